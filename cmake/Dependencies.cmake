@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every library Velmora links, found once. Configure prints which ones were found.
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Test)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libavfilter libswresample)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(EXIF REQUIRED IMPORTED_TARGET libexif)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+
+# giflib ships no pkg-config file.
+find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(GIF_LIBRARY gif REQUIRED)
+add_library(Velmora::gif INTERFACE IMPORTED)
+target_include_directories(Velmora::gif SYSTEM INTERFACE ${GIF_INCLUDE_DIR})
+target_link_libraries(Velmora::gif INTERFACE ${GIF_LIBRARY})
+
+if(VELMORA_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VELMORA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+message(STATUS "Velmora: Qt ${Qt6_VERSION}, libavcodec ${FFMPEG_libavcodec_VERSION}, "
+               "libjpeg ${JPEG_VERSION}, libpng ${PNG_VERSION}, libtiff ${TIFF_VERSION}, "
+               "libimagequant ${IMAGEQUANT_VERSION}, libdeflate ${DEFLATE_VERSION}, giflib ${GIF_LIBRARY}")

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs every Debian package that building, running and testing Velmora needs.
+# Non-interactive and idempotent; elevates itself with sudo when not run as root.
+set -euo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+  exec sudo -E bash "$0" "$@"
+fi
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libswresample-dev
+  libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  ffmpeg libjpeg-turbo-progs python3 python3-pil
+  xvfb xauth x11-apps imagemagick
+  fonts-liberation fonts-dejavu-core
+)
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${packages[@]}"
