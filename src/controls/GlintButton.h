@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+// A push button drawn from a horizontal strip of four faces (normal, hover, pressed, disabled),
+// cross-fading between the normal and the hover face, with an optional centred caption.
+class TGlintButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGlintButton(QWidget* owner = nullptr);
+    ~TGlintButton() override;
+
+    // Assigning a non-empty strip sizes the control to one face (width div 4 x height) and turns
+    // the cross-fade on.
+    void setPicture(const QImage& strip);
+    const QImage& Picture() const { return FPicture; }
+
+    void setAni(bool on) { FAni = on; }
+    bool Ani() const { return FAni; }
+
+    void setMYText(const QString& text);
+    QString MYText() const { return FMYText; }
+    void setMYTextColor(QColor color);
+    QColor MYTextColor() const { return FMYTextColor; }
+    void setMYTextSize(int pixels);
+    int MYTextSize() const { return FMYTextSize; }
+    void setMYTextLeft_Space(int offset);
+    int MYTextLeft_Space() const { return FMYTextLeft_Space; }
+    void setMYTextTop_Space(int offset);
+    int MYTextTop_Space() const { return FMYTextTop_Space; }
+
+    // Blend step, 0 (normal face) .. 255 (hover face), and the fade direction (for tests).
+    int Count() const { return FCount; }
+    bool Entering() const { return Fenter; }
+    bool Leaving() const { return Fleave; }
+    bool Animating() const { return MYTIME.isActive(); }
+    // The picture currently shown (face plus caption).
+    QImage ShownFace() const;
+
+    // One cross-fade tick, as the 10 ms timer runs it.
+    void AnimationTick();
+
+    // normal + floor(a x (hover - normal) / 256), the product looked up in the table.
+    static std::uint8_t BlendChannel(int step, std::uint8_t normal, std::uint8_t hover);
+
+signals:
+    void clicked();
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QImage FPicture;
+    QImage Fbmp1;
+    QImage Fbmp2;
+    QTimer MYTIME;
+    bool FAni = false;
+    int FCount = 0;
+    bool Fenter = false;
+    bool Fleave = false;
+    QString FMYText;
+    QColor FMYTextColor = Qt::black;
+    int FMYTextSize = 18;
+    int FMYTextLeft_Space = 0;
+    int FMYTextTop_Space = 0;
+    QImage shown_;
+};

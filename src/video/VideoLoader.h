@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "video/VideoState.h"
+
+#include <string>
+
+namespace velmora {
+namespace media {
+class IVideoDecoder;
+}
+
+inline constexpr const char* kLaunchErrorText = "Launch error, please reinstall.";
+inline constexpr const char* kUnrecognizedVideoText = "Fail to recognize the video format!";
+
+enum class LoadStage {
+    Loaded,          // everything derived, first picture decoded
+    LibrariesMissing,// nothing changed
+    OpenFailed,      // decoder closed the previous file; VideoState unchanged
+    ProbeFailed,     // VideoState keeps what the derivation had assigned before the fault
+};
+
+struct LoadResult {
+    LoadStage Stage = LoadStage::Loaded;
+    std::string Message; // the exact text to show the user; empty when loaded
+    bool Ok() const { return Stage == LoadStage::Loaded; }
+};
+
+// Opens and probes a video and derives the values of VideoState: duration, frame rate (whole
+// frames per second), frame count, frame duration, size, aspect, the full time window; then
+// decodes the first picture. Presentation (texts, buttons, preview) is the caller's.
+LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state);
+
+// The frame-rate rule: whole frames per second from a rational rate.
+std::int64_t WholeFramesPerSecond(int num, int den);
+
+// "Original Info: hh:mm:ss / W x H / N FPS".
+std::string OriginalInfoText(const VideoState& state);
+
+// Pictures per second typed in the frames box, read in the user's locale; fallback when unreadable.
+double ParsePicturesPerSecond(const std::string& text, double fallback);
+
+// RangeSeconds and OutputPictureCount from the time window and the pictures-per-second text
+// (1 when unreadable).
+void RecountOutputPictures(VideoState& state, const std::string& picturesPerSecondText);
+
+} // namespace velmora
