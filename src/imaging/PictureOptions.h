@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::imaging {
+
+// Index of the format list, in list order.
+enum class OutputFormat { Jpeg = 0, Bmp = 1, AnimatedGif = 2, StillGif = 3, Tga = 4, Tiff = 5, Pcx = 6, Png = 7, Ico = 8 };
+
+enum class BmpColors { BlackWhite, BlackWhiteDithered, Colors16, Colors256, TrueColor24 };
+enum class TgaColors { Monochrome, Colors256, TrueColor24 };
+enum class TiffColors { Monochrome, Colors256, TrueColor24 };
+enum class TiffCompression { None, Lzw, Jpeg, Zip };
+enum class IcoColors { Colors16, Colors256, TrueColor32 };
+// Colour reduction of the animated GIF, in list order.
+enum class GifQuality { BestQuality = 0, Windows256 = 1, Web216 = 2, GrayScale = 3, Windows20 = 4, WindowsGray4 = 5, Monochrome = 6 };
+enum class Interpolation { Smooth = 0, Sharpen = 1, Sawtooth = 2 };
+
+// The format dialog's choice and options, read from its controls when a run or a capture starts.
+struct PictureOptions {
+    int FormatIndex = 0; // the list index as the dialog holds it; may lie outside the table
+    int JpegQuality = 90;
+    BmpColors Bmp = BmpColors::TrueColor24;
+    TgaColors Tga = TgaColors::TrueColor24;
+    bool TgaCompressed = false;
+    TiffColors Tiff = TiffColors::TrueColor24;
+    TiffCompression TiffCompress = TiffCompression::None;
+    int IcoSize = 32;
+    IcoColors Ico = IcoColors::Colors256;
+    bool IcoTransparent = false;
+    std::uint32_t IcoTransparentRgb = 0xFFFFFF; // 0xRRGGBB
+    GifQuality Gif = GifQuality::BestQuality;
+    bool GifDither = true;
+    std::string AniDelayText = "0.1"; // seconds, as typed; 0.1 when unreadable
+};
+
+// The size dialog's choice.
+struct SizeOptions {
+    bool OriginalSize = true;
+    std::string WidthText = "0";
+    std::string HeightText = "0";
+    Interpolation Filter = Interpolation::Sharpen;
+};
+
+} // namespace velmora::imaging
