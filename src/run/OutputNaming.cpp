@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/OutputNaming.h"
+
+#include <array>
+
+namespace velmora::run {
+
+std::string OutputExtensionFor(int formatIndex)
+{
+    static constexpr std::array<const char*, 9> kExtensions = {"jpg", "bmp", "gif", "gif", "tga",
+                                                               "tif", "pcx", "png", "ico"};
+    if (formatIndex < 0 || formatIndex >= static_cast<int>(kExtensions.size())) {
+        return "gif";
+    }
+    return kExtensions[static_cast<std::size_t>(formatIndex)];
+}
+
+std::string WithTrailingSeparator(const std::string& folder)
+{
+    if (folder.empty() || folder.back() == '/') {
+        return folder;
+    }
+    return folder + '/';
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string PictureBaseName(const std::string& videoPath)
+{
+    std::string name = FileNamePart(videoPath);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::string PictureFileName(const std::string& outputFolder, const std::string& base, std::int32_t number,
+                            std::int32_t pictureCount, const std::string& extension, bool animatedGif)
+{
+    const std::string dir = WithTrailingSeparator(outputFolder) + kOutputSubfolder;
+    if (animatedGif) {
+        return dir + base + "." + extension;
+    }
+    std::string digits = std::to_string(number);
+    const std::size_t width = std::to_string(pictureCount).size();
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return dir + base + digits + "." + extension;
+}
+
+namespace {
+
+// Byte length of the first `count` characters of a UTF-8 text (whole text when shorter).
+std::size_t Utf8PrefixBytes(const std::string& text, std::size_t count, std::size_t& charactersSeen)
+{
+    charactersSeen = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (charactersSeen == count) {
+            return i;
+        }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
+        i += length;
+        ++charactersSeen;
+    }
+    return text.size();
+}
+
+} // namespace
+
+OverwriteQuestion MakeOverwriteQuestion(const std::string& fullPath)
+{
+    constexpr std::size_t kLongestShownName = 40;
+    OverwriteQuestion question;
+    const std::string name = FileNamePart(fullPath);
+    std::size_t characters = 0;
+    const std::size_t prefix = Utf8PrefixBytes(name, kLongestShownName, characters);
+    if (prefix < name.size()) {
+        question.Hint = name;
+        question.ShownName = name.substr(0, prefix) + "...";
+    } else {
+        question.ShownName = name;
+    }
+    question.Message = question.ShownName + "\nalready exist,overwrite currently file?";
+    return question;
+}
+
+} // namespace velmora::run

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::run {
+
+// "OutputPics/" under the output folder holds every picture of a run.
+inline constexpr const char* kOutputSubfolder = "OutputPics/";
+
+// File extension of the run's pictures by the format list index; "gif" for an index outside it.
+std::string OutputExtensionFor(int formatIndex);
+
+// The output folder with a trailing "/" (the text the window then shows, too).
+std::string WithTrailingSeparator(const std::string& folder);
+
+// The video's file name without folder and without everything from its last "." on
+// ("clip.mp4" -> "clip", "movie" -> "movie").
+std::string PictureBaseName(const std::string& videoPath);
+
+// The file name part of a path ("/a/b/clip.mp4" -> "clip.mp4").
+std::string FileNamePart(const std::string& path);
+
+// dir + base + number + "." + extension, the number padded with zeros to as many digits as the
+// picture count has; one name without a number for the animated GIF.
+std::string PictureFileName(const std::string& outputFolder, const std::string& base, std::int32_t number,
+                            std::int32_t pictureCount, const std::string& extension, bool animatedGif);
+
+// The overwrite question for an existing file: the shown name is the file name part, cut to its
+// first 40 characters followed by "..." when longer; the hint then carries the whole name.
+struct OverwriteQuestion {
+    std::string ShownName;
+    std::string Hint;    // empty when the name is shown whole
+    std::string Message; // shown name, a line break, "already exist,overwrite currently file?"
+};
+OverwriteQuestion MakeOverwriteQuestion(const std::string& fullPath);
+
+inline constexpr const char* kCompletionQuestion = "Task has been finished.\nDo you want to open output folder?";
+inline constexpr const char* kSelectOutputFolderText = "Please select output folder!";
+inline constexpr const char* kPathDisabledText = "Error! current path is disabled!";
+inline constexpr const char* kInputVideoText = "Please input video file.";
+
+} // namespace velmora::run
