@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QTimer>
@@ -65,6 +66,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Face k (0 normal, 1 hover, 2 pressed, 3 disabled) cut from the strip at the control's size.
+    QImage Face(int k) const;
+    // Shows a face (or a blend) and draws the caption over it.
+    void Show(const QImage& face);
+    // The resting face: normal or disabled, with the caption.
+    void ShowRestingFace();
+    void DrawCaption(QImage& target) const;
+    void StopFade();
+    void UpdateCaptionFont();
+
     QImage FPicture;
     QImage Fbmp1;
     QImage Fbmp2;
@@ -78,5 +89,6 @@ private:
     int FMYTextSize = 18;
     int FMYTextLeft_Space = 0;
     int FMYTextTop_Space = 0;
+    QFont captionFont_;
     QImage shown_;
 };
