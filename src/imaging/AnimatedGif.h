@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QLocale;
+
+namespace velmora::imaging {
+
+// The delay between pictures as typed in the format dialog, in seconds.
+struct GifDelay {
+    double Seconds = 0.1;
+    // round(Seconds x 100) with a half going to the even neighbour, kept inside the 0..65535
+    // hundredths that a GIF frame can carry.
+    int Hundredths = 10;
+    // Seconds in the shortest general decimal form (up to 15 significant digits, the locale's
+    // decimal separator): the text the dialog shows from now on ("0.1" for an unreadable text).
+    std::string Text = "0.1";
+};
+
+// Reads a delay text in the user's locale; a text that is not a number counts as 0.1 s.
+GifDelay ParseGifDelay(std::string_view text);
+GifDelay ParseGifDelay(std::string_view text, const QLocale& locale);
+
+// A "Best Quality (slowest)" GIF collects its pictures first, stacked as they would be in one tall
+// strip; the strip holds at most this many rows, so 63000 div H pictures of height H.
+inline constexpr int kGifStripRowLimit = 63000;
+
+enum class GifFrameResult {
+    Added,     // the picture is a frame of the GIF
+    StripFull, // "Best Quality": no room for another picture; the run ends its picture loop
+};
+
+enum class GifWriteStage { Starting, Running, Ending };
+
+// How the finish talks to its caller. Every member may be left empty.
+struct GifFinishHost {
+    // Let pending window events run, after waiting about `wait` (zero: only what is pending).
+    // A caller without a window leaves it empty, and then nothing waits at all.
+    std::function<void(std::chrono::milliseconds wait)> PumpEvents;
+    // "Best Quality" frame assembly: about to add frame `frame` (0-based) of `frameCount`.
+    // GifFrameProgressWidth turns it into the width of the progress strip.
+    std::function<void(int frame, int frameCount)> FrameProgress;
+    // Writing the file: Starting (0), Running with the percentage done, Ending (100).
+    std::function<void(GifWriteStage stage, int percentDone)> WriteProgress;
+};
+
+// Width of the progress strip for frame `frame` of `frameCount` while a "Best Quality" GIF is
+// assembled: round(barWidth / (frameCount - 1) x frame); 0 (an empty bar) with a single frame.
+int GifFrameProgressWidth(int barWidth, int frame, int frameCount);
+
+// Whether the finish merges unchanged pixels into transparency and crops frames. Always Full in
+// the program; None exists to measure what the optimisation saves.
+enum class GifOptimisation { Full, None };
+
+// The animated GIF of a picture-by-picture run: created at the start of the picture loop, one
+// frame per written picture, then written once by Finish. Destroying it without Finish (a
+// cancelled run, a declined overwrite question) writes nothing.
+//
+// Colour reduction by GifQuality: BestQuality gives every frame its own adaptive palette of up to
+// 256 colours (libimagequant), Web216, GrayScale (256 greys), Windows20, WindowsGray4 and
+// Monochrome (black and white) map every frame onto that fixed palette, Floyd-Steinberg when
+// dithering is on, the nearest colour otherwise. (Windows256, which the run normally hands to the
+// encoder, maps onto the Windows 256-colour palette.)
+//
+// The written GIF is a GIF89a stream: a "NETSCAPE2.0" loop-forever extension on the first frame
+// when there is more than one frame, and a graphic control extension with the frame's delay on
+// every frame. Pixels that do not change from one frame to the next become transparent, frames are
+// cropped to what changed, and a frame with no change at all is dropped, its delay added to the
+// frame before.
+class AnimatedGif {
+public:
+    // width x height is the requested picture size; every frame is placed at the top-left corner
+    // of a screen of that size (cut off or filled with black where a picture does not fit).
+    // Throws std::invalid_argument for a size below 1 or above 65535.
+    AnimatedGif(GifQuality quality, bool dither, int width, int height,
+                GifOptimisation optimisation = GifOptimisation::Full);
+    ~AnimatedGif();
+    AnimatedGif(const AnimatedGif&) = delete;
+    AnimatedGif& operator=(const AnimatedGif&) = delete;
+
+    // Adds a picture as the next frame. For the fixed palettes the picture is reduced now and
+    // its delay read from options.AniDelayText, which is rewritten in its shortest form. For
+    // "Best Quality" the picture is only stored; once H x (frames + 1) would exceed
+    // kGifStripRowLimit nothing is added and StripFull is returned.
+    GifFrameResult AddFrame(const Picture& picture, PictureOptions& options);
+
+    // Assembles and writes the GIF to `path` through a temporary file in the same folder that is
+    // renamed only when complete, so no half-written GIF ever stands under that name. "Best
+    // Quality" reduces its stored pictures here, one by one, with the host's waits and progress,
+    // reading (and rewriting) options.AniDelayText for every frame. Returns false, writing nothing,
+    // when there is no frame. Throws std::runtime_error on failure; the GIF is then not written.
+    // Finish may run once.
+    bool Finish(const std::filesystem::path& path, PictureOptions& options, const GifFinishHost& host);
+
+    // The same assembly into memory instead of a file (empty when there is no frame).
+    std::vector<std::uint8_t> FinishToBytes(PictureOptions& options, const GifFinishHost& host);
+
+    int FrameCount() const;
+    GifQuality Quality() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The operations as the run calls them.
+std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, int width, int height);
+GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, PictureOptions& options);
+bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, PictureOptions& options,
+                       const GifFinishHost& host);
+
+} // namespace velmora::imaging
