@@ -2,8 +2,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace velmora {
+
+inline constexpr const char* kOutputDirKey = "OutputDir";
+inline constexpr const char* kOutputFormatKey = "OutputFormat";
 
 // Setup.ini in the settings folder, section "Setup". Every access opens the file anew, reads or
 // writes one key, and closes it again, so two windows never see stale values.
@@ -25,5 +31,38 @@ private:
 // on to the desktop; created with its parents; the executable's folder when that fails. Always
 // ends with "/".
 QString ResolveSettingsFolder();
+
+// Where the settings folder comes from; the window passes the real places, tests their own.
+struct SettingsFolderSources {
+    QString DocumentsFolder;  // documents folder of the account the program runs under
+    QString ExecutableFolder; // folder of the running executable
+    // Moves the documents folder to the one of the user logged on to the desktop; returns it
+    // unchanged on any failure. Not set: no correction.
+    std::function<QString(const QString&)> DesktopUserDocuments;
+};
+QString ResolveSettingsFolder(const SettingsFolderSources& sources);
+
+// The desktop user's documents folder: the login name comes from the `logname` program, run as a
+// child process (argument list, no shell) with its output read through a pipe. When that name
+// differs from the account the program runs under, the part of the path inside this account's
+// home folder is moved into that user's home folder (from the password database). Any failure
+// leaves the folder unchanged.
+QString DesktopUserDocumentsFolder(const QString& documentsFolder);
+
+// The login name written by a program such as `logname` (trimmed); empty when the program cannot
+// be run, fails or prints nothing.
+QString LoginNameFromProgram(const QString& program, const QStringList& arguments = {});
+
+// The documents folder for the named user, mapped through the two accounts' home folders; the
+// folder unchanged when the name is empty, is the running account, is unknown, or the folder
+// does not lie inside the running account's home.
+QString DocumentsFolderForUser(const QString& documentsFolder, const QString& loginName);
+
+// A folder text that ends with "/" (an empty text stays empty).
+QString WithTrailingSeparator(const QString& folder);
+
+// The output folder stored as "OutputDir", the settings folder when absent, always ending with
+// the separator.
+QString ReadOutputFolder(const SetupIni& ini, const QString& settingsFolder);
 
 } // namespace velmora

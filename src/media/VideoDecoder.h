@@ -25,6 +25,10 @@ class IVideoDecoder {
 public:
     virtual ~IVideoDecoder() = default;
 
+    // True when the libraries the decoder needs are present and usable. A scripted decoder has
+    // nothing to load and keeps the default.
+    virtual bool LibrariesLoaded() const { return true; }
+
     // Opens and probes a file, the container format detected by the library. Any earlier file is
     // closed first, also when the new one fails to open.
     virtual bool LoadFile(const std::string& path) = 0;

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/FfmpegDecoder.h"
+
+#include "media/LibraryCheck.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <array>
+#include <utility>
+
+namespace velmora::media {
+
+void FormatContextCloser::operator()(AVFormatContext* context) const
+{
+    avformat_close_input(&context);
+}
+
+void CodecContextFreer::operator()(AVCodecContext* context) const
+{
+    avcodec_free_context(&context);
+}
+
+void FrameFreer::operator()(AVFrame* frame) const
+{
+    av_frame_free(&frame);
+}
+
+void PacketFreer::operator()(AVPacket* packet) const
+{
+    av_packet_free(&packet);
+}
+
+void ScalerFreer::operator()(SwsContext* context) const
+{
+    sws_freeContext(context);
+}
+
+namespace {
+
+// A corrupt stream may make the codec refuse frame after frame; past this many refusals in a row
+// the decode gives up instead of reading the rest of the file in one call.
+constexpr int kMaxConsecutiveErrors = 256;
+
+std::string ErrorText(int code)
+{
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
+    av_strerror(code, text.data(), text.size());
+    return text.data();
+}
+
+bool IsRealVideoStream(const AVStream* stream)
+{
+    // A cover picture in an audio file is stored as a one-picture video stream; it is not video.
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+}
+
+// The deprecated full-range "J" formats are the plain formats with full range.
+AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+} // namespace
+
+FfmpegDecoder::FfmpegDecoder(int threadCount)
+    : threadCount_(threadCount), frame_(av_frame_alloc()), packet_(av_packet_alloc())
+{
+    if (!frame_ || !packet_) {
+        throw std::bad_alloc();
+    }
+}
+
+FfmpegDecoder::~FfmpegDecoder() = default;
+
+bool FfmpegDecoder::LibrariesLoaded() const
+{
+    return MediaLibrariesStatus().Ok;
+}
+
+void FfmpegDecoder::SetError(const std::string& what, int code)
+{
+    lastError_ = code != 0 ? what + ": " + ErrorText(code) : what;
+}
+
+void FfmpegDecoder::Close()
+{
+    codec_.reset();
+    format_.reset();
+    av_frame_unref(frame_.get());
+    av_packet_unref(packet_.get());
+    videoStream_ = -1;
+    pictureReady_ = false;
+    inputDrained_ = false;
+    codecFinished_ = false;
+    ptsUs_ = 0;
+}
+
+bool FfmpegDecoder::LoadFile(const std::string& path)
+{
+    Close();
+    lastError_.clear();
+
+    AVFormatContext* opened = nullptr;
+    int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
+    if (result < 0) {
+        SetError("cannot open " + path, result);
+        return false;
+    }
+    format_.reset(opened);
+
+    result = avformat_find_stream_info(format_.get(), nullptr);
+    if (result < 0) {
+        SetError("cannot read the stream information of " + path, result);
+        Close();
+        return false;
+    }
+    if (format_->nb_streams == 0) {
+        SetError("no streams in " + path, 0);
+        Close();
+        return false;
+    }
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        if (IsRealVideoStream(format_->streams[i])) {
+            videoStream_ = static_cast<int>(i);
+            break;
+        }
+    }
+    if (videoStream_ >= 0 && !OpenVideoCodec()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool FfmpegDecoder::OpenVideoCodec()
+{
+    const AVStream* stream = format_->streams[videoStream_];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr) {
+        SetError(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id), 0);
+        return false;
+    }
+    codec_.reset(avcodec_alloc_context3(decoder));
+    if (!codec_) {
+        SetError("cannot allocate the decoder", AVERROR(ENOMEM));
+        return false;
+    }
+    int result = avcodec_parameters_to_context(codec_.get(), stream->codecpar);
+    if (result < 0) {
+        SetError("cannot set up the decoder", result);
+        return false;
+    }
+    codec_->pkt_timebase = stream->time_base;
+    codec_->thread_count = threadCount_;
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    result = avcodec_open2(codec_.get(), decoder, nullptr);
+    if (result < 0) {
+        SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
+        return false;
+    }
+    return true;
+}
+
+std::int64_t FfmpegDecoder::FileDurationUs() const
+{
+    if (!format_ || format_->duration == AV_NOPTS_VALUE || format_->duration < 0) {
+        return -1;
+    }
+    return format_->duration; // AV_TIME_BASE is microseconds
+}
+
+VideoStreamInfo FfmpegDecoder::FirstVideoStreamInfo() const
+{
+    VideoStreamInfo info;
+    if (!format_ || videoStream_ < 0) {
+        return info;
+    }
+    const AVStream* stream = format_->streams[videoStream_];
+    info.Width = stream->codecpar->width;
+    info.Height = stream->codecpar->height;
+    const AVRational rate = (stream->avg_frame_rate.num != 0 && stream->avg_frame_rate.den != 0)
+                                ? stream->avg_frame_rate
+                                : stream->r_frame_rate;
+    info.FrameRate = {rate.num, rate.den};
+    return info;
+}
+
+int FfmpegDecoder::VideoStreamCount() const
+{
+    if (!format_) {
+        return 0;
+    }
+    int count = 0;
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        if (IsRealVideoStream(format_->streams[i])) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool FfmpegDecoder::ReceiveNextFrame()
+{
+    int consecutiveErrors = 0;
+    while (!codecFinished_) {
+        int result = avcodec_receive_frame(codec_.get(), frame_.get());
+        if (result == 0) {
+            return true;
+        }
+        if (result == AVERROR_EOF) {
+            codecFinished_ = true;
+            break;
+        }
+        if (result != AVERROR(EAGAIN)) {
+            SetError("cannot decode a picture", result);
+            if (++consecutiveErrors >= kMaxConsecutiveErrors) {
+                return false;
+            }
+            if (inputDrained_) {
+                continue;
+            }
+        }
+        if (inputDrained_) {
+            // The codec wants input after it was told the input ended: nothing more will come.
+            codecFinished_ = true;
+            break;
+        }
+
+        // The codec needs the next packet of the video stream.
+        result = av_read_frame(format_.get(), packet_.get());
+        if (result < 0) {
+            if (result != AVERROR_EOF) {
+                SetError("cannot read the file", result);
+            }
+            // End of input: an empty packet makes the codec give out the pictures it still holds.
+            avcodec_send_packet(codec_.get(), nullptr);
+            inputDrained_ = true;
+            continue;
+        }
+        if (packet_->stream_index == videoStream_) {
+            result = avcodec_send_packet(codec_.get(), packet_.get());
+            if (result < 0 && result != AVERROR(EAGAIN)) {
+                SetError("cannot decode a packet", result);
+                ++consecutiveErrors;
+            }
+        }
+        av_packet_unref(packet_.get());
+        if (consecutiveErrors >= kMaxConsecutiveErrors) {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool FfmpegDecoder::Decode()
+{
+    pictureReady_ = false;
+    if (!codec_) {
+        SetError(format_ ? "the file has no video stream" : "no file is open", 0);
+        return false;
+    }
+    av_frame_unref(frame_.get());
+    if (!ReceiveNextFrame()) {
+        return false;
+    }
+    pictureReady_ = true;
+    ptsUs_ = FramePtsUs();
+    return true;
+}
+
+std::int64_t FfmpegDecoder::FramePtsUs() const
+{
+    const AVStream* stream = format_->streams[videoStream_];
+    std::int64_t timestamp = frame_->best_effort_timestamp;
+    if (timestamp == AV_NOPTS_VALUE) {
+        timestamp = frame_->pts;
+    }
+    if (timestamp == AV_NOPTS_VALUE) {
+        return 0;
+    }
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        timestamp -= stream->start_time;
+    }
+    return av_rescale_q(timestamp, stream->time_base, AV_TIME_BASE_Q);
+}
+
+std::int64_t FfmpegDecoder::PTS() const
+{
+    return ptsUs_;
+}
+
+bool FfmpegDecoder::Seek(std::int64_t targetUs)
+{
+    if (!codec_) {
+        SetError(format_ ? "the file has no video stream" : "no file is open", 0);
+        return false;
+    }
+    const AVStream* stream = format_->streams[videoStream_];
+    if (targetUs < 0) {
+        targetUs = 0;
+    }
+    std::int64_t target = av_rescale_q(targetUs, AV_TIME_BASE_Q, stream->time_base);
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        target += stream->start_time;
+    }
+    // The key frame at or before the target; formats that cannot seek that way fall back to the
+    // older call, which lands on the nearest key frame before.
+    int result = avformat_seek_file(format_.get(), videoStream_, INT64_MIN, target, target, 0);
+    if (result < 0) {
+        result = av_seek_frame(format_.get(), videoStream_, target, AVSEEK_FLAG_BACKWARD);
+    }
+    // Whatever the codec still holds belongs to the old position.
+    avcodec_flush_buffers(codec_.get());
+    inputDrained_ = false;
+    codecFinished_ = false;
+    if (result < 0) {
+        SetError("cannot seek", result);
+        return false;
+    }
+    return true;
+}
+
+bool FfmpegDecoder::HasPicture() const
+{
+    return pictureReady_;
+}
+
+bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const
+{
+    if (!pictureReady_ || frame_->width <= 0 || frame_->height <= 0) {
+        return false;
+    }
+    bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame_->format), fullRange);
+    const AVPixelFormat targetFormat = layout == imaging::PixelLayout::Bgrx32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+
+    SwsContext* scaler = sws_getCachedContext(scaler_.release(), frame_->width, frame_->height, sourceFormat,
+                                              frame_->width, frame_->height, targetFormat, SWS_BILINEAR, nullptr,
+                                              nullptr, nullptr);
+    scaler_.reset(scaler);
+    if (!scaler_) {
+        return false;
+    }
+    const int colorspace = frame_->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame_->colorspace;
+    const int* sourceCoefficients = sws_getCoefficients(colorspace);
+    sws_setColorspaceDetails(scaler_.get(), sourceCoefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                             1, 0, 1 << 16, 1 << 16);
+
+    imaging::Picture converted(frame_->width, frame_->height, layout);
+    std::array<std::uint8_t*, 4> planes{converted.Row(0), nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{static_cast<int>(converted.Stride()), 0, 0, 0};
+    const int rows = sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
+                               strides.data());
+    if (rows != frame_->height) {
+        return false;
+    }
+    target = std::move(converted);
+    return true;
+}
+
+std::string FfmpegDecoder::LastErrMsg() const
+{
+    return lastError_;
+}
+
+} // namespace velmora::media

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "media/VideoDecoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace velmora::media {
+
+struct FormatContextCloser {
+    void operator()(AVFormatContext* context) const;
+};
+struct CodecContextFreer {
+    void operator()(AVCodecContext* context) const;
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const;
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const;
+};
+struct ScalerFreer {
+    void operator()(SwsContext* context) const;
+};
+
+// The decoder over libavformat/libavcodec/libswscale. It decodes the first video stream with
+// FFmpeg's own frame and slice threads and the send/receive API; at the end of the input it
+// drains the codec so that the pictures it still holds come out too.
+//
+// Picture state: a successful Decode makes a picture ready; a failed Decode leaves none ready
+// (CopyToBitmap then leaves its target alone) but PTS keeps the last picture's time. Seek moves
+// the input only: until the next Decode, the last picture and its time stay as they were.
+class FfmpegDecoder final : public IVideoDecoder {
+public:
+    // threadCount 0 lets FFmpeg pick one thread per processor.
+    explicit FfmpegDecoder(int threadCount = 0);
+    ~FfmpegDecoder() override;
+
+    FfmpegDecoder(const FfmpegDecoder&) = delete;
+    FfmpegDecoder& operator=(const FfmpegDecoder&) = delete;
+
+    bool LibrariesLoaded() const override;
+
+    bool LoadFile(const std::string& path) override;
+    void Close() override;
+
+    std::int64_t FileDurationUs() const override;
+    VideoStreamInfo FirstVideoStreamInfo() const override;
+    int VideoStreamCount() const override;
+
+    bool Decode() override;
+    std::int64_t PTS() const override;
+    bool Seek(std::int64_t targetUs) override;
+
+    bool HasPicture() const override;
+    bool CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const override;
+
+    std::string LastErrMsg() const override;
+
+private:
+    bool OpenVideoCodec();
+    // Reads packets and feeds the codec until it has a frame or nothing more will come.
+    bool ReceiveNextFrame();
+    void SetError(const std::string& what, int code);
+    std::int64_t FramePtsUs() const;
+
+    int threadCount_ = 0;
+    std::unique_ptr<AVFormatContext, FormatContextCloser> format_;
+    std::unique_ptr<AVCodecContext, CodecContextFreer> codec_;
+    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    std::unique_ptr<AVPacket, PacketFreer> packet_;
+    // Converter from the codec's pixel format to the bitmap layout, rebuilt only when the
+    // picture's size or format changes.
+    mutable std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+
+    int videoStream_ = -1;
+    bool pictureReady_ = false;
+    bool inputDrained_ = false; // the codec was told that no more packets come
+    bool codecFinished_ = false;
+    std::int64_t ptsUs_ = 0;
+    std::string lastError_;
+};
+
+} // namespace velmora::media

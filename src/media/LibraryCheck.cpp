@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/LibraryCheck.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace velmora::media {
+
+namespace {
+
+void CheckMajor(LibraryCheckResult& result, const char* name, unsigned runtimeVersion, unsigned builtMajor)
+{
+    const unsigned runtimeMajor = runtimeVersion >> 16;
+    if (runtimeMajor != builtMajor) {
+        result.Ok = false;
+        result.Problem += std::string(name) + " has major version " + std::to_string(runtimeMajor) + ", built for " +
+                          std::to_string(builtMajor) + "; ";
+    }
+}
+
+} // namespace
+
+LibraryCheckResult CheckMediaLibraries()
+{
+    LibraryCheckResult result;
+    result.Ok = true;
+    CheckMajor(result, "libavutil", avutil_version(), LIBAVUTIL_VERSION_MAJOR);
+    CheckMajor(result, "libavcodec", avcodec_version(), LIBAVCODEC_VERSION_MAJOR);
+    CheckMajor(result, "libavformat", avformat_version(), LIBAVFORMAT_VERSION_MAJOR);
+    CheckMajor(result, "libswscale", swscale_version(), LIBSWSCALE_VERSION_MAJOR);
+    CheckMajor(result, "libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR);
+    CheckMajor(result, "libavfilter", avfilter_version(), LIBAVFILTER_VERSION_MAJOR);
+    if (avcodec_find_encoder(AV_CODEC_ID_GIF) == nullptr) {
+        result.Ok = false;
+        result.Problem += "no GIF encoder; ";
+    }
+    if (av_guess_format("gif", nullptr, nullptr) == nullptr) {
+        result.Ok = false;
+        result.Problem += "no GIF muxer; ";
+    }
+    return result;
+}
+
+const LibraryCheckResult& MediaLibrariesStatus()
+{
+    static const LibraryCheckResult status = CheckMediaLibraries();
+    return status;
+}
+
+} // namespace velmora::media
