@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "video/Preview.h"
+
+#include "imaging/Bilinear.h"
+#include "media/VideoDecoder.h"
+#include "video/PreviewFit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace velmora {
+namespace {
+
+// Whole milliseconds of a monotonic clock: the tick counter Delay counts on.
+std::int64_t TickCountMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void FillBlack(imaging::Picture& picture, int left, int top, int right, int bottom)
+{
+    left = std::clamp(left, 0, picture.Width());
+    right = std::clamp(right, left, picture.Width());
+    top = std::clamp(top, 0, picture.Height());
+    bottom = std::clamp(bottom, top, picture.Height());
+    const std::size_t bytes = static_cast<std::size_t>(right - left) * 4u;
+    if (bytes == 0) {
+        return;
+    }
+    for (int y = top; y < bottom; ++y) {
+        std::memset(picture.Pixel(left, y), 0, bytes);
+    }
+}
+
+// Counts a running seek for Busy() on every way out, exceptions included.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
+Preview::Preview(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host)
+    : decoder_(decoder), state_(state), host_(host)
+{
+}
+
+void Preview::SetEffectHook(EffectHook hook) { effectHook_ = std::move(hook); }
+
+void Preview::SetStartupPicture(imaging::Picture picture)
+{
+    if (!picture.Empty() && picture.Layout() != imaging::PixelLayout::Bgrx32) {
+        throw std::invalid_argument("the start-up picture must be a 32-bit picture");
+    }
+    startup_ = std::move(picture);
+}
+
+void Preview::UseStartupPicture() { FBitmap = startup_; }
+
+void Preview::FitDraw()
+{
+    if (FBitmap.Empty()) {
+        return;
+    }
+    const DisplaySize area = host_.DisplayArea();
+    if (area.Width <= 0 || area.Height <= 0) {
+        return;
+    }
+    if (display_.Width() != area.Width || display_.Height() != area.Height) {
+        display_ = imaging::Picture(area.Width, area.Height, imaging::PixelLayout::Bgrx32);
+    }
+    const imaging::PixelRect fitted = FitRect(FBitmap.Width(), FBitmap.Height(),
+                                              imaging::PixelRect{0, 0, area.Width, area.Height});
+    // Bars above, below, left and right of the picture; the effect may have coloured them last time.
+    FillBlack(display_, 0, 0, area.Width, fitted.Top);
+    FillBlack(display_, 0, fitted.Bottom, area.Width, area.Height);
+    FillBlack(display_, 0, fitted.Top, fitted.Left, fitted.Bottom);
+    FillBlack(display_, fitted.Right, fitted.Top, area.Width, fitted.Bottom);
+    imaging::BilinearScaleInto(FBitmap, display_, fitted);
+    if (effectHook_) {
+        effectHook_(display_);
+    }
+    host_.PresentDisplay(display_);
+}
+
+bool Preview::CopyDecoderPicture() { return decoder_.CopyToBitmap(FBitmap, imaging::PixelLayout::Bgrx32); }
+
+bool Preview::ShowCurrentFrame()
+{
+    if (positionTimerRunning_) {
+        if (!DecodeNext()) {
+            return false;
+        }
+        CopyDecoderPicture();
+    } else if (state_.FrameCount > 0) {
+        // A decoder without a picture leaves FBitmap, and so the preview, as it was.
+        CopyDecoderPicture();
+    } else {
+        UseStartupPicture();
+    }
+    FitDraw();
+    return true;
+}
+
+bool Preview::DecodeNext()
+{
+    if (!decoder_.Decode()) {
+        return false;
+    }
+    state_.PreviewPositionUs += state_.FrameDurationUs;
+    return true;
+}
+
+bool Preview::DecodeNextAndShow()
+{
+    if (!DecodeNext()) {
+        return false;
+    }
+    CopyDecoderPicture();
+    FitDraw();
+    return true;
+}
+
+std::int64_t Preview::PictureTimeUs() const
+{
+    const std::int64_t pts = decoder_.PTS();
+    return pts > 0 ? pts : state_.PreviewPositionUs;
+}
+
+bool Preview::MYSeek(std::int64_t targetUs)
+{
+    const DepthGuard busy(seekDepth_);
+    decoder_.Seek(targetUs);
+    state_.PreviewPositionUs = targetUs;
+
+    // The decoder may need a few packets before its first picture after a seek.
+    constexpr int kFirstPictureTries = 10;
+    std::int64_t pictureTimeUs = 0;
+    for (int attempt = 0; attempt < kFirstPictureTries; ++attempt) {
+        if (!decoder_.Decode()) {
+            continue;
+        }
+        state_.PreviewPositionUs += state_.FrameDurationUs;
+        pictureTimeUs = decoder_.PTS();
+        if (pictureTimeUs <= 0) {
+            // Landed on the very start of the video: that picture is the answer.
+            CopyDecoderPicture();
+            FitDraw();
+            return true;
+        }
+        break;
+    }
+
+    while (pictureTimeUs < targetUs) {
+        state_.PreviewPositionUs += state_.FrameDurationUs;
+        if (!decoder_.Decode()) {
+            break; // end of the video: the last picture decoded is shown
+        }
+        pictureTimeUs = decoder_.PTS();
+        Delay(1);
+        if (escapeHeld_) {
+            return false;
+        }
+    }
+
+    ShowCurrentFrame();
+    state_.PreviewPositionUs += state_.FrameDurationUs;
+    return true;
+}
+
+void Preview::ProcessEvents() { host_.ProcessEvents(); }
+
+void Preview::Delay(int ms)
+{
+    const std::int64_t start = TickCountMs();
+    for (;;) {
+        host_.ProcessEvents();
+        const std::int64_t remaining = static_cast<std::int64_t>(ms) - (TickCountMs() - start);
+        if (remaining <= 0) {
+            return;
+        }
+        host_.WaitForEvents(static_cast<int>(remaining));
+    }
+}
+
+} // namespace velmora

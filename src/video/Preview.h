@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Picture.h"
+#include "video/PreviewHost.h"
+#include "video/VideoState.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace velmora {
+namespace media {
+class IVideoDecoder;
+}
+
+// The preview decoder's picture in the display: fitting, drawing, seeking and waiting. Shared by
+// the player, the time window and the run, which all move the same decoder.
+//
+// FBitmap keeps the decoder's picture at its own size (or the start-up picture); every draw scales
+// it afresh into the display-sized off-screen picture, so the effect is never applied twice and
+// repeated redraws of a picture the decoder no longer holds do not blur it.
+class Preview {
+public:
+    using EffectHook = std::function<void(imaging::Picture&)>;
+
+    Preview(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host);
+    Preview(const Preview&) = delete;
+    Preview& operator=(const Preview&) = delete;
+
+    // Applied to the whole display-sized picture, bars included, before it is shown.
+    void SetEffectHook(EffectHook hook);
+    // The picture shown while no video is loaded; 32-bit BGRX (throws std::invalid_argument else).
+    void SetStartupPicture(imaging::Picture picture);
+    // FBitmap becomes a copy of the start-up picture (not drawn).
+    void UseStartupPicture();
+
+    // Fits FBitmap into the display, fills the bars black, applies the effect and presents the
+    // result. Does nothing when FBitmap or the display area is empty.
+    void FitDraw();
+
+    // While the position timer runs (playing), decodes the next picture and shows it; false when
+    // none comes. Otherwise copies the decoder's current picture again (or the start-up picture
+    // when no video is loaded) and shows it.
+    bool ShowCurrentFrame();
+
+    // Moves the decoder to the first picture at or after targetUs (or to the first picture of the
+    // video when the seek lands at its start) and shows it. Yields to the window for 1 ms after
+    // each decoded picture; returns false, without redrawing, when it sees EscapeHeld.
+    bool MYSeek(std::int64_t targetUs);
+
+    // Handles pending events until ms milliseconds have passed on the millisecond tick counter,
+    // waiting for events in between; handles them at least once.
+    void Delay(int ms);
+    // Handles the window's pending events once.
+    void ProcessEvents();
+
+    // Decodes the next picture and advances PreviewPositionUs by one frame when one comes.
+    bool DecodeNext();
+    // DecodeNext, and on success copies the picture into FBitmap and draws it.
+    bool DecodeNextAndShow();
+    // The decoder's picture time, or PreviewPositionUs when the decoder reports 0 or less.
+    std::int64_t PictureTimeUs() const;
+
+    // The player's 200 ms position timer: ShowCurrentFrame decodes only while it runs.
+    bool PositionTimerRunning() const { return positionTimerRunning_; }
+    void SetPositionTimerRunning(bool running) { positionTimerRunning_ = running; }
+
+    bool EscapeHeld() const { return escapeHeld_; }
+    void SetEscapeHeld(bool held) { escapeHeld_ = held; }
+
+    // True while a seek runs (events handled inside it must not release the decoder).
+    bool Busy() const { return seekDepth_ > 0; }
+
+    const imaging::Picture& Bitmap() const { return FBitmap; }
+    const imaging::Picture& DisplayPicture() const { return display_; }
+    media::IVideoDecoder& Decoder() { return decoder_; }
+    VideoState& State() { return state_; }
+
+private:
+    bool CopyDecoderPicture();
+
+    media::IVideoDecoder& decoder_;
+    VideoState& state_;
+    IPreviewHost& host_;
+    EffectHook effectHook_;
+    imaging::Picture startup_;
+    imaging::Picture FBitmap;
+    imaging::Picture display_;
+    bool positionTimerRunning_ = false;
+    bool escapeHeld_ = false;
+    int seekDepth_ = 0;
+};
+
+} // namespace velmora

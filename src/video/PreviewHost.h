@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Picture.h"
+
+namespace velmora {
+
+struct DisplaySize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// What the preview needs from the window it draws in. The window implements it with its event
+// loop and its display area; a command-line or test host implements it without one.
+class IPreviewHost {
+public:
+    virtual ~IPreviewHost() = default;
+
+    // Lets the window handle what is pending (clicks, keys, timers, paints), then returns.
+    virtual void ProcessEvents() = 0;
+    // Blocks until an event is pending or maxMs milliseconds have passed, without handling it.
+    // Waiting here instead of spinning leaves the processor to the decoder's threads.
+    virtual void WaitForEvents(int maxMs) = 0;
+    // The size of the display area in pixels.
+    virtual DisplaySize DisplayArea() const = 0;
+    // The off-screen picture (display-sized, 32-bit BGRX) has new content: put it on the screen at
+    // (0, 0). The picture stays valid and unchanged until the next call.
+    virtual void PresentDisplay(const imaging::Picture& picture) = 0;
+};
+
+} // namespace velmora
