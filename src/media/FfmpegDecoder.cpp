@@ -323,7 +323,9 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
     if (targetUs < 0) {
         targetUs = 0;
     }
-    std::int64_t target = av_rescale_q(targetUs, AV_TIME_BASE_Q, stream->time_base);
+    // Rounded down: a target between two ticks of the stream's clock must not become the later
+    // tick, or the seek could land on a key frame after the target.
+    std::int64_t target = av_rescale_q_rnd(targetUs, AV_TIME_BASE_Q, stream->time_base, AV_ROUND_DOWN);
     if (stream->start_time != AV_NOPTS_VALUE) {
         target += stream->start_time;
     }

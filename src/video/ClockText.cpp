@@ -40,7 +40,7 @@ char LocaleTimeSeparator()
 {
     // The separator is whatever the locale's short time format puts right after its hour field
     // ("HH:mm" -> ':', "HH.mm" -> '.'). Formats without one fall back to ':'.
-    const QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
     const qsizetype hour = format.indexOf(QLatin1Char('h'), 0, Qt::CaseInsensitive);
     if (hour < 0) {
         return ':';

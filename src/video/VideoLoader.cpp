@@ -106,7 +106,7 @@ std::string OriginalInfoText(const VideoState& state)
 double ParsePicturesPerSecond(const std::string& text, double fallback)
 {
     // Read like a number typed in the user's locale: its decimal separator, no digit grouping.
-    QLocale locale = QLocale::system();
+    QLocale locale; // the user's locale unless the program chose another
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = locale.toDouble(QString::fromStdString(text), &ok);

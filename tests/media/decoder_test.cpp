@@ -1,0 +1,318 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/FfmpegDecoder.h"
+#include "media/LibraryCheck.h"
+#include "support/TestClips.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace velmora::media {
+namespace {
+
+using imaging::Picture;
+using imaging::PixelLayout;
+using testsupport::ClipCodec;
+using testsupport::ClipSpec;
+using testsupport::FrameIndexOf;
+using testsupport::FrameTimeUs;
+using testsupport::ScratchFolder;
+
+struct ClipCase {
+    std::string Name; // file name; its extension picks the container
+    ClipSpec Spec;
+    std::int64_t TimeToleranceUs = 0; // Matroska stores times in whole milliseconds
+    int Threads = 0;
+};
+
+void PrintTo(const ClipCase& clip, std::ostream* out)
+{
+    *out << clip.Name;
+}
+
+ClipSpec Spec(int num, int den, int frames, int gop, ClipCodec codec = ClipCodec::Mpeg4, bool bFrames = false)
+{
+    ClipSpec spec;
+    spec.RateNum = num;
+    spec.RateDen = den;
+    spec.FrameCount = frames;
+    spec.GopSize = gop;
+    spec.Codec = codec;
+    spec.BFrames = bFrames;
+    return spec;
+}
+
+std::vector<ClipCase> Clips()
+{
+    return {
+        {"pal.mp4", Spec(25, 1, 30, 12)},
+        {"ntsc.avi", Spec(30000, 1001, 30, 10)},
+        {"reordered.mp4", Spec(50, 1, 30, 8, ClipCodec::H264, true), 0, 4},
+        {"reordered.mkv", Spec(60000, 1001, 30, 9, ClipCodec::H264, true), 1000},
+        {"single-thread.mov", Spec(25, 1, 20, 5, ClipCodec::H264, true), 0, 1},
+        {"slow.mp4", Spec(1, 2, 5, 2)},
+    };
+}
+
+class DecoderClips : public ::testing::TestWithParam<ClipCase> {
+protected:
+    void SetUp() override
+    {
+        file_ = folder_.File(GetParam().Name).string();
+        testsupport::WriteClip(file_, GetParam().Spec);
+    }
+
+    void ExpectTime(std::int64_t actualUs, int frame) const
+    {
+        EXPECT_NEAR(actualUs, FrameTimeUs(GetParam().Spec, frame), GetParam().TimeToleranceUs) << "frame " << frame;
+    }
+
+    ScratchFolder folder_;
+    std::string file_;
+};
+
+TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
+{
+    const ClipSpec& spec = GetParam().Spec;
+    FfmpegDecoder decoder(GetParam().Threads);
+    ASSERT_TRUE(decoder.LoadFile(file_)) << decoder.LastErrMsg();
+
+    const VideoStreamInfo info = decoder.FirstVideoStreamInfo();
+    EXPECT_EQ(info.Width, spec.Width);
+    EXPECT_EQ(info.Height, spec.Height);
+    EXPECT_NEAR(static_cast<double>(info.FrameRate.num) / info.FrameRate.den,
+                static_cast<double>(spec.RateNum) / spec.RateDen, 1e-3);
+    EXPECT_EQ(decoder.VideoStreamCount(), 1);
+
+    int frame = 0;
+    Picture picture;
+    while (decoder.Decode()) {
+        ASSERT_TRUE(decoder.HasPicture());
+        ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+        EXPECT_EQ(FrameIndexOf(picture), frame);
+        ExpectTime(decoder.PTS(), frame);
+        ++frame;
+    }
+    // Draining at the end of the stream: the frames still inside the codec's threads come out.
+    EXPECT_EQ(frame, spec.FrameCount);
+
+    // Past the end nothing more comes, no picture is ready and the time stays on the last one.
+    EXPECT_FALSE(decoder.Decode());
+    EXPECT_FALSE(decoder.HasPicture());
+    ExpectTime(decoder.PTS(), spec.FrameCount - 1);
+}
+
+// From every target (on a frame and between two frames), a seek and forward decoding reach the
+// first frame at or after the target, whatever key frame the seek landed on.
+TEST_P(DecoderClips, SeekThenDecodeForwardReachesTheFrameAtTheTarget)
+{
+    const ClipSpec& spec = GetParam().Spec;
+    FfmpegDecoder decoder(GetParam().Threads);
+    ASSERT_TRUE(decoder.LoadFile(file_));
+    const std::int64_t halfFrameUs = FrameTimeUs(spec, 1) / 2;
+
+    std::vector<std::int64_t> targets;
+    for (int frame = spec.FrameCount - 1; frame >= 0; --frame) {
+        targets.push_back(FrameTimeUs(spec, frame));
+    }
+    for (int frame = 0; frame + 1 < spec.FrameCount; ++frame) {
+        targets.push_back(FrameTimeUs(spec, frame) + halfFrameUs);
+    }
+    Picture picture;
+    for (const std::int64_t target : targets) {
+        int wanted = 0;
+        while (wanted < spec.FrameCount && FrameTimeUs(spec, wanted) + GetParam().TimeToleranceUs < target) {
+            ++wanted;
+        }
+        ASSERT_TRUE(decoder.Seek(target)) << decoder.LastErrMsg();
+        bool decoded = decoder.Decode();
+        ASSERT_TRUE(decoded) << "target " << target;
+        EXPECT_LE(decoder.PTS(), target + GetParam().TimeToleranceUs) << "the seek went past the target " << target;
+        while (decoded && decoder.PTS() + GetParam().TimeToleranceUs < target) {
+            decoded = decoder.Decode();
+        }
+        ASSERT_TRUE(decoded) << "target " << target;
+        ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgrx32));
+        EXPECT_EQ(FrameIndexOf(picture), wanted) << "target " << target;
+        ExpectTime(decoder.PTS(), wanted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, DecoderClips, ::testing::ValuesIn(Clips()),
+                         [](const auto& param) {
+                             std::string name = param.param.Name;
+                             for (char& c : name) {
+                                 if (c == '.' || c == '-') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
+{
+    ScratchFolder folder;
+    const ClipSpec spec = Spec(25, 1, 20, 6, ClipCodec::H264, true);
+    const std::string file = folder.File("clip.mp4").string();
+    testsupport::WriteClip(file, spec);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(file));
+    while (decoder.Decode()) {
+    }
+    ASSERT_TRUE(decoder.Seek(0));
+    Picture picture;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(decoder.Decode());
+        ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+        EXPECT_EQ(FrameIndexOf(picture), frame);
+        EXPECT_EQ(decoder.PTS(), FrameTimeUs(spec, frame));
+    }
+    // A target before the start and one past the end are no faults.
+    EXPECT_TRUE(decoder.Seek(-5'000'000));
+    ASSERT_TRUE(decoder.Decode());
+    EXPECT_EQ(decoder.PTS(), 0);
+    decoder.Seek(60'000'000);
+    int frames = 0;
+    while (decoder.Decode()) {
+        ++frames;
+    }
+    EXPECT_LE(frames, spec.GopSize);
+}
+
+TEST(FfmpegDecoder, CopiesThePictureInBothLayoutsAndLeavesTheTargetAloneWithoutOne)
+{
+    ScratchFolder folder;
+    ClipSpec spec = Spec(25, 1, 4, 4);
+    spec.Width = 96;
+    spec.Height = 64;
+    const std::string file = folder.File("clip.avi").string();
+    testsupport::WriteClip(file, spec);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(file));
+
+    Picture untouched(2, 2, PixelLayout::Bgr24);
+    untouched.Bytes()[0] = 77;
+    Picture target = untouched;
+    EXPECT_FALSE(decoder.HasPicture());
+    EXPECT_FALSE(decoder.CopyToBitmap(target, PixelLayout::Bgr24));
+    EXPECT_EQ(target, untouched);
+    EXPECT_EQ(decoder.PTS(), 0);
+
+    ASSERT_TRUE(decoder.Decode()); // frame 0: every cell black
+    ASSERT_TRUE(decoder.Decode()); // frame 1: only the top left cell white
+    for (const PixelLayout layout : {PixelLayout::Bgr24, PixelLayout::Bgrx32}) {
+        Picture picture;
+        ASSERT_TRUE(decoder.CopyToBitmap(picture, layout));
+        EXPECT_EQ(picture.Width(), 96);
+        EXPECT_EQ(picture.Height(), 64);
+        EXPECT_EQ(picture.Layout(), layout);
+        const std::uint8_t* white = picture.Pixel(12, 8);
+        const std::uint8_t* black = picture.Pixel(84, 56);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_GE(white[channel], 235) << "channel " << channel;
+            EXPECT_LE(black[channel], 20) << "channel " << channel;
+        }
+        EXPECT_EQ(FrameIndexOf(picture), 1);
+    }
+}
+
+TEST(FfmpegDecoder, AudioOnlyFileOpensWithoutVideo)
+{
+    ScratchFolder folder;
+    const std::string file = folder.File("tone.wav").string();
+    testsupport::WriteAudioOnly(file, 2.4);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(file)) << decoder.LastErrMsg();
+    EXPECT_EQ(decoder.FileDurationUs(), 2'400'000);
+    const VideoStreamInfo info = decoder.FirstVideoStreamInfo();
+    EXPECT_EQ(info.Width, -1);
+    EXPECT_EQ(info.Height, -1);
+    EXPECT_EQ(info.FrameRate.num, 0);
+    EXPECT_EQ(info.FrameRate.den, 1);
+    EXPECT_EQ(decoder.VideoStreamCount(), 0);
+    EXPECT_FALSE(decoder.Decode());
+    EXPECT_FALSE(decoder.Seek(1'000'000));
+    Picture picture;
+    EXPECT_FALSE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+    EXPECT_FALSE(decoder.LastErrMsg().empty());
+}
+
+TEST(FfmpegDecoder, ContainerWithoutDurationReportsMinusOne)
+{
+    ScratchFolder folder;
+    ClipSpec spec = Spec(25, 1, 10, 5);
+    spec.WriteDuration = false;
+    const std::string file = folder.File("live.mkv").string();
+    testsupport::WriteClip(file, spec);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(file));
+    EXPECT_EQ(decoder.FileDurationUs(), -1);
+    EXPECT_TRUE(decoder.Decode());
+}
+
+// Whatever is not a playable file fails to load, says why, and leaves no earlier file open.
+TEST(FfmpegDecoder, BadFilesFailToLoadAndCloseTheEarlierFile)
+{
+    ScratchFolder folder;
+    const std::string good = folder.File("good.mp4").string();
+    testsupport::WriteClip(good, Spec(25, 1, 5, 5));
+    testsupport::WriteRandomBytes(folder.File("noise.mp4"), 64 * 1024);
+    testsupport::WriteTruncatedMp4(folder.File("cut.mp4"));
+    std::ofstream(folder.File("empty.avi")).flush();
+    std::filesystem::create_directory(folder.File("folder.mkv"));
+
+    for (const char* name : {"noise.mp4", "cut.mp4", "empty.avi", "folder.mkv", "missing.mp4"}) {
+        SCOPED_TRACE(name);
+        FfmpegDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(good));
+        ASSERT_TRUE(decoder.Decode());
+
+        EXPECT_FALSE(decoder.LoadFile(folder.File(name).string()));
+        EXPECT_FALSE(decoder.LastErrMsg().empty());
+        EXPECT_EQ(decoder.FileDurationUs(), -1);
+        EXPECT_EQ(decoder.FirstVideoStreamInfo().Width, -1);
+        EXPECT_EQ(decoder.VideoStreamCount(), 0);
+        EXPECT_FALSE(decoder.HasPicture());
+        EXPECT_FALSE(decoder.Decode());
+        EXPECT_FALSE(decoder.Seek(0));
+    }
+}
+
+TEST(FfmpegDecoder, LoadingAnotherFileStartsAtItsFirstFrame)
+{
+    ScratchFolder folder;
+    ClipSpec first = Spec(25, 1, 10, 5);
+    ClipSpec second = Spec(30000, 1001, 6, 3, ClipCodec::H264, true);
+    second.Width = 64;
+    second.Height = 48;
+    testsupport::WriteClip(folder.File("first.mp4"), first);
+    testsupport::WriteClip(folder.File("second.mkv"), second);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(folder.File("first.mp4").string()));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(decoder.Decode());
+    }
+    ASSERT_TRUE(decoder.LoadFile(folder.File("second.mkv").string()));
+    EXPECT_FALSE(decoder.HasPicture());
+    EXPECT_EQ(decoder.PTS(), 0);
+    EXPECT_EQ(decoder.FirstVideoStreamInfo().Width, 64);
+    ASSERT_TRUE(decoder.Decode());
+    Picture picture;
+    ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+    EXPECT_EQ(picture.Width(), 64);
+    EXPECT_EQ(FrameIndexOf(picture), 0);
+}
+
+TEST(LibraryCheck, RuntimeLibrariesMatchTheBuildAndCanWriteGif)
+{
+    const LibraryCheckResult result = CheckMediaLibraries();
+    EXPECT_TRUE(result.Ok) << result.Problem;
+    EXPECT_TRUE(result.Problem.empty());
+    EXPECT_TRUE(FfmpegDecoder().LibrariesLoaded());
+}
+
+} // namespace
+} // namespace velmora::media

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Small media files that the tests make themselves through libavcodec/libavformat. Every video
+// frame shows its own index as a 4 x 4 grid of black and white cells (bit 0 top left, row by row),
+// coarse enough to survive lossy coding and any later resizing, so a test can tell exactly which
+// frame a decoder, a seek or a run produced.
+
+#include "imaging/Picture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velmora::testsupport {
+
+enum class ClipCodec {
+    Mpeg4, // MPEG-4 Part 2, always available
+    H264,  // libx264
+};
+
+struct ClipSpec {
+    int RateNum = 25; // frame rate RateNum / RateDen
+    int RateDen = 1;
+    int Width = 160;
+    int Height = 120;
+    int FrameCount = 25;
+    int GopSize = 12; // frames from one key frame to the next
+    ClipCodec Codec = ClipCodec::Mpeg4;
+    bool BFrames = false;      // reordered frames (decode order differs from display order)
+    bool WriteDuration = true; // false: a Matroska file written as a live stream, no duration anywhere
+    // How long the last frame lasts, in microseconds; 0 for one frame period. Sets the length of
+    // the clip (mp4, without B-frames), e.g. 3 frames at 2 per second lasting 1.25 s in all.
+    std::int64_t LastFrameDurationUs = 0;
+};
+
+// Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
+// Throws std::runtime_error when FFmpeg refuses.
+void WriteClip(const std::filesystem::path& file, const ClipSpec& spec);
+
+// A sound file without any video stream (16-bit PCM in WAV, a 440 Hz tone).
+void WriteAudioOnly(const std::filesystem::path& file, double seconds);
+
+// An mp4 whose index (written at the end) was cut away, as after an interrupted download.
+void WriteTruncatedMp4(const std::filesystem::path& file);
+
+// Bytes that are no media file at all (fixed seed, so every run sees the same bytes).
+void WriteRandomBytes(const std::filesystem::path& file, std::size_t size, unsigned seed = 20240611u);
+
+// The presentation time of a frame, in microseconds, rounded to the nearest like FFmpeg does.
+std::int64_t FrameTimeUs(const ClipSpec& spec, std::int64_t frameIndex);
+
+// The index a frame of WriteClip carries, read from a decoded picture (either layout, any size
+// of at least 4 x 4); -1 when the picture does not carry a readable index.
+int FrameIndexOf(const imaging::Picture& picture);
+
+// A fresh folder for one test, removed with everything in it when the test ends.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path File(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace velmora::testsupport
