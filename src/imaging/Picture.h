@@ -21,7 +21,7 @@ public:
     Picture(int width, int height, PixelLayout layout)
         : width_(width), height_(height), layout_(layout),
           bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                 static_cast<std::size_t>(BytesPerPixel(layout)))
+                 static_cast<std::size_t>(imaging::BytesPerPixel(layout)))
     {
     }
 
