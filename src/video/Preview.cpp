@@ -141,42 +141,60 @@ std::int64_t Preview::PictureTimeUs() const
 bool Preview::MYSeek(std::int64_t targetUs)
 {
     const DepthGuard busy(seekDepth_);
+    const SeekOutcome outcome = SeekForward(targetUs);
+    if (outcome == SeekOutcome::GaveUp) {
+        return false;
+    }
+    if (outcome == SeekOutcome::RanOutOfPictures && !decoder_.HasPicture() && decoder_.PTS() > 0 &&
+        decoder_.PTS() < targetUs) {
+        // The search passed the last picture, which the decoder no longer holds once it has
+        // reported the end; look for that picture again so that it is the one shown.
+        if (SeekForward(decoder_.PTS()) == SeekOutcome::GaveUp) {
+            return false;
+        }
+    }
+    ShowCurrentFrame();
+    state_.PreviewPositionUs += state_.FrameDurationUs;
+    return true;
+}
+
+Preview::SeekOutcome Preview::SeekForward(std::int64_t targetUs)
+{
     decoder_.Seek(targetUs);
     state_.PreviewPositionUs = targetUs;
 
     // The decoder may need a few packets before its first picture after a seek.
     constexpr int kFirstPictureTries = 10;
+    bool decoded = false;
+    for (int attempt = 0; attempt < kFirstPictureTries && !decoded; ++attempt) {
+        decoded = decoder_.Decode();
+    }
+    // Pictures counted from where the decoder landed: the nominal time of a picture whose own time
+    // is unknown (0) after a landing on the very start.
+    std::int64_t picturesSinceLanding = 0;
     std::int64_t pictureTimeUs = 0;
-    for (int attempt = 0; attempt < kFirstPictureTries; ++attempt) {
-        if (!decoder_.Decode()) {
-            continue;
-        }
+    if (decoded) {
         state_.PreviewPositionUs += state_.FrameDurationUs;
         pictureTimeUs = decoder_.PTS();
-        if (pictureTimeUs <= 0) {
-            // Landed on the very start of the video: that picture is the answer.
-            CopyDecoderPicture();
-            FitDraw();
-            return true;
+        if (pictureTimeUs <= 0 && targetUs <= 0) {
+            return SeekOutcome::Found; // landed on the very start, which is the target
         }
-        break;
     }
 
     while (pictureTimeUs < targetUs) {
         state_.PreviewPositionUs += state_.FrameDurationUs;
         if (!decoder_.Decode()) {
-            break; // end of the video: the last picture decoded is shown
+            return SeekOutcome::RanOutOfPictures;
         }
-        pictureTimeUs = decoder_.PTS();
+        ++picturesSinceLanding;
+        const std::int64_t pts = decoder_.PTS();
+        pictureTimeUs = pts > 0 ? pts : picturesSinceLanding * state_.FrameDurationUs;
         Delay(1);
         if (escapeHeld_) {
-            return false;
+            return SeekOutcome::GaveUp;
         }
     }
-
-    ShowCurrentFrame();
-    state_.PreviewPositionUs += state_.FrameDurationUs;
-    return true;
+    return SeekOutcome::Found;
 }
 
 void Preview::ProcessEvents() { host_.ProcessEvents(); }

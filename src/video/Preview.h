@@ -43,9 +43,11 @@ public:
     // when no video is loaded) and shows it.
     bool ShowCurrentFrame();
 
-    // Moves the decoder to the first picture at or after targetUs (or to the first picture of the
-    // video when the seek lands at its start) and shows it. Yields to the window for 1 ms after
-    // each decoded picture; returns false, without redrawing, when it sees EscapeHeld.
+    // Moves the decoder to the first picture at or after targetUs and shows it; past the end of
+    // the video, the last picture. A landing on the very start is searched forward like any other
+    // (a picture there without a time of its own counts one frame duration per picture). Yields
+    // to the window for 1 ms after each decoded picture; returns false, without redrawing, when
+    // it sees EscapeHeld.
     bool MYSeek(std::int64_t targetUs);
 
     // Handles pending events until ms milliseconds have passed on the millisecond tick counter,
@@ -77,6 +79,9 @@ public:
     VideoState& State() { return state_; }
 
 private:
+    enum class SeekOutcome { Found, RanOutOfPictures, GaveUp };
+    // Seeks and decodes forward to the first picture at or after the target, without drawing.
+    SeekOutcome SeekForward(std::int64_t targetUs);
     bool CopyDecoderPicture();
 
     media::IVideoDecoder& decoder_;
