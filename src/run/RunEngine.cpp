@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/RunEngine.h"
+
+#include "frames/PictureEffect.h"
+#include "imaging/AnimatedGif.h"
+#include "imaging/WorkingPicture.h"
+#include "media/VideoDecoder.h"
+#include "video/Preview.h"
+#include "video/Rounding.h"
+#include "video/VideoLoader.h"
+#include "video/VideoState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+namespace velmora::run {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kSeekingRateLimit = 0.3; // at this many pictures per second or fewer, seek
+
+std::int64_t RoundToInt64(double value)
+{
+    // Rates near zero give steps beyond what a time can hold; such a step passes every window.
+    constexpr double kLimit = 9.0e18;
+    if (!std::isfinite(value) || value >= kLimit) {
+        return static_cast<std::int64_t>(kLimit);
+    }
+    if (value <= -kLimit) {
+        return -static_cast<std::int64_t>(kLimit);
+    }
+    return RoundHalfEven(value);
+}
+
+int StripWidth(std::int64_t timeUs, std::int64_t durationUs, int barWidth)
+{
+    if (durationUs <= 0) {
+        return 0;
+    }
+    const double width = static_cast<double>(timeUs) / static_cast<double>(durationUs) * barWidth;
+    return static_cast<int>(std::clamp<std::int64_t>(RoundToInt64(width), 0, barWidth));
+}
+
+bool IsAnimatedGif(const RunSettings& settings)
+{
+    return settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
+}
+
+} // namespace
+
+double RunPicturesPerSecond(const std::string& text, double fallback)
+{
+    return ParsePicturesPerSecond(text, fallback);
+}
+
+std::int64_t PictureStepUs(double picturesPerSecond)
+{
+    return RoundToInt64(1.0 / picturesPerSecond * 1'000'000.0);
+}
+
+RunEngine::RunEngine(Preview& preview, imaging::PictureWriter& writer, IRunHost& host)
+    : preview_(preview), state_(preview.State()), writer_(writer), host_(host)
+{
+}
+
+void RunEngine::cancel_runClick()
+{
+    if (Converting_) {
+        CancelRequested_ = true;
+    }
+}
+
+RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
+{
+    RunReport report;
+    if (preview_.Decoder().VideoStreamCount() <= 0) {
+        host_.ShowMessage(kInputVideoText);
+        return report;
+    }
+    if (requested.VideoPath.empty()) {
+        return report;
+    }
+    // A rate of zero (or one that cannot be read) ignores the request. A negative rate cannot be
+    // typed; were it to arrive, it would walk backwards for ever, so it is ignored as well.
+    if (RunPicturesPerSecond(requested.PicturesPerSecondText, 0.0) <= 0.0) {
+        return report;
+    }
+    if (Converting_) {
+        CancelRequested_ = true;
+        return report;
+    }
+
+    const std::int64_t rememberedPositionUs = state_.PositionUs;
+    preview_.MYSeek(state_.StartPointUs);
+    state_.CurrentFrame = RoundHalfEven(static_cast<double>(state_.StartPointUs) / 1'000'000.0 *
+                                        static_cast<double>(state_.FramesPerSecond));
+
+    host_.LockInterface();
+    RunSettings settings = requested;
+    try {
+        main(settings, report);
+    } catch (const std::exception& error) {
+        // Whatever ended the run is what the user is told, never an unrelated earlier text.
+        report.Outcome = RunOutcome::Failed;
+        report.FailureText = error.what();
+        host_.ShowTips(report.FailureText);
+    }
+    report.AniDelayText = settings.Picture.AniDelayText;
+    Converting_ = false;
+    host_.SetProgressLabel(false, 0);
+    host_.UnlockInterface();
+    host_.SetProgressStrip(StripWidth(rememberedPositionUs, state_.DurationUs, host_.ProgressBarWidth()));
+    return report;
+}
+
+void RunEngine::main(RunSettings& settings, RunReport& report)
+{
+    Converting_ = true;
+    SureYesToAll_ = false;
+    SureCancel_ = false;
+
+    if (settings.OutputFolder.empty()) {
+        host_.ShowMessage(kSelectOutputFolderText);
+        report.Outcome = RunOutcome::OutputFolderError;
+        Converting_ = false;
+        return;
+    }
+    if (settings.OutputFolder.back() != '/') {
+        settings.OutputFolder = WithTrailingSeparator(settings.OutputFolder);
+        host_.SetOutputFolderText(settings.OutputFolder);
+    }
+    // Only the subfolder is made: an output folder that does not exist is an error.
+    const fs::path pictureFolder = settings.OutputFolder + kOutputSubfolder;
+    std::error_code error;
+    if (!fs::is_directory(pictureFolder, error)) {
+        if (!fs::create_directory(pictureFolder, error) || error) {
+            host_.ShowMessage(kPathDisabledText);
+            report.Outcome = RunOutcome::OutputFolderError;
+            Converting_ = false;
+            return;
+        }
+    }
+
+    RecountOutputPictures(state_, settings.PicturesPerSecondText);
+    report.PictureCount = state_.OutputPictureCount;
+
+    state_.PositionUs = state_.StartPointUs;
+    CancelRequested_ = false;
+    host_.SetProgressStrip(0);
+    preview_.ProcessEvents();
+
+    PictureLoop(settings, report);
+}
+
+void RunEngine::ShowProgress(std::int32_t done, std::int32_t total)
+{
+    const int barWidth = host_.ProgressBarWidth();
+    const int width = static_cast<int>(RoundToInt64(static_cast<double>(barWidth) / total * done));
+    const int percent = barWidth > 0 ? static_cast<int>(RoundToInt64(static_cast<double>(width) / barWidth * 100.0)) : 0;
+    host_.SetProgressStrip(width);
+    host_.SetProgressLabel(true, percent);
+}
+
+void RunEngine::PictureLoop(RunSettings& settings, RunReport& report)
+{
+    const bool animated = IsAnimatedGif(settings);
+    const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
+    const std::string base = PictureBaseName(settings.VideoPath);
+    const std::int32_t count = state_.OutputPictureCount;
+
+    std::unique_ptr<imaging::AnimatedGif> gif;
+    if (animated) {
+        const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
+        gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+    }
+
+    host_.SetProgressLabel(true, 0);
+    std::int32_t passesStarted = 0;
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (CancelRequested_) {
+            break;
+        }
+        ++passesStarted;
+        ShowProgress(passesStarted, count);
+        preview_.ProcessEvents();
+
+        const std::string fileName =
+            PictureFileName(settings.OutputFolder, base, j, count, extension, animated);
+        report.LastFile = fileName;
+
+        bool writePicture = true;
+        std::error_code existsError;
+        if (!SureYesToAll_ && fs::exists(fileName, existsError)) {
+            const OverwriteAnswer answer = host_.AskOverwrite(MakeOverwriteQuestion(fileName));
+            preview_.ProcessEvents();
+            if (answer == OverwriteAnswer::Cancel) {
+                SureCancel_ = true;
+                ++report.Skipped;
+                break;
+            }
+            if (answer == OverwriteAnswer::Skip) {
+                ++report.Skipped;
+                if (animated) {
+                    break; // the existing GIF stays untouched and none is written
+                }
+                writePicture = false;
+            } else if (answer == OverwriteAnswer::ReplaceAll || animated) {
+                SureYesToAll_ = true;
+            }
+        }
+
+        if (writePicture) {
+            imaging::GifFrameResult result = imaging::GifFrameResult::Added;
+            try {
+                // A decoder that ran dry holds no picture and leaves the staging picture as it
+                // was, so the remaining numbers repeat the last decoded picture.
+                preview_.Decoder().CopyToBitmap(staging_, imaging::PixelLayout::Bgr24);
+                writer_.TakePicture(staging_);
+                writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
+                ApplyPictureEffect(settings.EffectCaption, writer_.Working());
+                preview_.ProcessEvents();
+                result = writer_.WritePictureFile(fileName, settings.Picture, gif.get());
+                if (result == imaging::GifFrameResult::Added) {
+                    ++report.Written;
+                }
+            } catch (const std::exception&) {
+                // One picture that cannot be prepared or written is skipped; the run goes on.
+                ++report.Failed;
+            }
+            if (result == imaging::GifFrameResult::StripFull) {
+                break;
+            }
+        }
+
+        bool advanced = false;
+        try {
+            advanced = AdvanceToNextPicture(settings);
+        } catch (const std::exception&) {
+            advanced = false; // a fault while moving on ends the loop as if the window were done
+        }
+        if (!advanced) {
+            break;
+        }
+        ++report.CompletedPasses;
+        if (CancelRequested_) {
+            break;
+        }
+    }
+
+    if (CancelRequested_) {
+        report.Outcome = RunOutcome::Cancelled;
+        return; // nothing more is written and nothing is asked
+    }
+    if (animated && report.Skipped == 0) {
+        imaging::GifFinishHost finishHost;
+        finishHost.PumpEvents = [this](std::chrono::milliseconds wait) {
+            if (wait.count() > 0) {
+                preview_.Delay(static_cast<int>(wait.count()));
+            } else {
+                preview_.ProcessEvents();
+            }
+        };
+        finishHost.FrameProgress = [this](int frame, int frameCount) {
+            const int barWidth = host_.ProgressBarWidth();
+            const int width = imaging::GifFrameProgressWidth(barWidth, frame, frameCount);
+            host_.SetProgressStrip(width);
+            host_.SetProgressLabel(true, barWidth > 0 ? static_cast<int>(RoundToInt64(100.0 * width / barWidth)) : 0);
+        };
+        finishHost.WriteProgress = [this](imaging::GifWriteStage stage, int percentDone) {
+            const int barWidth = host_.ProgressBarWidth();
+            switch (stage) {
+            case imaging::GifWriteStage::Starting:
+                host_.SetProgressStrip(0);
+                break;
+            case imaging::GifWriteStage::Ending:
+                host_.SetProgressStrip(barWidth);
+                break;
+            case imaging::GifWriteStage::Running:
+                host_.SetProgressStrip(static_cast<int>(RoundToInt64(percentDone * (barWidth / 100.0))));
+                break;
+            }
+        };
+        imaging::FinishAnimatedGif(*gif, report.LastFile, settings.Picture, finishHost);
+    }
+    report.Outcome = SureCancel_ ? RunOutcome::Cancelled : RunOutcome::Finished;
+    if (animated && SureCancel_) {
+        Converting_ = false;
+        return;
+    }
+    if (report.Skipped < report.CompletedPasses) {
+        preview_.ProcessEvents();
+        report.CompletionAsked = true;
+        if (host_.AskCompletion()) {
+            host_.OpenOutput(report.LastFile);
+        }
+    }
+    preview_.ProcessEvents();
+    Converting_ = false;
+}
+
+bool RunEngine::AdvanceToNextPicture(const RunSettings& settings)
+{
+    const double picturesPerSecond = RunPicturesPerSecond(settings.PicturesPerSecondText, 1.0);
+    state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
+                                     static_cast<double>(PictureStepUs(picturesPerSecond)));
+    if (preview_.PictureTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {
+        return false;
+    }
+    if (picturesPerSecond <= kSeekingRateLimit) {
+        preview_.MYSeek(state_.PositionUs);
+        return true;
+    }
+    // Decode forward: at least one new picture per step, then on to the first picture whose time
+    // reaches the position. When the decoder runs dry the current picture stays and is repeated.
+    if (!preview_.DecodeNext()) {
+        return true;
+    }
+    while (preview_.PictureTimeUs() < state_.PositionUs) {
+        if (CancelRequested_ || !preview_.DecodeNext()) {
+            break;
+        }
+        preview_.Delay(1);
+    }
+    return true;
+}
+
+} // namespace velmora::run

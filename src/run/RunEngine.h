@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
+#include "run/OutputNaming.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+class Preview;
+struct VideoState;
+namespace imaging {
+class PictureWriter;
+}
+} // namespace velmora
+
+namespace velmora::run {
+
+// Everything a run reads from the window's controls, taken once when RUN is pressed.
+struct RunSettings {
+    std::string OutputFolder;          // the output-folder box
+    std::string VideoPath;             // the path box: the loaded video's full name
+    std::string PicturesPerSecondText; // the pictures-per-second box, as typed
+    imaging::PictureOptions Picture;   // format and its options
+    imaging::SizeOptions Size;         // output size and interpolation
+    std::string EffectCaption = "None";
+};
+
+enum class OverwriteAnswer {
+    Replace,
+    ReplaceAll,
+    Skip,  // also what closing the question without a button means
+    Cancel,
+};
+
+// What the run needs from its front end besides the preview (which pumps events and seeks).
+// The window implements it with its controls and message boxes, the command line with its options.
+class IRunHost {
+public:
+    virtual ~IRunHost() = default;
+
+    // Disable every control but the cancel button / enable them again.
+    virtual void LockInterface() = 0;
+    virtual void UnlockInterface() = 0;
+    // The output folder with its trailing separator, as the window shows it from now on.
+    virtual void SetOutputFolderText(const std::string& folder) = 0;
+
+    // Width in pixels of the full progress bar (the seek bar).
+    virtual int ProgressBarWidth() const = 0;
+    // Width of the filled part of the progress bar.
+    virtual void SetProgressStrip(int width) = 0;
+    // The percentage label ("N %") at the end of the strip; hidden when not visible.
+    virtual void SetProgressLabel(bool visible, int percent) = 0;
+
+    virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
+    // A plain message box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The "Tips" box with an OK button that reports a failure which ended the run.
+    virtual void ShowTips(const std::string& text) = 0;
+    // "Task has been finished. Do you want to open output folder?" - true for Yes.
+    virtual bool AskCompletion() = 0;
+    // Show the output: the file selected in its folder when it exists, else the folder.
+    virtual void OpenOutput(const std::string& lastFile) = 0;
+};
+
+enum class RunOutcome {
+    NotStarted,        // a check before the run failed (no video, no rate, ...)
+    Finished,          // the picture loop ran out or the window was passed
+    Cancelled,         // the cancel button, or Cancel at the overwrite question
+    OutputFolderError, // no output folder, or OutputPics could not be made
+    Failed,            // a failure ended the run (the animated GIF could not be written, ...)
+};
+
+struct RunReport {
+    RunOutcome Outcome = RunOutcome::NotStarted;
+    std::int32_t PictureCount = 0;    // pictures the window asked for
+    std::int32_t Written = 0;         // pictures written (or frames added to the animated GIF)
+    std::int32_t Skipped = 0;         // declined at the overwrite question
+    std::int32_t Failed = 0;          // pictures that could not be prepared or written
+    std::int32_t CompletedPasses = 0; // passes of the picture loop that ran to their end
+    std::string LastFile;             // the last file name of the run
+    std::string FailureText;          // what ended a failed run
+    std::string AniDelayText;         // the GIF delay text in its shortest form, to show again
+    bool CompletionAsked = false;
+};
+
+// The conversion run: takes pictures from the time window of the loaded video at the chosen rate
+// and writes them as numbered files, or as one animated GIF, into OutputPics under the output
+// folder. It works on the caller's thread and lets pending events run at fixed points through the
+// preview, so a window stays responsive and its cancel button reaches CancelRequested.
+class RunEngine {
+public:
+    RunEngine(Preview& preview, imaging::PictureWriter& writer, IRunHost& host);
+
+    // RUN pressed: checks, locks the interface, runs, unlocks. Pressed again during a run it asks
+    // the run to stop.
+    RunReport RUN_BUTTONClick(const RunSettings& settings);
+    // The cancel button: asks a run under way to stop after the current picture.
+    void cancel_runClick();
+
+    bool Converting() const { return Converting_; }
+    bool CancelRequested() const { return CancelRequested_; }
+
+private:
+    void main(RunSettings& settings, RunReport& report);
+    void PictureLoop(RunSettings& settings, RunReport& report);
+    bool AdvanceToNextPicture(const RunSettings& settings);
+    void FinishRun(RunSettings& settings, RunReport& report);
+    void ShowProgress(std::int32_t done, std::int32_t total);
+
+    Preview& preview_;
+    VideoState& state_;
+    imaging::PictureWriter& writer_;
+    IRunHost& host_;
+    imaging::Picture staging_; // the decoder's picture as last copied
+
+    bool Converting_ = false;
+    bool CancelRequested_ = false;
+    bool SureYesToAll_ = false;
+    bool SureCancel_ = false;
+};
+
+// Pictures per second as the run reads the box: the user's locale; `fallback` when unreadable.
+double RunPicturesPerSecond(const std::string& text, double fallback);
+// round(1 / picturesPerSecond x 1000000) microseconds, kept inside what a time can hold.
+std::int64_t PictureStepUs(double picturesPerSecond);
+
+} // namespace velmora::run

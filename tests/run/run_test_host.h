@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A front end for the run without a window: it records what the run shows and answers its
+// questions from a script.
+
+#include "run/RunEngine.h"
+#include "video/PreviewHost.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora::testsupport {
+
+class RunTestHost : public IPreviewHost, public run::IRunHost {
+public:
+    // Runs on every ProcessEvents: the test's user, who may press cancel.
+    std::function<void()> OnProcessEvents;
+
+    std::deque<run::OverwriteAnswer> Answers; // one per question; Skip when none is left
+    bool CompletionAnswer = false;
+
+    std::vector<std::string> Questions;    // messages of the overwrite questions
+    std::vector<std::string> Hints;
+    std::vector<std::string> Messages;     // plain message boxes
+    std::vector<std::string> Tips;         // "Tips" boxes
+    std::vector<int> Percentages;          // every percentage shown
+    int CompletionQuestions = 0;
+    std::vector<std::string> Opened;
+    std::string OutputFolderText;
+    int Locks = 0;
+    int Unlocks = 0;
+    int Strip = -1;
+    bool LabelVisible = false;
+
+    void ProcessEvents() override
+    {
+        if (OnProcessEvents) {
+            OnProcessEvents();
+        }
+    }
+    void WaitForEvents(int) override {}
+    DisplaySize DisplayArea() const override { return {160, 120}; }
+    void PresentDisplay(const imaging::Picture&) override {}
+
+    void LockInterface() override { ++Locks; }
+    void UnlockInterface() override { ++Unlocks; }
+    void SetOutputFolderText(const std::string& folder) override { OutputFolderText = folder; }
+    int ProgressBarWidth() const override { return 869; }
+    void SetProgressStrip(int width) override { Strip = width; }
+    void SetProgressLabel(bool visible, int percent) override
+    {
+        LabelVisible = visible;
+        if (visible) {
+            Percentages.push_back(percent);
+        }
+    }
+    run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override
+    {
+        Questions.push_back(question.Message);
+        Hints.push_back(question.Hint);
+        if (Answers.empty()) {
+            return run::OverwriteAnswer::Skip;
+        }
+        const auto answer = Answers.front();
+        Answers.pop_front();
+        return answer;
+    }
+    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void ShowTips(const std::string& text) override { Tips.push_back(text); }
+    bool AskCompletion() override
+    {
+        ++CompletionQuestions;
+        return CompletionAnswer;
+    }
+    void OpenOutput(const std::string& lastFile) override { Opened.push_back(lastFile); }
+};
+
+} // namespace velmora::testsupport
