@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/DialogSnapshot.h"
+#include "imaging/PictureOptions.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class TGlintButton;
+
+namespace velmora::dialogs {
+
+// A filled rectangle that shows one colour and reports a mouse press; its colour is its user
+// property so that the dialog snapshot records and restores it.
+class ColorSwatch : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor USER true)
+public:
+    explicit ColorSwatch(QWidget* parent = nullptr);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+
+signals:
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QColor color_ = Qt::white;
+};
+
+// The format dialog: the picture format of a run and that format's options. Its controls are the
+// settings; the run, the writer and the capture read them through Options(). Only the format
+// index survives a restart, as key "OutputFormat" of Setup.ini.
+class TForm_Format : public QDialog {
+    Q_OBJECT
+public:
+    // Shows a conversion or write error to the user (a standard error box in the program).
+    using ErrorReporter = std::function<void(const QString& message)>;
+    // Asks the user for a colour, starting from `initial`; nothing when the user cancels.
+    using ColorPicker = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
+
+    // Reads the stored format at once and puts its caption on `formatButton` (GlintButton6).
+    TForm_Format(TGlintButton* formatButton, QString settingsFolder, QWidget* mainWindow,
+                 ErrorReporter reportError = {}, ColorPicker pickColor = {});
+    ~TForm_Format() override;
+
+    // The format index (-1 for no selection) and every option, as the controls hold them now.
+    imaging::PictureOptions Options() const;
+    int FormatIndex() const;
+
+    // The writer puts back the delay it parsed, in the shortest decimal form.
+    void WriteBackAniDelay(double seconds);
+
+    // Caption of GlintButton6 for a format index; empty outside the list.
+    static QString ButtonCaption(int formatIndex);
+
+    const DialogSnapshot& Snapshot() const { return FSnapshot; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildJpegSetup();
+    void BuildBmpSetup();
+    void BuildGifSetup();
+    void BuildTgaSetup();
+    void BuildTifSetup();
+    void BuildIcoSetup();
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void LayoutOptionGroups();
+    void ComboBox1Change();
+    void jpeg_qualityChange();
+    void ScrollBar1Change();
+    void ico_cMouseDown();
+    void Button1Click();
+    void Button2Click();
+
+    QPointer<TGlintButton> GlintButton6;
+    QString FSettingsFolder;
+    QPointer<QWidget> FMainWindow;
+    ErrorReporter FReportError;
+    ColorPicker FPickColor;
+    QColor FColorDialogColor = Qt::black; // ColorDialog1 keeps the colour last chosen in it
+    DialogSnapshot FSnapshot;
+
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    QGroupBox* jpeg_setup = nullptr;
+    QScrollBar* jpeg_quality = nullptr;
+    QLabel* Label8 = nullptr;
+
+    QGroupBox* bmp_setup = nullptr;
+    QRadioButton* bmp_bw = nullptr;
+    QRadioButton* bmp_bw1 = nullptr;
+    QRadioButton* bmp_16 = nullptr;
+    QRadioButton* bmp_256 = nullptr;
+    QRadioButton* bmp_24 = nullptr;
+
+    QGroupBox* tga_setup = nullptr;
+    QRadioButton* tga_bw = nullptr;
+    QRadioButton* tga_256 = nullptr;
+    QRadioButton* tga_24 = nullptr;
+    QCheckBox* tga_comession = nullptr;
+
+    QGroupBox* gif_setup = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLineEdit* ani_delay = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QCheckBox* DitherColor = nullptr;
+
+    QGroupBox* TIF_SETUP = nullptr;
+    QComboBox* TIF_COMBOBOX1 = nullptr;
+    QRadioButton* TIF_BW = nullptr;
+    QRadioButton* TIF_256 = nullptr;
+    QRadioButton* TIF_24 = nullptr;
+
+    QGroupBox* ICO_SETUP = nullptr;
+    QCheckBox* ico_tc = nullptr;
+    ColorSwatch* ico_c = nullptr;
+    QRadioButton* ico_size_16 = nullptr;
+    QRadioButton* ico_size_32 = nullptr;
+    QRadioButton* ico_size_64 = nullptr;
+    QRadioButton* ico_16 = nullptr;
+    QRadioButton* ico_256 = nullptr;
+    QRadioButton* ico_32 = nullptr;
+};
+
+} // namespace velmora::dialogs

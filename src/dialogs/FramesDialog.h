@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/DialogSnapshot.h"
+#include "video/VideoState.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TGlintButton;
+
+namespace velmora::dialogs {
+
+// The pictures-per-second dialog: how many pictures per second of video the run takes, and how
+// many pictures that makes for the current time window. The text of `IPS` is the setting itself;
+// it is not stored and stays when another video is loaded.
+class TForm_frames : public QDialog {
+    Q_OBJECT
+public:
+    // `framesButton` is GlintButton7; `state` holds the time window and receives RangeSeconds and
+    // OutputPictureCount.
+    TForm_frames(TGlintButton* framesButton, VideoState& state, QWidget* mainWindow);
+    ~TForm_frames() override;
+
+    // The pictures-per-second text as typed (the run reads it as text and as a number).
+    QString PicturesPerSecondText() const;
+
+    // What a video load does: recount, "Total frames: " + FrameCount, "Output frames: " + count,
+    // and the count on the frames button.
+    void ApplyLoadedVideo();
+    // What a change of the time window does: recount, "Output Frames:" + count, and the count on
+    // the frames button at once.
+    void RecountFromTimeWindow();
+
+    const DialogSnapshot& Snapshot() const { return FSnapshot; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void IPSChange();
+    void UpDown1Click(bool up);
+    void Button1Click();
+    // RecountOutputPictures over the text of IPS, with the dialog's wording of Label1.
+    void RecountOutputPictures();
+    void SetFramesButtonCaption();
+
+    QPointer<TGlintButton> GlintButton7;
+    VideoState& FState;
+    QPointer<QWidget> FMainWindow;
+    DialogSnapshot FSnapshot;
+    NumberKeyFilter FKeyFilter;
+
+    QLabel* Label2 = nullptr;
+    QLineEdit* IPS = nullptr;
+    UpDownArrows* UpDown1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* Button1 = nullptr;
+};
+
+} // namespace velmora::dialogs

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "dialogs/DialogSnapshot.h"
+#include "imaging/PictureOptions.h"
+#include "video/VideoState.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TGlintButton;
+
+namespace velmora::dialogs {
+
+// The size dialog: the video's own size or a width and height of the user's choice, optionally
+// kept in proportion, and the interpolation used when pictures are resized. Its controls are the
+// settings; the run and the capture read them through Options(). Nothing of it is stored; a
+// video load resets it through ApplyLoadedVideo().
+class TForm_size : public QDialog {
+    Q_OBJECT
+public:
+    // `sizeButton` is GlintButton2; `state` supplies the video size and holds VideoAspect, the
+    // proportion that the dialog keeps.
+    TForm_size(TGlintButton* sizeButton, VideoState& state, QWidget* mainWindow);
+    ~TForm_size() override;
+
+    imaging::SizeOptions Options() const;
+
+    // What a video load does to the dialog: both edits take the video's size (their proportion
+    // rules run), "Original Size" is chosen, the proportion is taken anew from the edits, and
+    // the size button shows the video's size.
+    void ApplyLoadedVideo();
+
+    // True while width and height are kept in proportion; true at start-up.
+    bool ConstrainProportion() const { return FConstrainProportion; }
+    // True while the dialog itself writes its edits or restores its snapshot.
+    bool SizeEditGuard() const { return FSizeEditGuard; }
+
+    const DialogSnapshot& Snapshot() const { return FSnapshot; }
+
+    // "#.##": at most two decimals, no trailing zeros, no leading zero, the locale's separator
+    // ("1.78", "2", ".75"); a proportion that rounds to nothing shows as "0".
+    static QString ProportionText(double proportion);
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void UpDown1Click(bool up);
+    void UpDown2Click(bool up);
+    void pic_widthChange();
+    void pic_heightChange();
+    void CheckBox1Click();
+    void Button1Click();
+    void Button2Click();
+    void SetUserDefinedEnabled(bool enabled);
+
+    QPointer<TGlintButton> GlintButton2;
+    VideoState& FState;
+    QPointer<QWidget> FMainWindow;
+    DialogSnapshot FSnapshot;
+    NumberKeyFilter FKeyFilter;
+    bool FConstrainProportion = true;
+    bool FSizeEditGuard = false;
+    // The proportion rule's values when the showing began; a cancelled showing returns to them.
+    bool FConstrainAtOpening = true;
+    double FAspectAtOpening = 0.0;
+
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* pic_width = nullptr;
+    UpDownArrows* UpDown1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* pic_height = nullptr;
+    UpDownArrows* UpDown2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLabel* Label18 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+};
+
+} // namespace velmora::dialogs

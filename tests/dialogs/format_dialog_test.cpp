@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/FormatDialog.h"
+
+#include "DialogTestWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace velmora::dialogs {
+namespace {
+
+using testing::DialogTestWindow;
+using testing::Find;
+
+const char* const kGroups[] = {"jpeg_setup", "bmp_setup", "gif_setup", "tga_setup", "TIF_SETUP", "ICO_SETUP"};
+
+// Setup.ini read back with Qt's own INI reader, independent of the program's settings class.
+QString StoredFormat(const QString& folder)
+{
+    if (!QFile::exists(folder + QStringLiteral("Setup.ini"))) {
+        return QStringLiteral("<no file>");
+    }
+    QSettings ini(folder + QStringLiteral("Setup.ini"), QSettings::IniFormat);
+    return ini.value(QStringLiteral("Setup/OutputFormat"), QStringLiteral("<no key>")).toString();
+}
+
+void StoreFormat(const QString& folder, const QString& value)
+{
+    QSettings ini(folder + QStringLiteral("Setup.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Setup/OutputFormat"), value);
+}
+
+std::vector<QString> VisibleGroups(const TForm_Format& dialog)
+{
+    std::vector<QString> visible;
+    for (const char* name : kGroups) {
+        auto& group = Find<QGroupBox>(dialog, name);
+        if (group.isVisible()) {
+            EXPECT_EQ(group.pos(), QPoint(100, 58)) << name;
+            visible.emplace_back(QLatin1String(name));
+        }
+    }
+    return visible;
+}
+
+class FormatDialogTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm_Format> Create()
+    {
+        return std::make_unique<TForm_Format>(
+            main.Button(), folder, main.Window(),
+            [this](const QString& message) { errors.push_back(message); },
+            [this](const QColor& initial, QWidget*) {
+                pickerOpenedWith.push_back(initial);
+                return pickerAnswer;
+            });
+    }
+
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/");
+    DialogTestWindow main{QStringLiteral("JPG")};
+    std::vector<QString> errors;
+    std::vector<QColor> pickerOpenedWith;
+    std::optional<QColor> pickerAnswer;
+};
+
+TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
+{
+    auto dialog = Create();
+    EXPECT_EQ(main.Button()->MYText(), QStringLiteral("JPG"));
+    EXPECT_TRUE(errors.empty());
+
+    DialogTestWindow::Open(*dialog);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Format"));
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_EQ(dialog->size(), QSize(433, 197));
+    main.ExpectCentred(*dialog);
+    EXPECT_EQ(Find<QComboBox>(*dialog, "ComboBox1").currentText(), QStringLiteral("JPEG Bitmap (*.jpg)"));
+    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("jpeg_setup")});
+    EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 90"));
+    EXPECT_EQ(Find<QLabel>(*dialog, "Label5").text(),
+              QStringLiteral("Low") + QString(51, QLatin1Char(' ')) + QStringLiteral("High"));
+
+    // The option defaults, as the writer reads them.
+    const imaging::PictureOptions options = dialog->Options();
+    EXPECT_EQ(options.FormatIndex, 0);
+    EXPECT_EQ(options.JpegQuality, 90);
+    EXPECT_EQ(options.Bmp, imaging::BmpColors::TrueColor24);
+    EXPECT_EQ(options.TiffCompress, imaging::TiffCompression::None);
+    EXPECT_EQ(options.IcoSize, 32);
+    EXPECT_EQ(options.Ico, imaging::IcoColors::Colors256);
+    EXPECT_FALSE(options.IcoTransparent);
+    EXPECT_EQ(options.IcoTransparentRgb, 0xFFFFFFu);
+    EXPECT_TRUE(options.GifDither);
+    EXPECT_EQ(options.AniDelayText, "0.1");
+    const QStringList gifItems = [&] {
+        QStringList items;
+        auto& list = Find<QComboBox>(*dialog, "ComboBox2");
+        for (int i = 0; i < list.count(); ++i) {
+            items << list.itemText(i);
+        }
+        return items;
+    }();
+    EXPECT_EQ(gifItems, (QStringList{"Best Quality (slowest)", "Windows 256 Colors", "Netscape 216 Colors",
+                                     "GrayScale ", "Windows 20 Colors", "Windows 4 GrayScale ",
+                                     "Monochrome B/W"}));
+    dialog->reject();
+}
+
+TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
+{
+    struct Case {
+        int index;
+        const char* item;
+        const char* group; // nullptr: no options
+    };
+    const Case cases[] = {{0, "JPEG Bitmap (*.jpg)", "jpeg_setup"},
+                          {1, "Windows Bitmap (*.bmp)", "bmp_setup"},
+                          {2, "Animated GIF (*.gif)", "gif_setup"},
+                          {3, "Still GIF (*.gif)", nullptr},
+                          {4, "Targa Bitmap (*.tga)", "tga_setup"},
+                          {5, "TIFF Bitmap (*.tif)", "TIF_SETUP"},
+                          {6, "PaintBrush (*.pcx)", nullptr},
+                          {7, "Portable Network Graphics (*.png)", nullptr},
+                          {8, "Windows Icon (*.ico)", "ICO_SETUP"}};
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    auto& list = Find<QComboBox>(*dialog, "ComboBox1");
+    for (const Case& c : cases) {
+        list.setCurrentIndex(c.index);
+        EXPECT_EQ(list.currentText(), QLatin1String(c.item));
+        const std::vector<QString> expected =
+            c.group ? std::vector<QString>{QLatin1String(c.group)} : std::vector<QString>{};
+        EXPECT_EQ(VisibleGroups(*dialog), expected) << c.item;
+    }
+    dialog->reject();
+}
+
+TEST_F(FormatDialogTest, AnimatedGifAcceptedSurvivesARestart)
+{
+    {
+        auto dialog = Create();
+        DialogTestWindow::Open(*dialog);
+        Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(2);
+        EXPECT_EQ(main.Button()->MYText(), QStringLiteral("JPG")) << "only OK sets the caption";
+        QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(main.Button()->MYText(), QStringLiteral("Animated GIF"));
+        EXPECT_EQ(StoredFormat(folder), QStringLiteral("2"));
+        EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "closed";
+        EXPECT_EQ(dialog->FormatIndex(), 2);
+    }
+    // A restart: a new main window and a new dialog over the same settings folder.
+    DialogTestWindow restarted(QStringLiteral("JPG"));
+    TForm_Format dialog(restarted.Button(), folder, restarted.Window(),
+                        [this](const QString& message) { errors.push_back(message); });
+    EXPECT_EQ(restarted.Button()->MYText(), QStringLiteral("Animated GIF"));
+    EXPECT_EQ(Find<QComboBox>(dialog, "ComboBox1").currentText(), QStringLiteral("Animated GIF (*.gif)"));
+    EXPECT_EQ(dialog.Options().FormatIndex, 2);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FormatDialogTest, StoredFormatAtStartUp)
+{
+    struct Case {
+        const char* stored; // nullptr: key missing
+        int index;
+        const char* caption;
+        bool reported;
+    };
+    const Case cases[] = {{nullptr, 0, "JPG", false}, {"5", 5, "TIF", false}, {"8", 8, "ICO", false},
+                          {"abc", 0, "JPG", true},    {"", 0, "JPG", true},   {"2.5", 0, "JPG", true},
+                          {"9", -1, "JPG", false},    {"-1", -1, "JPG", false}};
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        const QString caseFolder = caseDir.path() + QStringLiteral("/");
+        if (c.stored != nullptr) {
+            StoreFormat(caseFolder, QLatin1String(c.stored));
+        }
+        DialogTestWindow window(QStringLiteral("JPG"));
+        std::vector<QString> reported;
+        TForm_Format dialog(window.Button(), caseFolder, window.Window(),
+                            [&](const QString& message) { reported.push_back(message); });
+        const char* label = c.stored ? c.stored : "<missing>";
+        EXPECT_EQ(dialog.FormatIndex(), c.index) << label;
+        EXPECT_EQ(window.Button()->MYText(), QLatin1String(c.caption)) << label;
+        ASSERT_EQ(reported.size(), c.reported ? 1u : 0u) << label;
+        if (c.reported) {
+            EXPECT_TRUE(reported.front().contains(QLatin1String(c.stored))) << reported.front().toStdString();
+        }
+        if (c.index < 0) {
+            DialogTestWindow::Open(dialog);
+            EXPECT_EQ(VisibleGroups(dialog), std::vector<QString>{}) << label;
+            dialog.reject();
+        }
+    }
+}
+
+// Everything the user changed comes back when the showing is left without OK, whether by Cancel
+// or by the close box; OK keeps all of it.
+enum class Leave { Cancel, CloseBox, Ok };
+
+class FormatDialogLeaveTest : public FormatDialogTest, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    const QString label12 = Find<QLabel>(*dialog, "Label12").text();
+
+    auto& format = Find<QComboBox>(*dialog, "ComboBox1");
+    format.setCurrentIndex(5);
+    Find<QComboBox>(*dialog, "TIF_COMBOBOX1").setCurrentIndex(1);
+    Find<QRadioButton>(*dialog, "TIF_BW").click();
+    Find<QScrollBar>(*dialog, "jpeg_quality").setValue(40);
+    Find<QCheckBox>(*dialog, "tga_comession").click();
+    Find<QCheckBox>(*dialog, "DitherColor").click();
+    Find<QScrollBar>(*dialog, "ScrollBar1").setValue(250);
+    auto& transparent = Find<QCheckBox>(*dialog, "ico_tc");
+    transparent.click();
+    pickerAnswer = QColor(Qt::red);
+    format.setCurrentIndex(8);
+    QTest::mousePress(&Find<ColorSwatch>(*dialog, "ico_c"), Qt::LeftButton);
+    format.setCurrentIndex(5);
+    ASSERT_EQ(Find<ColorSwatch>(*dialog, "ico_c").color(), QColor(Qt::red));
+
+    switch (GetParam()) {
+    case Leave::Cancel: QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton); break;
+    case Leave::CloseBox: dialog->close(); break;
+    case Leave::Ok: QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton); break;
+    }
+    ASSERT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Snapshot().SnapshotTaken());
+    EXPECT_FALSE(dialog->Snapshot().Stream().has_value());
+
+    const imaging::PictureOptions options = dialog->Options();
+    if (GetParam() == Leave::Ok) {
+        EXPECT_EQ(options.FormatIndex, 5);
+        EXPECT_EQ(options.TiffCompress, imaging::TiffCompression::Lzw);
+        EXPECT_EQ(options.Tiff, imaging::TiffColors::Monochrome);
+        EXPECT_EQ(options.JpegQuality, 40);
+        EXPECT_TRUE(options.TgaCompressed);
+        EXPECT_FALSE(options.GifDither);
+        EXPECT_EQ(options.AniDelayText, "2.5");
+        EXPECT_TRUE(options.IcoTransparent);
+        EXPECT_EQ(options.IcoTransparentRgb, 0xFF0000u);
+        EXPECT_EQ(main.Button()->MYText(), QStringLiteral("TIF"));
+        EXPECT_EQ(StoredFormat(folder), QStringLiteral("5"));
+    } else {
+        EXPECT_EQ(options.FormatIndex, 0);
+        EXPECT_EQ(options.TiffCompress, imaging::TiffCompression::None);
+        EXPECT_EQ(options.Tiff, imaging::TiffColors::TrueColor24);
+        EXPECT_EQ(options.JpegQuality, 90);
+        EXPECT_FALSE(options.TgaCompressed);
+        EXPECT_TRUE(options.GifDither);
+        EXPECT_EQ(options.AniDelayText, "0.1");
+        EXPECT_FALSE(options.IcoTransparent);
+        EXPECT_EQ(options.IcoTransparentRgb, 0xFFFFFFu);
+        EXPECT_EQ(Find<QScrollBar>(*dialog, "ScrollBar1").value(), 10);
+        EXPECT_EQ(Find<QLabel>(*dialog, "Label12").text(), label12);
+        EXPECT_EQ(main.Button()->MYText(), QStringLiteral("JPG"));
+        EXPECT_EQ(StoredFormat(folder), QStringLiteral("<no file>"));
+    }
+
+    // The next showing starts from what the last one left.
+    DialogTestWindow::Open(*dialog);
+    if (GetParam() == Leave::Ok) {
+        EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("TIF_SETUP")});
+        EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 40"));
+    } else {
+        EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("jpeg_setup")});
+        EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 90"));
+        EXPECT_EQ(Find<QComboBox>(*dialog, "TIF_COMBOBOX1").currentText(), QStringLiteral("UNCOMPRESSED"));
+    }
+    dialog->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, FormatDialogLeaveTest, ::testing::Values(Leave::Cancel, Leave::CloseBox, Leave::Ok));
+
+TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    const QByteArray first = *dialog->Snapshot().Stream();
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(7);
+    Find<QScrollBar>(*dialog, "jpeg_quality").setValue(12);
+
+    DialogTestWindow::Reactivate(*dialog);
+    EXPECT_EQ(*dialog->Snapshot().Stream(), first);
+    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "PNG has no options";
+    EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 12"));
+
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
+    EXPECT_EQ(dialog->FormatIndex(), 0);
+    EXPECT_EQ(dialog->Options().JpegQuality, 90);
+}
+
+TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)
+{
+    auto dialog = Create();
+    auto& bar = Find<QScrollBar>(*dialog, "ScrollBar1");
+    auto& label = Find<QLabel>(*dialog, "Label12");
+    auto& delay = Find<QLineEdit>(*dialog, "ani_delay");
+    // Bar and delay agree from the start, on the 0.1 seconds that the writer uses by default.
+    EXPECT_EQ(bar.value(), 10);
+    EXPECT_EQ(delay.text(), QStringLiteral("0.1"));
+    EXPECT_EQ(label.text(), QStringLiteral("Time delay for each picture : 0.1 second(s)."));
+    EXPECT_EQ(bar.minimum(), 1);
+    EXPECT_EQ(bar.maximum(), 500);
+
+    struct Case {
+        int position;
+        const char* text;
+    };
+    for (const Case c : {Case{500, "5"}, Case{1, "0.01"}, Case{150, "1.5"}, Case{10, "0.1"}, Case{333, "3.33"}}) {
+        bar.setValue(c.position);
+        EXPECT_EQ(delay.text(), QLatin1String(c.text));
+        EXPECT_EQ(label.text(), QStringLiteral("Time delay for each picture : %1 second(s).").arg(QLatin1String(c.text)));
+    }
+    EXPECT_FALSE(delay.isVisibleTo(dialog.get()));
+
+    dialog->WriteBackAniDelay(0.07);
+    EXPECT_EQ(dialog->Options().AniDelayText, "0.07");
+}
+
+TEST_F(FormatDialogTest, SwatchOpensThePickerOnlyWhileTransparencyIsOn)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(8);
+    auto& swatch = Find<ColorSwatch>(*dialog, "ico_c");
+
+    QTest::mousePress(&swatch, Qt::LeftButton);
+    EXPECT_TRUE(pickerOpenedWith.empty());
+
+    Find<QCheckBox>(*dialog, "ico_tc").click();
+    pickerAnswer.reset(); // the user cancels the picker
+    QTest::mousePress(&swatch, Qt::LeftButton);
+    ASSERT_EQ(pickerOpenedWith.size(), 1u);
+    EXPECT_EQ(pickerOpenedWith.back(), QColor(Qt::black)) << "the picker starts black";
+    EXPECT_EQ(swatch.color(), QColor(Qt::white));
+
+    pickerAnswer = QColor(0, 128, 255);
+    QTest::mousePress(&swatch, Qt::LeftButton);
+    EXPECT_EQ(swatch.color(), QColor(0, 128, 255));
+    pickerAnswer = QColor(10, 20, 30);
+    QTest::mousePress(&swatch, Qt::LeftButton);
+    ASSERT_EQ(pickerOpenedWith.size(), 3u);
+    EXPECT_EQ(pickerOpenedWith.back(), QColor(0, 128, 255)) << "the picker keeps its last colour";
+    EXPECT_EQ(dialog->Options().IcoTransparentRgb, 0x0A141Eu);
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+}
+
+TEST_F(FormatDialogTest, FailedSettingsWriteKeepsTheDialogOpenAndTheChoiceAccepted)
+{
+    // A settings folder below a plain file cannot be created or written, not even by root.
+    QFile blocker(dir.path() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    folder = dir.path() + QStringLiteral("/blocker/");
+
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(7);
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(main.Button()->MYText(), QStringLiteral("PNG"));
+
+    DialogTestWindow::Reactivate(*dialog); // as after the error box
+    dialog->close();
+    EXPECT_EQ(dialog->FormatIndex(), 7) << "the close box keeps an accepted choice";
+}
+
+} // namespace
+} // namespace velmora::dialogs
