@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/AnimatedGif.h"
+
+#include "imaging/GifAssembly.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace velmora::imaging {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Writes the finished GIF under a unique temporary name beside the final one and renames it
+// over the final name only once every byte is on disk; on any failure the temporary file goes.
+void WriteGifFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    // A new file with the usual permissions of the user's umask, under a name nobody else holds.
+    std::random_device random;
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = (folder / ("." + path.filename().string() + "." + std::to_string(random()) + ".part")).string();
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        throw std::runtime_error("cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+    }
+    struct Pending {
+        int fd;
+        std::string name;
+        bool done = false;
+        ~Pending()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            if (!done) {
+                ::unlink(name.c_str());
+            }
+        }
+    } pending{fd, name};
+
+    auto fail = [&](const std::string& what) {
+        throw std::runtime_error("cannot write " + path.string() + " (" + what + "): " + std::strerror(errno));
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail("write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        fail("sync");
+    }
+    const int closing = pending.fd;
+    pending.fd = -1;
+    if (::close(closing) != 0) {
+        fail("close");
+    }
+    std::error_code error;
+    std::filesystem::rename(name, path, error);
+    if (error) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+    }
+    pending.done = true;
+}
+
+} // namespace
+
+class AnimatedGif::Impl {
+public:
+    Impl(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation)
+        : quality_(quality), width_(width), height_(height),
+          assembler_(width, height, MakeGifFrameReducer(quality, dither), optimisation)
+    {
+    }
+
+    GifFrameResult Add(const Picture& picture, PictureOptions& options)
+    {
+        RequireOpen();
+        if (quality_ == GifQuality::BestQuality) {
+            // The frames wait, as in one tall strip of H x frames rows, until the finish.
+            if (static_cast<long long>(height_) * (static_cast<long long>(strip_.size()) + 1) > kGifStripRowLimit) {
+                return GifFrameResult::StripFull;
+            }
+            strip_.push_back(PlaceOnScreen(picture, width_, height_));
+            ++added_;
+            return GifFrameResult::Added;
+        }
+        const GifDelay delay = ParseGifDelay(options.AniDelayText);
+        assembler_.Add(PlaceOnScreen(picture, width_, height_), delay.Hundredths);
+        options.AniDelayText = delay.Text;
+        ++added_;
+        return GifFrameResult::Added;
+    }
+
+    std::vector<std::uint8_t> Assemble(PictureOptions& options, const GifFinishHost& host)
+    {
+        RequireOpen();
+        finished_ = true;
+        if (quality_ == GifQuality::BestQuality) {
+            const int frameCount = static_cast<int>(strip_.size());
+            if (host.FrameProgress) {
+                host.FrameProgress(0, frameCount);
+            }
+            Pump(host, 0ms);
+            for (int f = 0; f < frameCount; ++f) {
+                if (host.FrameProgress) {
+                    host.FrameProgress(f, frameCount);
+                }
+                Pump(host, 10ms);
+                Picture frame = std::move(strip_[static_cast<std::size_t>(f)]);
+                strip_[static_cast<std::size_t>(f)] = Picture();
+                const GifDelay delay = ParseGifDelay(options.AniDelayText);
+                assembler_.Add(frame, delay.Hundredths);
+                Pump(host, 50ms);
+                options.AniDelayText = delay.Text;
+            }
+            strip_.clear();
+        }
+        if (assembler_.Plans().empty()) {
+            return {};
+        }
+        if (host.WriteProgress) {
+            host.WriteProgress(GifWriteStage::Starting, 0);
+        }
+        return assembler_.Write([&](int percent) {
+            if (host.WriteProgress) {
+                host.WriteProgress(GifWriteStage::Running, percent);
+            }
+        });
+    }
+
+    int FrameCount() const { return added_; }
+    GifQuality Quality() const { return quality_; }
+
+private:
+    void RequireOpen() const
+    {
+        if (finished_) {
+            throw std::logic_error("the animated GIF is already finished");
+        }
+    }
+
+    static void Pump(const GifFinishHost& host, std::chrono::milliseconds wait)
+    {
+        if (host.PumpEvents) {
+            host.PumpEvents(wait);
+        }
+    }
+
+    GifQuality quality_;
+    int width_;
+    int height_;
+    GifAssembler assembler_;
+    std::vector<Picture> strip_;
+    int added_ = 0;
+    bool finished_ = false;
+};
+
+AnimatedGif::AnimatedGif(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation)
+{
+    if (width < 1 || height < 1 || width > 65535 || height > 65535) {
+        throw std::invalid_argument("animated GIF size outside 1..65535");
+    }
+    impl_ = std::make_unique<Impl>(quality, dither, width, height, optimisation);
+}
+
+AnimatedGif::~AnimatedGif() = default;
+
+GifFrameResult AnimatedGif::AddFrame(const Picture& picture, PictureOptions& options)
+{
+    return impl_->Add(picture, options);
+}
+
+bool AnimatedGif::Finish(const std::filesystem::path& path, PictureOptions& options, const GifFinishHost& host)
+{
+    const std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
+    if (bytes.empty()) {
+        return false;
+    }
+    WriteGifFile(path, bytes);
+    if (host.WriteProgress) {
+        host.WriteProgress(GifWriteStage::Ending, 100);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> AnimatedGif::FinishToBytes(PictureOptions& options, const GifFinishHost& host)
+{
+    std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
+    if (!bytes.empty() && host.WriteProgress) {
+        host.WriteProgress(GifWriteStage::Ending, 100);
+    }
+    return bytes;
+}
+
+int AnimatedGif::FrameCount() const { return impl_->FrameCount(); }
+
+GifQuality AnimatedGif::Quality() const { return impl_->Quality(); }
+
+std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, int width, int height)
+{
+    return std::make_unique<AnimatedGif>(options.Gif, options.GifDither, width, height);
+}
+
+GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, PictureOptions& options)
+{
+    return gif.AddFrame(picture, options);
+}
+
+bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, PictureOptions& options,
+                       const GifFinishHost& host)
+{
+    return gif.Finish(path, options, host);
+}
+
+} // namespace velmora::imaging

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/AnimatedGif.h"
+#include "imaging/GifReduce.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora::imaging {
+
+// One frame as it goes into the stream: a rectangle of the screen with its own compact colour
+// list (the transparent slot, when used, is the entry after the last colour).
+struct GifFramePlan {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<Rgb> Colors;
+    std::vector<std::uint8_t> Indices;
+    int TransparentIndex = -1;
+    int DelayHundredths = 0;
+};
+
+// Turns reduced frames into the frames of the stream and writes it.
+//
+// Each frame is compared with the canvas: pixels that show what is already there turn transparent
+// (merge), the frame is cut down to the rectangle of what changed (crop), and a frame that changes
+// nothing is dropped with its delay added to the frame before. Because scattered transparent
+// pixels can break the runs that LZW compresses well, every frame is encoded both with as many
+// and with as few transparent pixels as possible, and the smaller is kept: both show the same
+// picture. Colour lists hold only the colours a frame uses; when all frames together use at most
+// 255 colours they share one global table.
+class GifAssembler {
+public:
+    GifAssembler(int width, int height, std::unique_ptr<GifFrameReducer> reducer, GifOptimisation optimisation);
+
+    // `frame` is screen-sized BGR24.
+    void Add(const Picture& frame, int delayHundredths);
+
+    const std::vector<GifFramePlan>& Plans() const { return plans_; }
+
+    // The GIF89a stream. `progress` receives the percentage of frames written.
+    std::vector<std::uint8_t> Write(const std::function<void(int percent)>& progress) const;
+
+private:
+    void AddPlan(const ReducedGifFrame& reduced, int delayHundredths);
+
+    int width_;
+    int height_;
+    std::unique_ptr<GifFrameReducer> reducer_;
+    GifOptimisation optimisation_;
+    GifChangeTracker tracker_;
+    GifCanvas canvas_;
+    std::vector<GifFramePlan> plans_;
+};
+
+// A picture placed at the top-left corner of a width x height BGR24 screen: cut off where it is
+// larger, black where it is smaller.
+Picture PlaceOnScreen(const Picture& picture, int width, int height);
+
+} // namespace velmora::imaging

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/GifReduce.h"
+
+extern "C" {
+#include <libimagequant.h>
+}
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace velmora::imaging {
+
+namespace {
+
+struct LiqAttrDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+};
+struct LiqImageDeleter {
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+};
+struct LiqResultDeleter {
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+using LiqAttr = std::unique_ptr<liq_attr, LiqAttrDeleter>;
+using LiqImage = std::unique_ptr<liq_image, LiqImageDeleter>;
+using LiqResult = std::unique_ptr<liq_result, LiqResultDeleter>;
+
+std::size_t PixelCount(const Picture& picture)
+{
+    return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+}
+
+// An adaptive palette for every frame. Unchanged pixels are handed to libimagequant as fully
+// transparent and the canvas as the background, with a transparent entry fixed in the palette:
+// the palette then spends its colours on what changed, the dithering continues seamlessly into
+// what stays, and changed pixels that the canvas already shows better than any palette colour
+// become transparent too.
+class AdaptiveGifReducer final : public GifFrameReducer {
+public:
+    explicit AdaptiveGifReducer(bool dither) : ditheringLevel_(dither ? 1.0F : 0.0F) {}
+
+    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
+                           const GifCanvas& canvas) override
+    {
+        const int width = frame.Width();
+        const int height = frame.Height();
+        const std::size_t count = PixelCount(frame);
+        const bool overCanvas = canvas.Drawn && !unchanged.empty();
+
+        ReducedGifFrame reduced;
+        if (overCanvas && std::all_of(unchanged.begin(), unchanged.end(), [](std::uint8_t u) { return u != 0; })) {
+            reduced.Palette = {Rgb{}};
+            reduced.Indices.assign(count, 0);
+            reduced.Keep.assign(count, 1);
+            return reduced;
+        }
+
+        std::vector<std::uint8_t> rgba(count * 4);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = frame.Row(y);
+            for (int x = 0; x < width; ++x, source += 3) {
+                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+                if (overCanvas && unchanged[i]) {
+                    continue; // stays (0, 0, 0, 0)
+                }
+                rgba[i * 4 + 0] = source[2];
+                rgba[i * 4 + 1] = source[1];
+                rgba[i * 4 + 2] = source[0];
+                rgba[i * 4 + 3] = 255;
+            }
+        }
+
+        LiqAttr attr(liq_attr_create());
+        if (!attr) {
+            throw std::runtime_error("colour quantiser unavailable");
+        }
+        Check(liq_set_speed(attr.get(), kSpeed), "speed");
+        Check(liq_set_max_colors(attr.get(), 256), "colour count");
+        LiqImage image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+        if (!image) {
+            throw std::runtime_error("colour quantiser could not take the frame");
+        }
+
+        std::vector<std::uint8_t> background;
+        if (overCanvas) {
+            background.resize(count * 4);
+            for (std::size_t i = 0; i < count; ++i) {
+                background[i * 4 + 0] = canvas.Pixels[i].R;
+                background[i * 4 + 1] = canvas.Pixels[i].G;
+                background[i * 4 + 2] = canvas.Pixels[i].B;
+                background[i * 4 + 3] = 255;
+            }
+            liq_image* backgroundImage = liq_image_create_rgba(attr.get(), background.data(), width, height, 0);
+            if (!backgroundImage) {
+                throw std::runtime_error("colour quantiser could not take the background");
+            }
+            // The frame's image owns its background from here on.
+            Check(liq_image_set_background(image.get(), backgroundImage), "background");
+            Check(liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 0}), "transparent colour");
+        }
+
+        liq_result* rawResult = nullptr;
+        Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantisation");
+        LiqResult result(rawResult);
+        Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
+        reduced.Indices.resize(count);
+        Check(liq_write_remapped_image(result.get(), image.get(), reduced.Indices.data(), reduced.Indices.size()),
+              "remapping");
+
+        const liq_palette* palette = liq_get_palette(result.get());
+        int transparentIndex = -1;
+        reduced.Palette.reserve(palette->count);
+        for (unsigned int i = 0; i < palette->count; ++i) {
+            const liq_color& c = palette->entries[i];
+            if (c.a == 0 && transparentIndex < 0) {
+                transparentIndex = static_cast<int>(i);
+            }
+            reduced.Palette.push_back(Rgb{c.r, c.g, c.b});
+        }
+
+        reduced.Keep.assign(count, 0);
+        if (overCanvas) {
+            for (std::size_t i = 0; i < count; ++i) {
+                // Unchanged pixels keep the canvas even where dithering pushed them elsewhere.
+                if (unchanged[i] || reduced.Indices[i] == transparentIndex) {
+                    reduced.Keep[i] = 1;
+                }
+            }
+        }
+        return reduced;
+    }
+
+private:
+    static constexpr int kSpeed = 3;
+
+    static void Check(liq_error error, const char* what)
+    {
+        if (error != LIQ_OK) {
+            throw std::runtime_error(std::string("colour quantiser failed (") + what + ", code " +
+                                     std::to_string(static_cast<int>(error)) + ")");
+        }
+    }
+
+    float ditheringLevel_;
+};
+
+// A fixed palette for every frame. Grey palettes and black and white work on the luminance, so a
+// colour turns into the grey it looks like; pixels whose source did not change keep the canvas,
+// so the dithering of still areas does not flicker from frame to frame.
+class FixedGifReducer final : public GifFrameReducer {
+public:
+    FixedGifReducer(GifQuality quality, bool dither)
+        : quality_(quality), mode_(dither ? DitherMode::FloydSteinberg : DitherMode::Nearest)
+    {
+        switch (quality) {
+        case GifQuality::Web216: palette_ = MakeFixedPalette(FixedPalette::Web216); break;
+        case GifQuality::GrayScale: palette_ = MakeFixedPalette(FixedPalette::Gray256); break;
+        case GifQuality::Windows20: palette_ = MakeFixedPalette(FixedPalette::Windows20); break;
+        case GifQuality::WindowsGray4: palette_ = MakeFixedPalette(FixedPalette::WindowsGray4); break;
+        case GifQuality::Windows256: palette_ = MakeFixedPalette(FixedPalette::Windows256); break;
+        case GifQuality::Monochrome: break;
+        case GifQuality::BestQuality: throw std::invalid_argument("adaptive colours are not a fixed palette");
+        }
+    }
+
+    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
+                           const GifCanvas& canvas) override
+    {
+        IndexedPicture indexed;
+        if (quality_ == GifQuality::Monochrome) {
+            indexed = ReduceToBlackWhite(frame, mode_);
+        } else if (quality_ == GifQuality::GrayScale || quality_ == GifQuality::WindowsGray4) {
+            indexed = MapToPalette(Luminance(frame), palette_, mode_);
+        } else {
+            indexed = MapToPalette(frame, palette_, mode_);
+        }
+        ReducedGifFrame reduced;
+        reduced.Palette = std::move(indexed.palette);
+        reduced.Indices = std::move(indexed.indices);
+        if (canvas.Drawn && !unchanged.empty()) {
+            reduced.Keep = unchanged;
+        } else {
+            reduced.Keep.assign(reduced.Indices.size(), 0);
+        }
+        return reduced;
+    }
+
+private:
+    // The grey a colour looks like, with the weights of the black-and-white rule.
+    static Picture Luminance(const Picture& frame)
+    {
+        Picture grey(frame.Width(), frame.Height(), PixelLayout::Bgr24);
+        for (int y = 0; y < frame.Height(); ++y) {
+            const std::uint8_t* source = frame.Row(y);
+            std::uint8_t* target = grey.Row(y);
+            for (int x = 0; x < frame.Width(); ++x, source += 3, target += 3) {
+                const int sum = 77 * source[2] + 150 * source[1] + 29 * source[0];
+                const auto level = static_cast<std::uint8_t>(std::min(255, (sum + 128) >> 8));
+                target[0] = target[1] = target[2] = level;
+            }
+        }
+        return grey;
+    }
+
+    GifQuality quality_;
+    DitherMode mode_;
+    std::vector<Rgb> palette_;
+};
+
+} // namespace
+
+std::unique_ptr<GifFrameReducer> MakeGifFrameReducer(GifQuality quality, bool dither)
+{
+    if (quality == GifQuality::BestQuality) {
+        return std::make_unique<AdaptiveGifReducer>(dither);
+    }
+    return std::make_unique<FixedGifReducer>(quality, dither);
+}
+
+std::vector<std::uint8_t> GifChangeTracker::Unchanged(const Picture& frame) const
+{
+    std::vector<std::uint8_t> unchanged;
+    if (represented_.Empty() || represented_.Width() != frame.Width() || represented_.Height() != frame.Height()) {
+        return unchanged;
+    }
+    const auto now = frame.Bytes();
+    const auto before = represented_.Bytes();
+    unchanged.resize(now.size() / 3);
+    for (std::size_t i = 0; i < unchanged.size(); ++i) {
+        const int db = std::abs(now[i * 3] - before[i * 3]);
+        const int dg = std::abs(now[i * 3 + 1] - before[i * 3 + 1]);
+        const int dr = std::abs(now[i * 3 + 2] - before[i * 3 + 2]);
+        unchanged[i] = std::max({db, dg, dr}) <= tolerance_ ? 1 : 0;
+    }
+    return unchanged;
+}
+
+void GifChangeTracker::Update(const Picture& frame, const std::vector<std::uint8_t>& unchanged)
+{
+    if (unchanged.empty()) {
+        represented_ = frame;
+        return;
+    }
+    const auto now = frame.Bytes();
+    auto before = represented_.Bytes();
+    for (std::size_t i = 0; i < unchanged.size(); ++i) {
+        if (!unchanged[i]) {
+            before[i * 3] = now[i * 3];
+            before[i * 3 + 1] = now[i * 3 + 1];
+            before[i * 3 + 2] = now[i * 3 + 2];
+        }
+    }
+}
+
+} // namespace velmora::imaging

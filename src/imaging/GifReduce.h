@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Palette.h"
+#include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace velmora::imaging {
+
+// What a viewer shows after the frames written so far, one colour per pixel of the GIF screen.
+struct GifCanvas {
+    int Width = 0;
+    int Height = 0;
+    bool Drawn = false; // false before the first frame
+    std::vector<Rgb> Pixels;
+};
+
+// One frame after colour reduction, screen-sized.
+struct ReducedGifFrame {
+    std::vector<Rgb> Palette;          // at most 256 colours
+    std::vector<std::uint8_t> Indices; // one palette index per screen pixel
+    // 1 where the pixel keeps what the canvas shows (it carries no colour of its own).
+    std::vector<std::uint8_t> Keep;
+};
+
+// Reduces the colours of one screen-sized frame. `unchanged` is empty or marks the pixels whose
+// source did not change since they were last drawn: those must come back with Keep set.
+class GifFrameReducer {
+public:
+    virtual ~GifFrameReducer() = default;
+    virtual ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
+                                   const GifCanvas& canvas) = 0;
+};
+
+// The reducer of a colour choice: an adaptive palette per frame for BestQuality, a fixed palette
+// otherwise; Floyd-Steinberg when `dither`, the nearest colour otherwise.
+std::unique_ptr<GifFrameReducer> MakeGifFrameReducer(GifQuality quality, bool dither);
+
+// Remembers, per pixel, the source colour that the shown pixel stands for, and tells which pixels
+// of a new frame did not change beyond a small tolerance. Comparing with the colour last drawn,
+// not with the frame before, keeps a slow fade from drifting away unseen.
+class GifChangeTracker {
+public:
+    explicit GifChangeTracker(int tolerance) : tolerance_(tolerance) {}
+
+    // Empty before the first frame, else 1 per unchanged pixel. `frame` is screen-sized BGR24.
+    std::vector<std::uint8_t> Unchanged(const Picture& frame) const;
+    // The frame was drawn: every pixel that changed now stands for the frame's colour.
+    void Update(const Picture& frame, const std::vector<std::uint8_t>& unchanged);
+
+private:
+    int tolerance_;
+    Picture represented_;
+};
+
+// The largest per-channel difference that still counts as "unchanged". Decoded video keeps a
+// little noise in still areas; redrawing it would cost size and show nothing.
+inline constexpr int kGifUnchangedTolerance = 2;
+
+} // namespace velmora::imaging
