@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/EncoderSupport.h"
+#include "imaging/PictureEncoders.h"
+
+namespace velmora::imaging {
+namespace {
+
+std::size_t PaddedRowBytes(int width, int bits)
+{
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31U) / 32U) * 4U;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
+{
+    CheckEncodable(picture, 32767, "BMP");
+    const bool trueColor = parameters.SamplesPerPixel != 1;
+    const int bits = trueColor ? 24 : parameters.BitsPerSample;
+    IndexedPicture indexed;
+    if (!trueColor)
+        indexed = ReduceToDepth(picture, bits);
+
+    const int width = picture.Width();
+    const int height = picture.Height();
+    const std::size_t rowBytes = PaddedRowBytes(width, bits);
+    const std::size_t paletteBytes = indexed.palette.size() * 4U;
+    const std::size_t pixelOffset = 14U + 40U + paletteBytes;
+    const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(height);
+
+    std::vector<std::uint8_t> out;
+    out.reserve(pixelOffset + imageBytes);
+    ByteWriter w(out);
+    w.U8('B');
+    w.U8('M');
+    w.U32(static_cast<std::uint32_t>(pixelOffset + imageBytes));
+    w.U32(0);
+    w.U32(static_cast<std::uint32_t>(pixelOffset));
+    w.U32(40);
+    w.U32(static_cast<std::uint32_t>(width));
+    w.U32(static_cast<std::uint32_t>(height)); // positive: rows bottom-up
+    w.U16(1);
+    w.U16(static_cast<unsigned>(bits));
+    w.U32(0); // uncompressed
+    w.U32(static_cast<std::uint32_t>(imageBytes));
+    w.U32(2835); // 72 dpi
+    w.U32(2835);
+    w.U32(static_cast<std::uint32_t>(indexed.palette.size()));
+    w.U32(0);
+    for (const Rgb& c : indexed.palette) {
+        w.U8(c.B);
+        w.U8(c.G);
+        w.U8(c.R);
+        w.U8(0);
+    }
+
+    for (int y = height - 1; y >= 0; --y) {
+        const std::size_t rowStart = out.size();
+        if (trueColor) {
+            const std::uint8_t* p = picture.Row(y);
+            for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
+                out.insert(out.end(), p, p + 3);
+        } else {
+            const std::uint8_t* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+            const int perByte = 8 / bits;
+            for (int x = 0; x < width; x += perByte) {
+                unsigned byte = 0;
+                for (int k = 0; k < perByte; ++k) {
+                    const unsigned value = x + k < width ? index[x + k] : 0U;
+                    byte |= value << (8 - bits * (k + 1)); // leftmost pixel in the high bits
+                }
+                w.U8(byte);
+            }
+        }
+        w.Zeros(rowBytes - (out.size() - rowStart));
+    }
+    return out;
+}
+
+} // namespace velmora::imaging

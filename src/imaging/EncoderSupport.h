@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Palette.h"
+#include "imaging/Picture.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::imaging {
+
+// Reduction of a picture to a palette of the given depth: 1 bit is black and white by the
+// luminance threshold, 4 and 8 bits are adaptive palettes of 16 and 256 colours with full
+// dithering (a picture with few colours keeps them exactly).
+inline IndexedPicture ReduceToDepth(const Picture& picture, int bits)
+{
+    switch (bits) {
+    case 1:
+        return ReduceToBlackWhite(picture, DitherMode::Nearest);
+    case 4:
+        return QuantizeAdaptive(picture, 16, 1.0F);
+    case 8:
+        return QuantizeAdaptive(picture, 256, 1.0F);
+    default:
+        throw std::invalid_argument("no palette reduction to " + std::to_string(bits) + " bits");
+    }
+}
+
+// Little-endian fields of the bitmap-based formats.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void U8(unsigned v) { out_.push_back(static_cast<std::uint8_t>(v & 0xFFU)); }
+    void U16(unsigned v)
+    {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v)
+    {
+        U16(v & 0xFFFFU);
+        U16(v >> 16);
+    }
+    void Zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+inline void CheckEncodable(const Picture& picture, int maxSide, const char* format)
+{
+    if (picture.Empty())
+        throw std::invalid_argument(std::string("cannot write an empty picture as ") + format);
+    if (picture.Width() > maxSide || picture.Height() > maxSide)
+        throw std::invalid_argument(std::string(format) + " holds at most " + std::to_string(maxSide) + " pixels in each direction");
+}
+
+} // namespace velmora::imaging

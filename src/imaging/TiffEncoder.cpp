@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/EncoderSupport.h"
+#include "imaging/PictureEncoders.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+extern "C" {
+#include <tiffio.h>
+}
+
+namespace velmora::imaging {
+namespace {
+
+// A growing memory file for libtiff's client interface, with the first error libtiff reports.
+struct MemoryFile {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+    std::string error;
+};
+
+MemoryFile& FileOf(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    MemoryFile& f = FileOf(handle);
+    const std::size_t available = f.position < f.bytes.size() ? f.bytes.size() - f.position : 0;
+    const std::size_t n = std::min(available, static_cast<std::size_t>(size));
+    if (n > 0)
+        std::memcpy(buffer, f.bytes.data() + f.position, n);
+    f.position += n;
+    return static_cast<tmsize_t>(n);
+}
+
+tmsize_t WriteProc(thandle_t handle, void* buffer, tmsize_t size)
+{
+    MemoryFile& f = FileOf(handle);
+    const auto n = static_cast<std::size_t>(size);
+    if (f.position + n > f.bytes.size())
+        f.bytes.resize(f.position + n);
+    std::memcpy(f.bytes.data() + f.position, buffer, n);
+    f.position += n;
+    return size;
+}
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence)
+{
+    MemoryFile& f = FileOf(handle);
+    std::size_t base = 0;
+    if (whence == SEEK_CUR)
+        base = f.position;
+    else if (whence == SEEK_END)
+        base = f.bytes.size();
+    f.position = base + static_cast<std::size_t>(offset);
+    return static_cast<toff_t>(f.position);
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) { return static_cast<toff_t>(FileOf(handle).bytes.size()); }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int ErrorHandler(TIFF*, void* user, const char* module, const char* format, va_list args)
+{
+    auto* file = static_cast<MemoryFile*>(user);
+    if (file->error.empty()) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, args);
+        file->error = std::string(module != nullptr ? module : "libtiff") + ": " + text;
+    }
+    return 1;
+}
+
+int WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsDeleter { void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); } };
+struct TiffDeleter { void operator()(TIFF* t) const { TIFFClose(t); } };
+
+[[noreturn]] void Fail(const MemoryFile& file, const char* what)
+{
+    throw std::runtime_error(std::string("TIFF encoding failed: ") + (file.error.empty() ? what : file.error));
+}
+
+void Set(TIFF*, const MemoryFile& file, bool ok)
+{
+    if (!ok)
+        Fail(file, "a field was refused");
+}
+
+} // namespace
+
+std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
+{
+    CheckEncodable(picture, 65535, "TIFF");
+    const bool trueColor = parameters.SamplesPerPixel != 1;
+    const bool blackWhite = !trueColor && parameters.BitsPerSample == 1;
+    IndexedPicture indexed;
+    if (!trueColor)
+        indexed = ReduceToDepth(picture, blackWhite ? 1 : 8);
+
+    // JPEG exists for 8-bit grey and colour samples only: a 1-bit or palette picture keeps what it
+    // is and is compressed losslessly with Deflate instead.
+    std::uint16_t compression = COMPRESSION_NONE;
+    switch (parameters.TiffCompress) {
+    case TiffCompression::None: compression = COMPRESSION_NONE; break;
+    case TiffCompression::Lzw: compression = COMPRESSION_LZW; break;
+    case TiffCompression::Zip: compression = COMPRESSION_ADOBE_DEFLATE; break;
+    case TiffCompression::Jpeg: compression = trueColor ? COMPRESSION_JPEG : COMPRESSION_ADOBE_DEFLATE; break;
+    }
+
+    MemoryFile file;
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    if (!options)
+        throw std::runtime_error("out of memory for TIFF encoding");
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), ErrorHandler, &file);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), WarningHandler, nullptr);
+    std::unique_ptr<TIFF, TiffDeleter> tiff(TIFFClientOpenExt("memory", "w", &file, ReadProc, WriteProc, SeekProc, CloseProc,
+                                                              SizeProc, MapProc, UnmapProc, options.get()));
+    if (!tiff)
+        Fail(file, "cannot start the stream");
+    TIFF* t = tiff.get();
+
+    const auto width = static_cast<std::uint32_t>(picture.Width());
+    const auto height = static_cast<std::uint32_t>(picture.Height());
+    Set(t, file, TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_IMAGELENGTH, height) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, blackWhite ? 1 : 8) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, trueColor ? 3 : 1) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_COMPRESSION, compression) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_XRESOLUTION, 72.0) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_YRESOLUTION, 72.0) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_SOFTWARE, "Velmora") == 1);
+
+    std::vector<std::uint16_t> red(256, 0), green(256, 0), blue(256, 0);
+    if (compression == COMPRESSION_JPEG) {
+        // YCbCr with 2x2 subsampling, the usual JPEG-in-TIFF form; libtiff converts from RGB.
+        Set(t, file, TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR) == 1);
+        Set(t, file, TIFFSetField(t, TIFFTAG_JPEGQUALITY, std::clamp(parameters.TiffJpegQuality, 1, 100)) == 1);
+        Set(t, file, TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1);
+    } else if (trueColor) {
+        Set(t, file, TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1);
+    } else if (blackWhite) {
+        Set(t, file, TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) == 1);
+    } else {
+        Set(t, file, TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE) == 1);
+        for (std::size_t i = 0; i < indexed.palette.size(); ++i) {
+            red[i] = static_cast<std::uint16_t>(indexed.palette[i].R * 257);
+            green[i] = static_cast<std::uint16_t>(indexed.palette[i].G * 257);
+            blue[i] = static_cast<std::uint16_t>(indexed.palette[i].B * 257);
+        }
+        Set(t, file, TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) == 1);
+    }
+    if (trueColor && (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE))
+        Set(t, file, TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) == 1);
+    // Strips of whole 16-row groups (JPEG's subsampled blocks), about 64 KiB each.
+    std::uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
+    rowsPerStrip = std::max<std::uint32_t>(16, (rowsPerStrip + 15U) / 16U * 16U);
+    Set(t, file, TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) == 1);
+
+    const int w = picture.Width();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(t)));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        if (trueColor) {
+            const std::uint8_t* p = picture.Row(static_cast<int>(y));
+            for (int x = 0; x < w; ++x, p += picture.BytesPerPixel()) {
+                row[static_cast<std::size_t>(x) * 3U] = p[2];
+                row[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
+                row[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
+            }
+        } else {
+            const std::uint8_t* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+            for (int x = 0; x < w; ++x) {
+                if (blackWhite) {
+                    if (index[x] != 0)
+                        row[static_cast<std::size_t>(x) / 8U] |= static_cast<std::uint8_t>(0x80U >> (x % 8));
+                } else {
+                    row[static_cast<std::size_t>(x)] = index[x];
+                }
+            }
+        }
+        if (TIFFWriteScanline(t, row.data(), y, 0) < 0)
+            Fail(file, "a row could not be written");
+    }
+    if (TIFFWriteDirectory(t) != 1)
+        Fail(file, "the directory could not be written");
+    tiff.reset();
+    if (!file.error.empty())
+        Fail(file, "");
+    return std::move(file.bytes);
+}
+
+} // namespace velmora::imaging

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/AnimatedGif.h"
+#include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
+#include "imaging/SaveParameters.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::imaging {
+
+// Whole number from a size text; 1 when the text is not a decimal whole number.
+int SizeTextValue(const std::string& text);
+
+// The decoder's current picture (either layout) as the 24-bit BGR working picture.
+Picture TakePicture(const Picture& decoded);
+
+// Resamples to exactly width x height with the chosen filter, with no own-size shortcut (the
+// capture uses it directly). "Sawtooth": destination column i takes source column
+// trunc(i x source width / width), rows likewise. Throws std::invalid_argument for sizes below 1.
+Picture ResamplePicture(const Picture& picture, int width, int height, Interpolation filter);
+
+// The requested size of the size options: the video's own size while "Original Size" is chosen,
+// else the two texts (1 where a text is not a whole number).
+std::pair<int, int> RequestedSize(const SizeOptions& size, int videoWidth, int videoHeight);
+
+// Resizes the working picture to the requested size; nothing at the video's own size.
+void ResizeWorkingPicture(Picture& picture, const SizeOptions& size, int videoWidth, int videoHeight);
+
+// The extension (with its dot) of a format index; empty for an index outside the table.
+std::string FormatExtension(int formatIndex);
+
+// The working picture and its save parameters: one object lives as long as the window or the
+// command-line run, so the parameters carry over from picture to picture and from run to run.
+class PictureWriter {
+public:
+    Picture& Working() { return working_; }
+    const Picture& Working() const { return working_; }
+    SaveParameters& Parameters() { return parameters_; }
+    const SaveParameters& Parameters() const { return parameters_; }
+
+    void TakePicture(const Picture& decoded) { working_ = imaging::TakePicture(decoded); }
+    void ResizeWorkingPicture(const SizeOptions& size, int videoWidth, int videoHeight)
+    {
+        imaging::ResizeWorkingPicture(working_, size, videoWidth, videoHeight);
+    }
+
+    // Sets the parameters of the chosen format and encodes the working picture into memory.
+    // The animated GIF has no single-picture encoding and throws here.
+    std::vector<std::uint8_t> EncodePicture(const PictureOptions& options);
+
+    // Writes the working picture as a file of the chosen format (FormatIndex). The bytes go to a
+    // temporary file in the same folder that is renamed over the final name only when complete.
+    // For the animated GIF the picture becomes the next frame of `animatedGif` instead (which
+    // says when a "Best Quality" strip is full) and `path` is not used; for every other format
+    // the result is Added. Throws std::runtime_error (with the reason) on every failure.
+    GifFrameResult WritePictureFile(const std::filesystem::path& path, PictureOptions& options,
+                                    AnimatedGif* animatedGif = nullptr);
+
+private:
+    Picture working_;
+    SaveParameters parameters_;
+};
+
+// Writes bytes to `path` through a temporary file in the same folder and a rename, so that no
+// partly written file ever stands under the final name. Throws std::runtime_error.
+void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace velmora::imaging

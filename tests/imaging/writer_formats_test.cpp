@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every still format and option, written from a real decoded video frame and read back by a
+// decoder that is not ours.
+#include "ReadBack.h"
+
+#include "imaging/EncoderSupport.h"
+#include "imaging/Palette.h"
+#include "imaging/WorkingPicture.h"
+#include "media/FfmpegDecoder.h"
+#include "support/TestClips.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <set>
+#include <tuple>
+
+extern "C" {
+#include <tiffio.h>
+}
+
+namespace velmora::imaging {
+namespace {
+
+using testing::CompareRgb;
+using testing::ReadBytes;
+using testing::ReadWithLibpng;
+using testing::ReadWithLibtiff;
+using testing::ReadWithPillow;
+using testing::ToRgba;
+
+// A frame of a small MPEG-4 clip of FFmpeg's colourful test pattern, made by the ffmpeg program
+// and decoded by the program's decoder: gradients, text and block noise give it many colours,
+// like any video picture.
+const Picture& DecodedFrame()
+{
+    static const Picture frame = [] {
+        testsupport::ScratchFolder folder;
+        const auto clip = folder.File("pattern.mp4");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=10", "-frames:v", "4",
+                                          "-c:v", "mpeg4", "-q:v", "4", "-y", QString::fromStdString(clip.string())});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+            throw std::runtime_error("ffmpeg could not make the test clip");
+        media::FfmpegDecoder decoder(1);
+        if (!decoder.LoadFile(clip.string()))
+            throw std::runtime_error("the test clip does not load");
+        for (int i = 0; i < 3; ++i)
+            if (!decoder.Decode())
+                throw std::runtime_error("the test clip does not decode");
+        Picture copy;
+        if (!decoder.CopyToBitmap(copy, PixelLayout::Bgrx32))
+            throw std::runtime_error("no decoded picture");
+        return TakePicture(copy);
+    }();
+    return frame;
+}
+
+std::size_t DistinctColors(const std::vector<std::uint8_t>& rgba)
+{
+    std::set<std::tuple<int, int, int>> colours;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+        colours.insert({rgba[i], rgba[i + 1], rgba[i + 2]});
+    return colours.size();
+}
+
+std::uint16_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) { return Le16(b, at) | (static_cast<std::uint32_t>(Le16(b, at + 2)) << 16); }
+
+class WriterFormats : public ::testing::Test {
+protected:
+    std::filesystem::path Write(PictureOptions options, const std::string& name)
+    {
+        writer.TakePicture(DecodedFrame());
+        const auto path = folder.File(name);
+        writer.WritePictureFile(path, options);
+        return path;
+    }
+
+    testsupport::ScratchFolder folder;
+    PictureWriter writer;
+};
+
+TEST_F(WriterFormats, DecodedFrameHasManyColours)
+{
+    ASSERT_GT(DistinctColors(ToRgba(DecodedFrame())), 256U);
+}
+
+TEST_F(WriterFormats, JpegAtEveryQualityCarriesTheExifTexts)
+{
+    std::uintmax_t previousSize = 0;
+    for (int quality : {1, 50, 90, 100}) {
+        PictureOptions options;
+        options.FormatIndex = 0;
+        options.JpegQuality = quality;
+        const auto path = Write(options, "q" + std::to_string(quality) + ".jpg");
+        const auto image = ReadWithPillow(path);
+        EXPECT_EQ(image.Format, "JPEG");
+        EXPECT_EQ(image.Mode, "RGB");
+        EXPECT_EQ(image.Width, 96);
+        EXPECT_EQ(image.Height, 64);
+        EXPECT_EQ(image.Exif.at(271), "Glint");
+        EXPECT_EQ(image.Exif.at(272), "Brindlewick");
+        EXPECT_EQ(image.Exif.at(305), "Velmora");
+        const auto size = std::filesystem::file_size(path);
+        EXPECT_GT(size, previousSize) << "quality " << quality;
+        previousSize = size;
+        // Colour subsampling keeps a few levels of error on this busy, tiny pattern; swapped or
+        // shifted channels would give tens.
+        if (quality == 100) {
+            EXPECT_LT(CompareRgb(image.Rgba, ToRgba(DecodedFrame())).Mean, 8.0);
+        }
+    }
+}
+
+TEST_F(WriterFormats, BmpEveryDepthWithItsExactPixels)
+{
+    struct Case {
+        BmpColors colors;
+        int bitCount;
+        int maxPalette;
+        std::string mode;
+    };
+    for (const Case& c : {Case{BmpColors::BlackWhite, 1, 2, "1"}, Case{BmpColors::BlackWhiteDithered, 1, 2, "1"},
+                          Case{BmpColors::Colors16, 4, 16, "P"}, Case{BmpColors::Colors256, 8, 256, "P"},
+                          Case{BmpColors::TrueColor24, 24, 0, "RGB"}}) {
+        SCOPED_TRACE(c.bitCount);
+        PictureOptions options;
+        options.FormatIndex = 1;
+        options.Bmp = c.colors;
+        const auto path = Write(options, "p" + std::to_string(static_cast<int>(c.colors)) + ".bmp");
+        const auto bytes = ReadBytes(path);
+        EXPECT_EQ(Le16(bytes, 28), c.bitCount);
+        EXPECT_EQ(Le32(bytes, 30), 0U); // uncompressed
+        EXPECT_LE(Le32(bytes, 46), static_cast<std::uint32_t>(c.maxPalette));
+        const auto image = ReadWithPillow(path);
+        EXPECT_EQ(image.Mode, c.mode);
+        ASSERT_EQ(image.Width, 96);
+        ASSERT_EQ(image.Height, 64);
+
+        Picture expected = DecodedFrame();
+        if (c.colors == BmpColors::BlackWhite)
+            expected = ExpandToBgr(ReduceToBlackWhite(expected, DitherMode::Nearest));
+        else if (c.colors == BmpColors::BlackWhiteDithered)
+            expected = ExpandToBgr(ReduceToBlackWhite(expected, DitherMode::Stucki));
+        else if (c.colors != BmpColors::TrueColor24)
+            expected = ExpandToBgr(ReduceToDepth(expected, c.bitCount));
+        EXPECT_EQ(image.Rgba, ToRgba(expected));
+        if (c.maxPalette > 2) {
+            EXPECT_GT(DistinctColors(image.Rgba), static_cast<std::size_t>(c.maxPalette / 2));
+        }
+    }
+}
+
+TEST_F(WriterFormats, TgaEveryDepthPlainAndRunLength)
+{
+    struct Case {
+        TgaColors colors;
+        int type;
+        std::string mode;
+    };
+    for (bool compressed : {false, true})
+        for (const Case& c : {Case{TgaColors::Monochrome, 3, "L"}, Case{TgaColors::Colors256, 1, "P"}, Case{TgaColors::TrueColor24, 2, "RGB"}}) {
+            SCOPED_TRACE(c.mode + (compressed ? " rle" : ""));
+            PictureOptions options;
+            options.FormatIndex = 4;
+            options.Tga = c.colors;
+            options.TgaCompressed = compressed;
+            const auto path = Write(options, "p" + std::to_string(static_cast<int>(c.colors)) + std::to_string(compressed) + ".tga");
+            const auto bytes = ReadBytes(path);
+            EXPECT_EQ(bytes[2], c.type + (compressed ? 8 : 0));
+            if (c.colors == TgaColors::Colors256) {
+                EXPECT_LE(Le16(bytes, 5), 256);
+            }
+            const auto image = ReadWithPillow(path);
+            EXPECT_EQ(image.Format, "TGA");
+            EXPECT_EQ(image.Mode, c.mode);
+            EXPECT_EQ(image.Compression, compressed ? "tga_rle" : "");
+
+            Picture expected = DecodedFrame();
+            if (c.colors == TgaColors::Monochrome)
+                expected = ExpandToBgr(ReduceToBlackWhite(expected, DitherMode::Nearest));
+            else if (c.colors == TgaColors::Colors256)
+                expected = ExpandToBgr(ReduceToDepth(expected, 8));
+            EXPECT_EQ(image.Rgba, ToRgba(expected));
+        }
+}
+
+TEST_F(WriterFormats, TiffEveryDepthAndCompression)
+{
+    struct Colors {
+        TiffColors colors;
+        int bits;
+        int samples;
+    };
+    struct Compress {
+        TiffCompression choice;
+        int tag;
+    };
+    for (const Colors& c : {Colors{TiffColors::Monochrome, 1, 1}, Colors{TiffColors::Colors256, 8, 1}, Colors{TiffColors::TrueColor24, 8, 3}})
+        for (const Compress& k : {Compress{TiffCompression::None, COMPRESSION_NONE}, Compress{TiffCompression::Lzw, COMPRESSION_LZW},
+                                  Compress{TiffCompression::Jpeg, COMPRESSION_JPEG}, Compress{TiffCompression::Zip, COMPRESSION_ADOBE_DEFLATE}}) {
+            SCOPED_TRACE(std::to_string(c.bits * c.samples) + " bits, compression " + std::to_string(k.tag));
+            PictureOptions options;
+            options.FormatIndex = 5;
+            options.Tiff = c.colors;
+            options.TiffCompress = k.choice;
+            const auto path = Write(options, "p" + std::to_string(static_cast<int>(c.colors)) + std::to_string(static_cast<int>(k.choice)) + ".tif");
+            const auto tiff = ReadWithLibtiff(path);
+            EXPECT_EQ(tiff.Width, 96);
+            EXPECT_EQ(tiff.Height, 64);
+            EXPECT_EQ(tiff.BitsPerSample, c.bits);
+            EXPECT_EQ(tiff.SamplesPerPixel, c.samples);
+            const bool lossy = k.choice == TiffCompression::Jpeg && c.samples == 3;
+            // JPEG cannot hold 1-bit or palette pixels: those stay lossless with Deflate.
+            const int expectedTag = k.choice == TiffCompression::Jpeg && !lossy ? COMPRESSION_ADOBE_DEFLATE : k.tag;
+            EXPECT_EQ(tiff.Compression, expectedTag);
+            if (c.colors == TiffColors::Colors256) {
+                EXPECT_EQ(tiff.Photometric, PHOTOMETRIC_PALETTE);
+                EXPECT_EQ(tiff.PaletteEntries, 256);
+            }
+
+            Picture expected = DecodedFrame();
+            if (c.colors == TiffColors::Monochrome)
+                expected = ExpandToBgr(ReduceToBlackWhite(expected, DitherMode::Nearest));
+            else if (c.colors == TiffColors::Colors256)
+                expected = ExpandToBgr(ReduceToDepth(expected, 8));
+            if (lossy) {
+                EXPECT_EQ(tiff.Photometric, PHOTOMETRIC_YCBCR);
+                EXPECT_LT(CompareRgb(tiff.Rgba, ToRgba(expected)).Mean, 10.0);
+            } else {
+                EXPECT_EQ(tiff.Rgba, ToRgba(expected));
+            }
+            // Pillow opens it too.
+            EXPECT_EQ(ReadWithPillow(path).Width, 96);
+        }
+}
+
+TEST_F(WriterFormats, PcxIsEightBitsWithItsPalette)
+{
+    PictureOptions options;
+    options.FormatIndex = 6;
+    const auto path = Write(options, "p.pcx");
+    const auto bytes = ReadBytes(path);
+    EXPECT_EQ(bytes[0], 10);
+    EXPECT_EQ(bytes[1], 5);
+    EXPECT_EQ(bytes[3], 8);
+    EXPECT_EQ(bytes[65], 1);
+    EXPECT_EQ(bytes[bytes.size() - 769], 0x0C);
+    const auto image = ReadWithPillow(path);
+    EXPECT_EQ(image.Format, "PCX");
+    EXPECT_EQ(image.Mode, "P");
+    EXPECT_EQ(image.Rgba, ToRgba(ExpandToBgr(ReduceToDepth(DecodedFrame(), 8))));
+}
+
+TEST_F(WriterFormats, PngIsTrueColourWithPaethRows)
+{
+    PictureOptions options;
+    options.FormatIndex = 7;
+    const auto path = Write(options, "p.png");
+    const auto png = ReadWithLibpng(path);
+    EXPECT_EQ(png.BitDepth, 8);
+    EXPECT_EQ(png.ColorType, 2); // RGB
+    EXPECT_EQ(png.RowFilters, std::vector<std::uint8_t>(64, 4));
+    const auto rgba = ToRgba(DecodedFrame());
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        expected.insert(expected.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
+    EXPECT_EQ(png.Rgb, expected);
+}
+
+TEST_F(WriterFormats, IconEverySizeAndDepth)
+{
+    for (int size : {16, 32, 64})
+        for (const auto& [colors, bits] : {std::pair{IcoColors::Colors16, 4}, std::pair{IcoColors::Colors256, 8}, std::pair{IcoColors::TrueColor32, 32}}) {
+            SCOPED_TRACE(std::to_string(size) + " px, " + std::to_string(bits) + " bits");
+            PictureOptions options;
+            options.FormatIndex = 8;
+            options.IcoSize = size;
+            options.Ico = colors;
+            const auto path = Write(options, "i" + std::to_string(size) + "_" + std::to_string(bits) + ".ico");
+            const auto bytes = ReadBytes(path);
+            EXPECT_EQ(Le16(bytes, 4), 1);         // exactly one image
+            EXPECT_EQ(bytes[6], size);            // width
+            EXPECT_EQ(bytes[7], size);            // height
+            EXPECT_EQ(Le16(bytes, 12), bits);     // bit count of the entry
+            EXPECT_EQ(Le16(bytes, 22 + 14), bits); // and of its bitmap
+            const auto image = ReadWithPillow(path);
+            EXPECT_EQ(image.Format, "ICO");
+            ASSERT_EQ(image.Width, size);
+            ASSERT_EQ(image.Height, size);
+            const Picture resized = ResamplePicture(DecodedFrame(), size, size, Interpolation::Sharpen);
+            const Picture expected = bits == 32 ? resized : ExpandToBgr(QuantizeAdaptive(resized, 1 << bits, 1.0F));
+            EXPECT_EQ(image.Rgba, ToRgba(expected));
+        }
+}
+
+// The swatch colour turns transparent only where a pixel matches it exactly.
+TEST_F(WriterFormats, IconTransparencyByExactMatchOnly)
+{
+    Picture picture(16, 16, PixelLayout::Bgr24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            const int band = x / 4; // white, near white, another near white, red
+            const std::uint8_t colours[4][3] = {{255, 255, 255}, {254, 255, 255}, {255, 255, 254}, {0, 0, 200}};
+            std::copy_n(colours[band], 3, p);
+        }
+    for (IcoColors colors : {IcoColors::Colors16, IcoColors::Colors256, IcoColors::TrueColor32}) {
+        SCOPED_TRACE(static_cast<int>(colors));
+        PictureOptions options;
+        options.FormatIndex = 8;
+        options.IcoSize = 16;
+        options.Ico = colors;
+        options.IcoTransparent = true;
+        options.IcoTransparentRgb = 0xFFFFFF;
+        writer.TakePicture(picture);
+        const auto path = folder.File("t" + std::to_string(static_cast<int>(colors)) + ".ico");
+        writer.WritePictureFile(path, options);
+        const auto image = ReadWithPillow(path);
+        ASSERT_EQ(image.Mode, "RGBA");
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const std::uint8_t* p = image.At(x, y);
+                if (x < 4) {
+                    ASSERT_EQ(p[3], 0) << x << "," << y;
+                } else {
+                    ASSERT_EQ(p[3], 255) << x << "," << y;
+                    const std::uint8_t* src = picture.Pixel(x, y);
+                    ASSERT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{src[2], src[1], src[0]}));
+                }
+            }
+    }
+}
+
+} // namespace
+} // namespace velmora::imaging
