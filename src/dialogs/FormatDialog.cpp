@@ -20,7 +20,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace velmora::dialogs {
@@ -79,11 +81,40 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
     return label;
 }
 
+// Places the controls of one row from left to right with equal gaps between the group's margins.
+void SpreadRow(std::initializer_list<QWidget*> row, int y)
+{
+    constexpr int margin = 6;
+    int total = 0;
+    for (const QWidget* control : row) {
+        total += control->width();
+    }
+    const int gaps = static_cast<int>(row.size()) - 1;
+    const int gap = gaps > 0 ? std::max(2, (kGroupWidth - 2 * margin - total) / gaps) : 0;
+    int x = margin;
+    for (QWidget* control : row) {
+        control->move(x, y);
+        x += control->width() + gap;
+    }
+}
+
 QGroupBox* MakeGroup(QWidget* parent, const char* name, int height)
 {
     auto* group = Make<QGroupBox>(parent, name);
     group->setTitle(QStringLiteral("Setup"));
-    FillGrey(*group, kGroupGrey);
+    // The caption sits on the frame line, as in a classic group box, so that the small fixed
+    // heights of the groups leave room for their controls.
+    // A style sheet would hand the group's controls the application font; they keep the dialog's.
+    const QFont font = parent->font();
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { background-color: rgb(%1, %1, %1); border: 1px solid rgb(160, 160, 160);"
+        " margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 2px; }"
+        "QGroupBox, QGroupBox * { font-family: \"%2\"; font-size: %3px; }"
+        "QRadioButton, QCheckBox { spacing: 3px; }")
+                             .arg(kGroupGrey)
+                             .arg(font.family())
+                             .arg(font.pixelSize()));
     group->setGeometry(QRect(kGroupPlace, QSize(kGroupWidth, height)));
     group->hide();
     return group;
@@ -213,26 +244,29 @@ void TForm_Format::BuildJpegSetup()
 {
     jpeg_setup = MakeGroup(this, "jpeg_setup", 62);
     auto* label5 = MakeLabel(jpeg_setup, "Label5",
-                             QStringLiteral("Low") + Spaces(51) + QStringLiteral("High"), 30, 16);
+                             QStringLiteral("Low") + Spaces(51) + QStringLiteral("High"), 30, 15);
     // The bar spans the caption, so that "Low" and "High" sit over its two ends.
     const int barWidth = label5->width();
     jpeg_quality = MakeBar(jpeg_setup, "jpeg_quality", 1, 100, 90);
-    jpeg_quality->setGeometry(30, 33, barWidth, 16);
-    MakeLabel(jpeg_setup, "Label6", QStringLiteral("1"), 20, 34);
-    MakeLabel(jpeg_setup, "Label7", QStringLiteral("100"), 30 + barWidth + 4, 34);
+    jpeg_quality->setGeometry(30, 32, barWidth, 16);
+    MakeLabel(jpeg_setup, "Label6", QStringLiteral("1"), 20, 33);
+    MakeLabel(jpeg_setup, "Label7", QStringLiteral("100"), 30 + barWidth + 4, 33);
     Label8 = Make<QLabel>(jpeg_setup, "Label8", QStringLiteral("Quality :"));
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label8->setGeometry(30 + barWidth / 2 - 45, 16, 90, label5->height());
+    Label8->setGeometry(30 + barWidth / 2 - 45, 15, 90, label5->height());
 }
 
 void TForm_Format::BuildBmpSetup()
 {
     bmp_setup = MakeGroup(this, "bmp_setup", 57);
-    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", QStringLiteral("B/W"), 10, 17);
-    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", QStringLiteral("B/W_Dithering"), 75, 17);
-    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", QStringLiteral("16 Color"), 185, 17);
-    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", QStringLiteral("256 Color"), 10, 36);
-    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", QStringLiteral("24-Bit True Color"), 75, 36);
+    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", QStringLiteral("B/W"), 0, 0);
+    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", QStringLiteral("B/W_Dithering"), 0, 0);
+    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", QStringLiteral("16 Color"), 0, 0);
+    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", QStringLiteral("256 Color"), 0, 0);
+    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", QStringLiteral("24-Bit True Color"), 0, 0);
+    SpreadRow({bmp_bw, bmp_bw1, bmp_16}, 16);
+    bmp_256->move(bmp_bw->x(), 35);
+    bmp_24->move(bmp_bw1->x(), 35);
     bmp_24->setChecked(true);
 }
 
@@ -240,27 +274,28 @@ void TForm_Format::BuildGifSetup()
 {
     gif_setup = MakeGroup(this, "gif_setup", 82);
     auto* label1 = MakeLabel(gif_setup, "Label1",
-                             QStringLiteral("Fast") + Spaces(73) + QStringLiteral("Slow"), 12, 14);
+                             QStringLiteral("Fast") + Spaces(73) + QStringLiteral("Slow"), 0, 13);
+    label1->move(std::max(4, (kGroupWidth - label1->width()) / 2), 13);
     // The delay starts at 10 hundredths, in agreement with the 0.1 seconds the writer has always
     // used until the bar is moved; ScrollBar1Change below writes ani_delay and Label12 from it.
     ScrollBar1 = MakeBar(gif_setup, "ScrollBar1", 1, 500, 10);
-    ScrollBar1->setGeometry(12, 28, label1->width(), 15);
+    ScrollBar1->setGeometry(label1->x(), 27, std::min(label1->width(), kGroupWidth - 2 * label1->x()), 15);
     Label12 = MakeLabel(gif_setup, "Label12",
-                        QStringLiteral("Time delay for each picture  : 0.01 second(s)."), 12, 44);
+                        QStringLiteral("Time delay for each picture  : 0.01 second(s)."), label1->x(), 43);
     Label12->setFixedWidth(kGroupWidth - 20);
     ani_delay = Make<QLineEdit>(gif_setup, "ani_delay", QStringLiteral("0.1"));
     ani_delay->hide();
-    MakeLabel(gif_setup, "Label14", QStringLiteral("Quality :"), 12, 62);
+    auto* label14 = MakeLabel(gif_setup, "Label14", QStringLiteral("Quality :"), label1->x(), 62);
     ComboBox2 = Make<QComboBox>(gif_setup, "ComboBox2");
     ComboBox2->addItems({QStringLiteral("Best Quality (slowest)"), QStringLiteral("Windows 256 Colors"),
                          QStringLiteral("Netscape 216 Colors"), QStringLiteral("GrayScale "),
                          QStringLiteral("Windows 20 Colors"), QStringLiteral("Windows 4 GrayScale "),
                          QStringLiteral("Monochrome B/W")});
     ComboBox2->setCurrentIndex(0);
-    ComboBox2->setGeometry(62, 59, 140, 20);
+    ComboBox2->setGeometry(label14->geometry().right() + 4, 59, 138, 20);
     ComboBox2->setCursor(Qt::PointingHandCursor);
-    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", QStringLiteral("Dither Color"), 190, 61);
-    DitherColor->move(kGroupWidth - DitherColor->width() - 8, 61);
+    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", QStringLiteral("Dither Color"), 0, 61);
+    DitherColor->move(ComboBox2->geometry().right() + 6, 61);
     DitherColor->setChecked(true);
     ScrollBar1Change();
 }
@@ -268,49 +303,52 @@ void TForm_Format::BuildGifSetup()
 void TForm_Format::BuildTgaSetup()
 {
     tga_setup = MakeGroup(this, "tga_setup", 57);
-    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", QStringLiteral("Monochrome"), 10, 17);
-    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", QStringLiteral("256 Color"), 110, 17);
-    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", QStringLiteral("24-Bit True Color"), 10, 36);
+    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", QStringLiteral("Monochrome"), 0, 0);
+    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", QStringLiteral("256 Color"), 0, 0);
+    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", QStringLiteral("24-Bit True Color"), 0, 0);
     tga_24->setChecked(true);
-    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", QStringLiteral("Compression"), 150, 36);
+    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", QStringLiteral("Compression"), 0, 0);
+    SpreadRow({tga_bw, tga_256, tga_24}, 16);
+    tga_comession->move(tga_bw->x(), 35);
 }
 
 void TForm_Format::BuildTifSetup()
 {
     TIF_SETUP = MakeGroup(this, "TIF_SETUP", 57);
-    MakeLabel(TIF_SETUP, "Label9", QStringLiteral("Compression :"), 10, 18);
+    auto* label9 = MakeLabel(TIF_SETUP, "Label9", QStringLiteral("Compression :"), 8, 18);
     TIF_COMBOBOX1 = Make<QComboBox>(TIF_SETUP, "TIF_COMBOBOX1");
     TIF_COMBOBOX1->addItems({QStringLiteral("UNCOMPRESSED"), QStringLiteral("LZW"),
                              QStringLiteral("JPEG"), QStringLiteral("ZIP")});
     TIF_COMBOBOX1->setCurrentIndex(0);
-    TIF_COMBOBOX1->setGeometry(90, 14, 130, 20);
+    TIF_COMBOBOX1->setGeometry(label9->geometry().right() + 6, 14, 130, 20);
     TIF_COMBOBOX1->setCursor(Qt::PointingHandCursor);
-    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", QStringLiteral("Monochrome"), 8, 37);
-    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", QStringLiteral("256 Color"), 92, 37);
-    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", QStringLiteral("24-Bit True Color"), 166, 37);
+    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", QStringLiteral("Monochrome"), 0, 0);
+    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", QStringLiteral("256 Color"), 0, 0);
+    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", QStringLiteral("24-Bit True Color"), 0, 0);
+    SpreadRow({TIF_BW, TIF_256, TIF_24}, 37);
     TIF_24->setChecked(true);
 }
 
 void TForm_Format::BuildIcoSetup()
 {
     ICO_SETUP = MakeGroup(this, "ICO_SETUP", 66);
-    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", QStringLiteral("TranspColor "), 10, 15);
+    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", QStringLiteral("TranspColor "), 8, 13);
     ico_c = Make<ColorSwatch>(ICO_SETUP, "ico_c");
-    ico_c->setGeometry(ico_tc->geometry().right() + 6, 15, 28, ico_tc->height());
+    ico_c->setGeometry(ico_tc->geometry().right() + 6, 13, 30, 16);
 
-    MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"), 10, 33);
+    MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"), 8, 31);
     auto* panel1 = Make<QWidget>(ICO_SETUP, "Panel1");
     FillGrey(*panel1, kGroupGrey);
-    panel1->setGeometry(52, 31, 215, 17);
+    panel1->setGeometry(52, 29, 215, 17);
     ico_size_16 = MakeChoice<QRadioButton>(panel1, "ico_size_16", QStringLiteral("16*16"), 0, 0);
     ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"), 75, 0);
     ico_size_64 = MakeChoice<QRadioButton>(panel1, "ico_size_64", QStringLiteral("64*64"), 150, 0);
     ico_size_32->setChecked(true);
 
-    MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"), 10, 50);
-    ico_16 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_16", QStringLiteral("16 Color"), 52, 48);
-    ico_256 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_256", QStringLiteral("256 Color"), 127, 48);
-    ico_32 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_32", QStringLiteral("16M Color"), 202, 48);
+    MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"), 8, 48);
+    ico_16 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_16", QStringLiteral("16 Color"), 52, 46);
+    ico_256 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_256", QStringLiteral("256 Color"), 127, 46);
+    ico_32 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_32", QStringLiteral("16M Color"), 202, 46);
     ico_256->setChecked(true);
 }
 
