@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames/EffectFilters.h"
 
+#include "frames/EffectKernelSupport.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace velmora::effects {
 namespace {
@@ -12,30 +18,58 @@ using imaging::PixelLayout;
 
 constexpr int ColourChannels = 3;
 
-// The new value of one channel from its old value and the sum of its four diagonal samples.
+// The new value of one channel from its old value and the sum of its four diagonal samples, in
+// 16-bit arithmetic so that the vectorised loops work on 16 lanes at a time.
 struct BlurRule {
-    static std::uint8_t Apply(int /*centre*/, int sampleSum) { return static_cast<std::uint8_t>(sampleSum >> 2); }
+    static VELMORA_INLINE_INTO_KERNEL std::uint8_t Apply(std::uint16_t /*centre*/, std::uint16_t sampleSum)
+    {
+        return static_cast<std::uint8_t>(sampleSum >> 2);
+    }
 };
 
 struct SharpenRule {
     // Truncation toward zero followed by clamping sends every negative quotient to 0, so only the
     // positive side needs a division.
-    static std::uint8_t Apply(int centre, int sampleSum)
+    static VELMORA_INLINE_INTO_KERNEL std::uint8_t Apply(std::uint16_t centre, std::uint16_t sampleSum)
     {
-        const int weighted = 10 * centre - sampleSum;
-        return static_cast<std::uint8_t>(weighted <= 0 ? 0 : std::min(weighted / 6, 255));
+        const auto weighted = static_cast<std::int16_t>(10 * centre - sampleSum);
+        const auto positive = static_cast<std::uint16_t>(weighted < 0 ? 0 : weighted);
+        const auto quotient = static_cast<std::uint16_t>(positive / 6);
+        return static_cast<std::uint8_t>(quotient > 255 ? 255 : quotient);
     }
 };
 
+VELMORA_INLINE_INTO_KERNEL std::uint16_t SumOfFour(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    return static_cast<std::uint16_t>(a + b + c + d);
+}
+
+// Copies the colour bytes of `count` 32-bit pixels from `computed` into `row`, keeping each
+// pixel's fourth byte, as whole words so that the loop vectorises.
+VELMORA_INLINE_INTO_KERNEL void MergeColourBytes(std::uint8_t* __restrict row, const std::uint8_t* __restrict computed,
+                                                 int count)
+{
+    static_assert(std::endian::native == std::endian::little, "BGRX words are read as little-endian");
+    for (int x = 0; x < count; ++x) {
+        std::uint32_t kept;
+        std::uint32_t fresh;
+        std::memcpy(&kept, row + x * 4, 4);
+        std::memcpy(&fresh, computed + x * 4, 4);
+        kept = (kept & 0xFF000000U) | (fresh & 0x00FFFFFFU);
+        std::memcpy(row + x * 4, &kept, 4);
+    }
+}
+
 // Pictures are stored top-down, while the visiting order runs from the bottom row upwards. For the
-// row at top-down index y, the row "d below in visiting order" (already done, new values) is y + d
-// and the row "d further on" (not yet visited, old values) is y - d, both clamped to the picture.
+// row at top-down index y, the row `offset` behind in visiting order (already done, new values) is
+// y + offset and the row `offset` ahead (not yet visited, old values) is y - offset, both clamped
+// to the picture.
 //
 // General case: reads everything through the picture itself, pixel by pixel, so a sample that
 // falls on the current row (clamped rows at the picture's edges) is read with its new value left
 // of x and its old value at or right of x.
 template <int Bpp, class Rule>
-void DiagonalRowInPlace(Picture& picture, int y, int offset)
+VELMORA_INLINE_INTO_KERNEL void DiagonalRowInPlace(Picture& picture, int y, int offset)
 {
     const int width = picture.Width();
     const int height = picture.Height();
@@ -46,23 +80,25 @@ void DiagonalRowInPlace(Picture& picture, int y, int offset)
         const int left = std::max(x - offset, 0) * Bpp;
         const int right = std::min(x + offset, width - 1) * Bpp;
         for (int c = 0; c < ColourChannels; ++c) {
-            const int sum = done[left + c] + done[right + c] + ahead[left + c] + ahead[right + c];
+            const std::uint16_t sum = SumOfFour(done[left + c], done[right + c], ahead[left + c], ahead[right + c]);
             row[x * Bpp + c] = Rule::Apply(row[x * Bpp + c], sum);
         }
     }
 }
 
 // Rows whose samples all lie on two other rows: the current row is read only at the centre, so
-// the whole row can be computed in one sweep.
+// the inner pixels are one flat sweep over the bytes. A 32-bit row is computed into `scratch`
+// (every byte, the fourth one too) and its colour bytes are merged back.
 template <int Bpp, class Rule>
-void DiagonalRowFromOthers(std::uint8_t* __restrict row, const std::uint8_t* __restrict done,
-                           const std::uint8_t* __restrict ahead, int width, int offset)
+VELMORA_INLINE_INTO_KERNEL void DiagonalRowFromOthers(std::uint8_t* __restrict row, const std::uint8_t* __restrict done,
+                                                      const std::uint8_t* __restrict ahead,
+                                                      std::uint8_t* __restrict scratch, int width, int offset)
 {
     auto edgePixel = [&](int x) {
         const int left = std::max(x - offset, 0) * Bpp;
         const int right = std::min(x + offset, width - 1) * Bpp;
         for (int c = 0; c < ColourChannels; ++c) {
-            const int sum = done[left + c] + done[right + c] + ahead[left + c] + ahead[right + c];
+            const std::uint16_t sum = SumOfFour(done[left + c], done[right + c], ahead[left + c], ahead[right + c]);
             row[x * Bpp + c] = Rule::Apply(row[x * Bpp + c], sum);
         }
     };
@@ -72,20 +108,41 @@ void DiagonalRowFromOthers(std::uint8_t* __restrict row, const std::uint8_t* __r
         edgePixel(x);
     }
     const int step = offset * Bpp;
-    if constexpr (Bpp == 3) {
-        // Every byte is a colour byte: one flat loop over the inner bytes.
-        for (int i = innerBegin * 3; i < innerEnd * 3; ++i) {
-            const int sum = done[i - step] + done[i + step] + ahead[i - step] + ahead[i + step];
-            row[i] = Rule::Apply(row[i], sum);
-        }
-    } else {
+    if constexpr (Bpp == 4 && std::is_same_v<Rule, BlurRule>) {
+        // floor(sum / 4) per byte on whole words: the even and the odd bytes are summed in 16-bit
+        // fields that cannot overflow (4 x 255 < 2^16).
+        static_assert(std::endian::native == std::endian::little, "BGRX words are read as little-endian");
+        auto word = [](const std::uint8_t* at) {
+            std::uint32_t value;
+            std::memcpy(&value, at, 4);
+            return value;
+        };
         for (int x = innerBegin; x < innerEnd; ++x) {
-            const int i = x * Bpp;
-            for (int c = 0; c < ColourChannels; ++c) {
-                const int sum = done[i + c - step] + done[i + c + step] + ahead[i + c - step] + ahead[i + c + step];
-                row[i + c] = Rule::Apply(row[i + c], sum);
-            }
+            const int i = x * 4;
+            const std::uint32_t a = word(done + i - step);
+            const std::uint32_t b = word(done + i + step);
+            const std::uint32_t c = word(ahead + i - step);
+            const std::uint32_t d = word(ahead + i + step);
+            constexpr std::uint32_t Fields = 0x00FF00FFU;
+            const std::uint32_t even = (a & Fields) + (b & Fields) + (c & Fields) + (d & Fields);
+            const std::uint32_t odd = ((a >> 8) & Fields) + ((b >> 8) & Fields) + ((c >> 8) & Fields) + ((d >> 8) & Fields);
+            const std::uint32_t blurred = ((even >> 2) & Fields) | (((odd >> 2) & 0xFFU) << 8);
+            const std::uint32_t kept = word(row + i) & 0xFF000000U;
+            const std::uint32_t result = kept | blurred;
+            std::memcpy(row + i, &result, 4);
         }
+        for (int x = innerEnd; x < width; ++x) {
+            edgePixel(x);
+        }
+        return;
+    }
+    std::uint8_t* target = Bpp == 4 ? scratch : row;
+    for (int i = innerBegin * Bpp; i < innerEnd * Bpp; ++i) {
+        const std::uint16_t sum = SumOfFour(done[i - step], done[i + step], ahead[i - step], ahead[i + step]);
+        target[i] = Rule::Apply(row[i], sum);
+    }
+    if constexpr (Bpp == 4) {
+        MergeColourBytes(row + innerBegin * 4, scratch + innerBegin * 4, innerEnd - innerBegin);
     }
     for (int x = innerEnd; x < width; ++x) {
         edgePixel(x);
@@ -93,55 +150,88 @@ void DiagonalRowFromOthers(std::uint8_t* __restrict row, const std::uint8_t* __r
 }
 
 template <int Bpp, class Rule>
-void DiagonalPass(Picture& picture, int offset)
+VELMORA_INLINE_INTO_KERNEL void DiagonalRow(Picture& picture, int y, int offset, std::uint8_t* scratch)
 {
     const int height = picture.Height();
-    for (int y = height - 1; y >= 0; --y) {
-        const bool samplesOnOtherRows = y + offset <= height - 1 && y - offset >= 0;
-        if (samplesOnOtherRows) {
-            DiagonalRowFromOthers<Bpp, Rule>(picture.Row(y), picture.Row(y + offset), picture.Row(y - offset),
-                                             picture.Width(), offset);
-        } else {
-            DiagonalRowInPlace<Bpp, Rule>(picture, y, offset);
-        }
+    if (y + offset <= height - 1 && y - offset >= 0) {
+        DiagonalRowFromOthers<Bpp, Rule>(picture.Row(y), picture.Row(y + offset), picture.Row(y - offset), scratch,
+                                         picture.Width(), offset);
+    } else {
+        DiagonalRowInPlace<Bpp, Rule>(picture, y, offset);
     }
 }
 
-template <class Rule>
-void DiagonalPassForLayout(Picture& picture, int offset)
+std::vector<std::uint8_t> RowScratch(const Picture& picture)
 {
-    if (picture.Empty()) {
-        return;
+    return std::vector<std::uint8_t>(picture.Stride());
+}
+
+template <int Bpp, class Rule>
+VELMORA_INLINE_INTO_KERNEL void DiagonalPass(Picture& picture, int offset)
+{
+    std::vector<std::uint8_t> scratch = RowScratch(picture);
+    for (int y = picture.Height() - 1; y >= 0; --y) {
+        DiagonalRow<Bpp, Rule>(picture, y, offset, scratch.data());
     }
-    if (picture.Layout() == PixelLayout::Bgrx32) {
-        DiagonalPass<4, Rule>(picture, offset);
-    } else {
-        DiagonalPass<3, Rule>(picture, offset);
+}
+
+// The three blur passes in one sweep over the picture, so that the rows stay in the cache. Pass d
+// at row y reads row y + d with its pass-d value and row y - d with its value from pass d - 1.
+// Running pass 2 two rows and pass 3 five rows behind pass 1 (counted in visiting order) keeps
+// exactly those values in place: pass d - 1 has already reached row y - d, and pass d has not yet
+// overwritten the row that pass d - 1 reads next. The result equals three separate passes.
+template <int Bpp>
+VELMORA_INLINE_INTO_KERNEL void BlurThreePasses(Picture& picture)
+{
+    std::vector<std::uint8_t> scratch = RowScratch(picture);
+    const int height = picture.Height();
+    constexpr int SecondLag = 2;
+    constexpr int ThirdLag = 2 + 3;
+    for (int y = height - 1; y >= -ThirdLag; --y) {
+        if (y >= 0) {
+            DiagonalRow<Bpp, BlurRule>(picture, y, 1, scratch.data());
+        }
+        if (y + SecondLag >= 0 && y + SecondLag < height) {
+            DiagonalRow<Bpp, BlurRule>(picture, y + SecondLag, 2, scratch.data());
+        }
+        if (y + ThirdLag >= 0 && y + ThirdLag < height) {
+            DiagonalRow<Bpp, BlurRule>(picture, y + ThirdLag, 3, scratch.data());
+        }
     }
 }
 
 template <int Bpp>
-void EmbossRows(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void EmbossRows(Picture& picture)
 {
+    std::vector<std::uint8_t> scratch = RowScratch(picture);
     const int width = picture.Width();
     for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = picture.Row(y);
+        std::uint8_t* __restrict row = picture.Row(y);
         // Left to right: the right-hand neighbour is still unchanged when it is read.
-        if constexpr (Bpp == 3) {
-            for (int i = 0; i < (width - 1) * 3; ++i) {
-                row[i] = static_cast<std::uint8_t>((255 - row[i] + row[i + 3]) >> 1);
-            }
-        } else {
-            for (int x = 0; x < width - 1; ++x) {
-                std::uint8_t* pixel = row + x * Bpp;
-                for (int c = 0; c < ColourChannels; ++c) {
-                    pixel[c] = static_cast<std::uint8_t>((255 - pixel[c] + pixel[c + Bpp]) >> 1);
-                }
-            }
+        std::uint8_t* __restrict target = Bpp == 4 ? scratch.data() : row;
+        for (int i = 0; i < (width - 1) * Bpp; ++i) {
+            target[i] = static_cast<std::uint8_t>((255U - row[i] + row[i + Bpp]) >> 1);
+        }
+        if constexpr (Bpp == 4) {
+            MergeColourBytes(row, scratch.data(), width - 1);
         }
         std::uint8_t* last = row + (width - 1) * Bpp;
         std::fill(last, last + ColourChannels, std::uint8_t{127});
     }
+}
+
+VELMORA_VECTOR_KERNEL void BlurPassFrame(Picture& picture, int offset) { DiagonalPass<4, BlurRule>(picture, offset); }
+VELMORA_VECTOR_KERNEL void BlurPassWorking(Picture& picture, int offset) { DiagonalPass<3, BlurRule>(picture, offset); }
+VELMORA_VECTOR_KERNEL void BlurFrame(Picture& picture) { BlurThreePasses<4>(picture); }
+VELMORA_VECTOR_KERNEL void BlurWorking(Picture& picture) { BlurThreePasses<3>(picture); }
+VELMORA_VECTOR_KERNEL void SharpenFrame(Picture& picture) { DiagonalPass<4, SharpenRule>(picture, 1); }
+VELMORA_VECTOR_KERNEL void SharpenWorking(Picture& picture) { DiagonalPass<3, SharpenRule>(picture, 1); }
+VELMORA_VECTOR_KERNEL void EmbossFrame(Picture& picture) { EmbossRows<4>(picture); }
+VELMORA_VECTOR_KERNEL void EmbossWorking(Picture& picture) { EmbossRows<3>(picture); }
+
+bool IsFrame(const Picture& picture)
+{
+    return picture.Layout() == PixelLayout::Bgrx32;
 }
 
 } // namespace
@@ -151,28 +241,31 @@ void Emboss(Picture& picture)
     if (picture.Empty()) {
         return;
     }
-    if (picture.Layout() == PixelLayout::Bgrx32) {
-        EmbossRows<4>(picture);
-    } else {
-        EmbossRows<3>(picture);
-    }
+    IsFrame(picture) ? EmbossFrame(picture) : EmbossWorking(picture);
 }
 
 void BlurPass(Picture& picture, int offset)
 {
-    DiagonalPassForLayout<BlurRule>(picture, offset);
+    if (picture.Empty() || offset < 1) {
+        return;
+    }
+    IsFrame(picture) ? BlurPassFrame(picture, offset) : BlurPassWorking(picture, offset);
 }
 
 void Blur(Picture& picture)
 {
-    for (int offset = 1; offset <= 3; ++offset) {
-        BlurPass(picture, offset);
+    if (picture.Empty()) {
+        return;
     }
+    IsFrame(picture) ? BlurFrame(picture) : BlurWorking(picture);
 }
 
 void Sharpen(Picture& picture)
 {
-    DiagonalPassForLayout<SharpenRule>(picture, 1);
+    if (picture.Empty()) {
+        return;
+    }
+    IsFrame(picture) ? SharpenFrame(picture) : SharpenWorking(picture);
 }
 
 } // namespace velmora::effects

@@ -6,41 +6,35 @@
 namespace velmora::effects {
 namespace {
 
-constexpr std::uint64_t NoiseLevels = 50; // 0 .. 49 before the shift by -25
-constexpr int NoiseShift = 25;
-
-std::mt19937_64& ThreadNoiseEngine()
-{
-    thread_local std::mt19937_64 engine = [] {
+// SplitMix64: a Weyl sequence passed through a 64-bit finaliser, one output per row.
+class RowKeySequence {
+public:
+    RowKeySequence()
+    {
         std::random_device entropy;
-        std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
-        return std::mt19937_64(seed);
-    }();
-    return engine;
-}
+        state_ = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+    }
 
-// Maps 32 random bits onto 0 .. 49 by multiplication; the deviation from an exact uniform draw is
-// below 50 / 2^32 and invisible in a picture.
-std::int8_t OffsetFrom(std::uint32_t bits)
-{
-    return static_cast<std::int8_t>(static_cast<int>((bits * NoiseLevels) >> 32) - NoiseShift);
-}
+    std::uint64_t Next()
+    {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t state_;
+};
 
 } // namespace
 
-void DrawNoiseOffsets(std::span<std::int8_t> offsets)
+NoiseRow NoiseRow::Next()
 {
-    std::mt19937_64& engine = ThreadNoiseEngine();
-    std::size_t i = 0;
-    // Two draws from each 64-bit output.
-    for (; i + 1 < offsets.size(); i += 2) {
-        const std::uint64_t bits = engine();
-        offsets[i] = OffsetFrom(static_cast<std::uint32_t>(bits));
-        offsets[i + 1] = OffsetFrom(static_cast<std::uint32_t>(bits >> 32));
-    }
-    if (i < offsets.size()) {
-        offsets[i] = OffsetFrom(static_cast<std::uint32_t>(engine()));
-    }
+    // One sequence per thread: the encoder's worker and the window never share state.
+    thread_local RowKeySequence sequence;
+    const std::uint64_t key = sequence.Next();
+    return NoiseRow(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32));
 }
 
 } // namespace velmora::effects

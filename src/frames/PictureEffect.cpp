@@ -2,6 +2,7 @@
 #include "frames/PictureEffect.h"
 
 #include "frames/EffectFilters.h"
+#include "frames/EffectKernelSupport.h"
 #include "frames/EffectNoise.h"
 
 #include <algorithm>
@@ -22,179 +23,198 @@ constexpr std::array<std::string_view, PictureEffectCount> Captions{
     "None", "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
     "Sharpen", "Noise", "Brighten", "Red", "Green", "Blue"};
 
+// Channel values of one pixel, widened so that the arithmetic needs no casts; each stays 0 .. 255.
 struct Bgr {
-    std::uint8_t b;
-    std::uint8_t g;
-    std::uint8_t r;
+    std::uint32_t b;
+    std::uint32_t g;
+    std::uint32_t r;
 };
 
-// Calls fn(Bgr) -> Bgr for every pixel. 32-bit pixels are handled as whole words so that the loop
-// vectorises and the fourth byte keeps its value.
-template <int Bpp, class PixelFn>
-void MapPixels(Picture& picture, PixelFn fn)
+std::size_t PixelCount(const Picture& picture)
 {
-    std::uint8_t* bytes = picture.Bytes().data();
-    const std::size_t count = static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+    return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
+}
+
+// Calls fn(pixel index, Bgr) -> Bgr for every pixel; rows are packed, so the picture is one run of
+// pixels. 32-bit pixels are handled as whole words so that the loop vectorises and the fourth byte
+// keeps its value.
+template <int Bpp, class PixelFn>
+VELMORA_INLINE_INTO_KERNEL void MapPixels(std::uint8_t* bytes, std::size_t count, PixelFn fn)
+{
     if constexpr (Bpp == 4) {
         static_assert(std::endian::native == std::endian::little, "BGRX words are read as little-endian");
         for (std::size_t i = 0; i < count; ++i) {
             std::uint32_t word;
             std::memcpy(&word, bytes + i * 4, 4);
-            const Bgr in{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                         static_cast<std::uint8_t>(word >> 16)};
-            const Bgr out = fn(in);
-            word = (word & 0xFF000000u) | std::uint32_t{out.b} | (std::uint32_t{out.g} << 8) | (std::uint32_t{out.r} << 16);
+            const Bgr out = fn(i, Bgr{word & 0xFFU, (word >> 8) & 0xFFU, (word >> 16) & 0xFFU});
+            word = (word & 0xFF000000U) | out.b | (out.g << 8) | (out.r << 16);
             std::memcpy(bytes + i * 4, &word, 4);
         }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             std::uint8_t* pixel = bytes + i * 3;
-            const Bgr out = fn(Bgr{pixel[0], pixel[1], pixel[2]});
-            pixel[0] = out.b;
-            pixel[1] = out.g;
-            pixel[2] = out.r;
+            const Bgr out = fn(i, Bgr{pixel[0], pixel[1], pixel[2]});
+            pixel[0] = static_cast<std::uint8_t>(out.b);
+            pixel[1] = static_cast<std::uint8_t>(out.g);
+            pixel[2] = static_cast<std::uint8_t>(out.r);
         }
     }
 }
 
-// The same function on each colour channel.
+// The same function on every colour byte. In a 24-bit picture every byte is a colour byte, so the
+// picture is one flat run of bytes.
 template <int Bpp, class ChannelFn>
-void MapChannels(Picture& picture, ChannelFn fn)
+VELMORA_INLINE_INTO_KERNEL void MapChannels(std::uint8_t* bytes, std::size_t count, ChannelFn fn)
 {
-    MapPixels<Bpp>(picture, [fn](Bgr p) { return Bgr{fn(p.b), fn(p.g), fn(p.r)}; });
-}
-
-std::uint8_t Byte(int value)
-{
-    return static_cast<std::uint8_t>(value);
+    if constexpr (Bpp == 4) {
+        MapPixels<4>(bytes, count, [fn](std::size_t, Bgr p) { return Bgr{fn(p.b), fn(p.g), fn(p.r)}; });
+    } else {
+        for (std::size_t i = 0; i < count * 3; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(fn(bytes[i]));
+        }
+    }
 }
 
 template <int Bpp>
-void BlackWhite(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void BlackWhite(std::uint8_t* bytes, std::size_t count)
 {
     // Threshold on 77 R + 150 G + 29 B (0 .. 65280): white above 32512, so grey v is white from 128.
-    MapPixels<Bpp>(picture, [](Bgr p) {
-        const int weighted = 77 * p.r + 150 * p.g + 29 * p.b;
-        const std::uint8_t level = weighted > 32512 ? 255 : 0;
+    MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
+        const std::uint32_t level = 77 * p.r + 150 * p.g + 29 * p.b > 32512 ? 255 : 0;
         return Bgr{level, level, level};
     });
 }
 
 template <int Bpp>
-void GrayThirds(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void GrayThirds(std::uint8_t* bytes, std::size_t count)
 {
     // Each channel maps linearly onto 0 .. 85 in 16.16 fixed point (step floor(86 x 65536 / 255)),
-    // the three are added, and the grey ramp shows n as n - 1 except at its two ends.
-    MapPixels<Bpp>(picture, [](Bgr p) {
-        auto third = [](int v) { return (v * 22102) >> 16; };
-        const int n = third(p.b) + third(p.g) + third(p.r);
-        const std::uint8_t level = Byte(n - static_cast<int>(n != 0 && n != 255));
+    // the three are added into n, and the grey ramp shows n as n - 1 except at its two ends.
+    MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
+        const std::uint32_t n = ((p.b * 22102) >> 16) + ((p.g * 22102) >> 16) + ((p.r * 22102) >> 16);
+        const std::uint32_t level = n - ((n - 1) < 254 ? 1 : 0);
         return Bgr{level, level, level};
     });
 }
 
 template <int Bpp>
-void GrayWeighted(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void GrayWeighted(std::uint8_t* bytes, std::size_t count)
 {
-    MapPixels<Bpp>(picture, [](Bgr p) {
-        const std::uint8_t level = Byte((21 * p.r + 71 * p.g + 8 * p.b) / 100);
+    // floor(s / 100) for s = 21 R + 71 G + 8 B <= 25500, as an exact multiply and shift.
+    MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
+        const std::uint32_t level = ((21 * p.r + 71 * p.g + 8 * p.b) * 5243) >> 19;
         return Bgr{level, level, level};
     });
 }
 
 template <int Bpp>
-void Invert(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void Invert(std::uint8_t* bytes, std::size_t count)
 {
-    MapChannels<Bpp>(picture, [](std::uint8_t c) { return Byte(255 - c); });
+    MapChannels<Bpp>(bytes, count, [](std::uint32_t c) { return 255 - c; });
 }
 
 template <int Bpp>
-void Brighten(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void Brighten(std::uint8_t* bytes, std::size_t count)
 {
     // Screen blend with itself: round(c (510 - c) / 255) = 255 - round((255 - c)^2 / 255). The
-    // quotient is never a half, so rounding up from .5 is exact: round(q / 255) = floor((q + 127) / 255).
-    MapChannels<Bpp>(picture, [](std::uint8_t c) {
-        const int darkness = 255 - c;
-        return Byte(255 - (darkness * darkness + 127) / 255);
+    // quotient is never a half, so round(q / 255) = floor((q + 127) / 255), done as an exact
+    // multiply and shift for q + 127 <= 65152.
+    MapChannels<Bpp>(bytes, count, [](std::uint32_t c) {
+        const std::uint32_t darkness = 255 - c;
+        return 255 - (((darkness * darkness + 127) * 32897) >> 23);
     });
 }
 
 template <int Bpp>
-void KeepChannel(Picture& picture, PictureEffect effect)
+VELMORA_INLINE_INTO_KERNEL void KeepChannel(std::uint8_t* bytes, std::size_t count, PictureEffect effect)
 {
     switch (effect) {
     case PictureEffect::Red:
-        MapPixels<Bpp>(picture, [](Bgr p) { return Bgr{0, 0, p.r}; });
+        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{0, 0, p.r}; });
         break;
     case PictureEffect::Green:
-        MapPixels<Bpp>(picture, [](Bgr p) { return Bgr{0, p.g, 0}; });
+        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{0, p.g, 0}; });
         break;
     default:
-        MapPixels<Bpp>(picture, [](Bgr p) { return Bgr{p.b, 0, 0}; });
+        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{p.b, 0, 0}; });
         break;
     }
 }
 
 template <int Bpp>
-void Noise(Picture& picture)
+VELMORA_INLINE_INTO_KERNEL void Noise(Picture& picture)
 {
-    // One offset per pixel, the same on R, G and B, each result clamped. Offsets are drawn a row at
-    // a time so the adding loop stays free of the generator.
+    // One offset per pixel, the same on R, G and B, each result clamped. The offsets of a row are
+    // drawn first and spread over the pixel's colour bytes (0 on the fourth byte of a 32-bit pixel,
+    // which therefore keeps its value), so that adding them is one flat sweep over the row.
     const int width = picture.Width();
-    std::vector<std::int8_t> offsets(static_cast<std::size_t>(width));
+    const std::size_t rowBytes = picture.Stride();
+    std::vector<std::int8_t> byteOffsets(rowBytes);
+    std::int8_t* __restrict spread = byteOffsets.data();
     for (int y = 0; y < picture.Height(); ++y) {
-        effects::DrawNoiseOffsets(offsets);
-        std::uint8_t* row = picture.Row(y);
+        const effects::NoiseRow noise = effects::NoiseRow::Next();
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* pixel = row + x * Bpp;
-            const int offset = offsets[static_cast<std::size_t>(x)];
-            for (int c = 0; c < 3; ++c) {
-                pixel[c] = Byte(std::clamp(pixel[c] + offset, 0, 255));
+            const int offset = noise.OffsetAt(static_cast<std::uint32_t>(x));
+            if constexpr (Bpp == 4) {
+                const std::uint32_t word = static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
+                std::memcpy(spread + x * 4, &word, 4);
+            } else {
+                spread[x * 3] = static_cast<std::int8_t>(offset);
+                spread[x * 3 + 1] = static_cast<std::int8_t>(offset);
+                spread[x * 3 + 2] = static_cast<std::int8_t>(offset);
             }
+        }
+        std::uint8_t* __restrict row = picture.Row(y);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int shifted = row[i] + spread[i];
+            row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
         }
     }
 }
 
 template <int Bpp>
-void ApplyForLayout(PictureEffect effect, Picture& picture, EffectVariant variant)
+VELMORA_INLINE_INTO_KERNEL void ApplyPointwise(PictureEffect effect, Picture& picture, EffectVariant variant)
 {
+    std::uint8_t* bytes = picture.Bytes().data();
+    const std::size_t count = PixelCount(picture);
     switch (effect) {
-    case PictureEffect::None:
-        break;
     case PictureEffect::BlackWhite:
-        BlackWhite<Bpp>(picture);
+        BlackWhite<Bpp>(bytes, count);
         break;
     case PictureEffect::GrayScale:
         if (variant == EffectVariant::Frame) {
-            GrayThirds<Bpp>(picture);
+            GrayThirds<Bpp>(bytes, count);
         } else {
-            GrayWeighted<Bpp>(picture);
+            GrayWeighted<Bpp>(bytes, count);
         }
         break;
-    case PictureEffect::Emboss:
-        effects::Emboss(picture);
-        break;
     case PictureEffect::Invert:
-        Invert<Bpp>(picture);
-        break;
-    case PictureEffect::Blur:
-        effects::Blur(picture);
-        break;
-    case PictureEffect::Sharpen:
-        effects::Sharpen(picture);
+        Invert<Bpp>(bytes, count);
         break;
     case PictureEffect::Noise:
         Noise<Bpp>(picture);
         break;
     case PictureEffect::Brighten:
-        Brighten<Bpp>(picture);
+        Brighten<Bpp>(bytes, count);
         break;
     case PictureEffect::Red:
     case PictureEffect::Green:
     case PictureEffect::Blue:
-        KeepChannel<Bpp>(picture, effect);
+        KeepChannel<Bpp>(bytes, count, effect);
+        break;
+    default:
         break;
     }
+}
+
+VELMORA_VECTOR_KERNEL void ApplyPointwiseFrame(PictureEffect effect, Picture& picture, EffectVariant variant)
+{
+    ApplyPointwise<4>(effect, picture, variant);
+}
+
+VELMORA_VECTOR_KERNEL void ApplyPointwiseWorking(PictureEffect effect, Picture& picture, EffectVariant variant)
+{
+    ApplyPointwise<3>(effect, picture, variant);
 }
 
 } // namespace
@@ -219,11 +239,26 @@ void ApplyPictureEffect(PictureEffect effect, Picture& picture)
     if (picture.Empty()) {
         return;
     }
+    switch (effect) {
+    case PictureEffect::None:
+        return;
+    case PictureEffect::Emboss:
+        effects::Emboss(picture);
+        return;
+    case PictureEffect::Blur:
+        effects::Blur(picture);
+        return;
+    case PictureEffect::Sharpen:
+        effects::Sharpen(picture);
+        return;
+    default:
+        break;
+    }
     const EffectVariant variant = EffectVariantOf(picture.Layout());
     if (picture.Layout() == PixelLayout::Bgrx32) {
-        ApplyForLayout<4>(effect, picture, variant);
+        ApplyPointwiseFrame(effect, picture, variant);
     } else {
-        ApplyForLayout<3>(effect, picture, variant);
+        ApplyPointwiseWorking(effect, picture, variant);
     }
 }
 
