@@ -249,6 +249,7 @@ TEST_F(PlayerClipTest, SpaceTogglesPlaybackAndTheTimerFollowsThePicture)
 {
     Load(ShortClip(50));
     host_.OnProcessEvents = [&](int) {
+        player_.DisplayPaint(); // a repaint while playing never moves the video on
         if (!player_.PlayerStopped() && Shown() == 4) {
             player_.Timer1Timer();
             player_.FormKeyDown(PlayerKey::Space);
@@ -260,6 +261,22 @@ TEST_F(PlayerClipTest, SpaceTogglesPlaybackAndTheTimerFollowsThePicture)
     EXPECT_EQ(state_.PositionUs, TimeOf(4));
     EXPECT_EQ(state_.CurrentFrame, 4);
     EXPECT_EQ(host_.Progress, 70); // round(0.16 s / 2 s x 869) = round(69.52)
+}
+
+TEST_F(PlayerClipTest, ResizePlacesTheSeekBarFromTheTimeWindow)
+{
+    Load(ShortClip(50)); // 2 s
+    state_.StartPointUs = TimeOf(10);
+    state_.EndPointUs = TimeOf(40);
+    state_.PositionUs = TimeOf(25);
+    host_.BarWidth = 500; // 10 pixels per frame
+    player_.FormResize();
+    EXPECT_EQ(host_.StartLeft, 108);
+    EXPECT_EQ(host_.EndLeft, 418);
+    EXPECT_EQ(host_.Progress, 250);
+    EXPECT_EQ(host_.WorkLeft, 118);
+    EXPECT_EQ(host_.WorkWidth, 300);
+    EXPECT_EQ(host_.RepaintRequests, 1);
 }
 
 TEST_F(PlayerClipTest, KeysAreIgnoredDuringARunExceptTheEscapeRelease)
