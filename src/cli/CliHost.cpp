@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CliHost.h"
+
+#include "cli/Interrupt.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+
+namespace velmora::cli {
+namespace {
+
+// The strip's full width: fine enough that the width tells the number of the picture exactly.
+constexpr int kProgressUnits = 1'000'000;
+
+enum class LineRead { Line, EndOfInput, Interrupted };
+
+// One line from standard input, read byte by byte so that nothing beyond it is consumed and a
+// Ctrl-C that interrupts the read is seen at once.
+LineRead ReadAnswerLine(std::string& line)
+{
+    line.clear();
+    for (;;) {
+        char c = 0;
+        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        if (got == 1) {
+            if (c == '\n') {
+                return LineRead::Line;
+            }
+            line += c;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            if (InterruptRequested()) {
+                return LineRead::Interrupted;
+            }
+            continue;
+        }
+        return line.empty() ? LineRead::EndOfInput : LineRead::Line;
+    }
+}
+
+} // namespace
+
+CliHost::CliHost(OverwritePolicy policy, std::FILE* messages, bool showProgress)
+    : policy_(policy), messages_(messages), progress_(messages, showProgress)
+{
+}
+
+void CliHost::ProcessEvents()
+{
+    if (engine_ != nullptr && InterruptRequested()) {
+        engine_->cancel_runClick();
+    }
+}
+
+// Nothing else happens in this process while the run waits, so the wait returns at once.
+void CliHost::WaitForEvents(int) {}
+
+// No display: the preview draws nothing.
+DisplaySize CliHost::DisplayArea() const { return {0, 0}; }
+
+void CliHost::PresentDisplay(const imaging::Picture&) {}
+
+int CliHost::ProgressBarWidth() const { return kProgressUnits; }
+
+void CliHost::SetProgressStrip(int width)
+{
+    if (pictureCount_ <= 0) {
+        return;
+    }
+    // The strip is round(units / count x k) at the start of pass k; the animated GIF's finishing
+    // stage draws it again from 0, which must not count the pictures down.
+    const auto done = static_cast<std::int32_t>(
+        (static_cast<std::int64_t>(width) * pictureCount_ + kProgressUnits / 2) / kProgressUnits);
+    if (done > picturesDone_) {
+        picturesDone_ = done;
+    }
+}
+
+void CliHost::SetProgressLabel(bool visible, int percent)
+{
+    if (!visible) {
+        progress_.Clear();
+        return;
+    }
+    progress_.Update(percent, picturesDone_);
+}
+
+run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& question)
+{
+    switch (policy_) {
+    case OverwritePolicy::Replace:
+        return run::OverwriteAnswer::ReplaceAll;
+    case OverwritePolicy::Skip:
+        return run::OverwriteAnswer::Skip;
+    case OverwritePolicy::Cancel:
+        cancelledAt_ = question.ShownName;
+        return run::OverwriteAnswer::Cancel;
+    case OverwritePolicy::Ask:
+        break;
+    }
+    return AskOnTerminal(question);
+}
+
+run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& question)
+{
+    progress_.Clear();
+    const std::string name = question.Hint.empty() ? question.ShownName : question.Hint;
+    for (;;) {
+        std::fprintf(messages_, "%s\nalready exist,overwrite currently file? [r]eplace, replace [a]ll, [s]kip, [c]ancel: ",
+                     name.c_str());
+        std::fflush(messages_);
+        std::string line;
+        switch (ReadAnswerLine(line)) {
+        case LineRead::Interrupted:
+            std::fputc('\n', messages_);
+            ProcessEvents();
+            return run::OverwriteAnswer::Cancel;
+        case LineRead::EndOfInput:
+            // Like closing the question without a button.
+            std::fputc('\n', messages_);
+            return run::OverwriteAnswer::Skip;
+        case LineRead::Line:
+            break;
+        }
+        std::string answer;
+        for (const char c : line) {
+            if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+                answer += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        if (answer == "r" || answer == "replace") {
+            return run::OverwriteAnswer::Replace;
+        }
+        if (answer == "a" || answer == "all") {
+            return run::OverwriteAnswer::ReplaceAll;
+        }
+        if (answer == "s" || answer == "skip") {
+            return run::OverwriteAnswer::Skip;
+        }
+        if (answer == "c" || answer == "cancel") {
+            cancelledAt_ = name;
+            return run::OverwriteAnswer::Cancel;
+        }
+        std::fprintf(messages_, "Please answer r, a, s or c.\n");
+    }
+}
+
+void CliHost::Print(const std::string& text)
+{
+    progress_.Clear();
+    std::fprintf(messages_, "%s\n", text.c_str());
+    std::fflush(messages_);
+}
+
+void CliHost::ShowMessage(const std::string& text) { Print(text); }
+
+void CliHost::ShowTips(const std::string& text) { Print(text); }
+
+} // namespace velmora::cli

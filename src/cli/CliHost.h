@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "cli/CliOptions.h"
+#include "cli/TerminalProgress.h"
+#include "run/RunEngine.h"
+#include "video/PreviewHost.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace velmora::cli {
+
+// The run's front end on the command line. There is no window and so nothing to pump or wait
+// for: letting events run only looks at the Ctrl-C flag and passes it on as the cancel button.
+// Progress goes to a terminal line, messages to standard error, the overwrite question is
+// answered by the chosen policy (or by the user on the terminal), and nothing is opened at the end.
+class CliHost final : public IPreviewHost, public run::IRunHost {
+public:
+    CliHost(OverwritePolicy policy, std::FILE* messages, bool showProgress);
+
+    // The engine that Ctrl-C cancels; set once it exists.
+    void AttachEngine(run::RunEngine& engine) { engine_ = &engine; }
+    void SetPictureCount(std::int32_t count) { pictureCount_ = count; progress_.SetTotal(count); }
+
+    // The file at which --overwrite cancel (or the answer c) stopped the run; empty otherwise.
+    const std::string& CancelledAt() const { return cancelledAt_; }
+    // Removes the progress line before the caller prints its own messages.
+    void ClearProgress() { progress_.Clear(); }
+
+    // IPreviewHost
+    void ProcessEvents() override;
+    void WaitForEvents(int maxMs) override;
+    DisplaySize DisplayArea() const override;
+    void PresentDisplay(const imaging::Picture& picture) override;
+
+    // IRunHost
+    void LockInterface() override {}
+    void UnlockInterface() override {}
+    void SetOutputFolderText(const std::string&) override {}
+    int ProgressBarWidth() const override;
+    void SetProgressStrip(int width) override;
+    void SetProgressLabel(bool visible, int percent) override;
+    run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowTips(const std::string& text) override;
+    bool AskCompletion() override { return false; }
+    void OpenOutput(const std::string&) override {}
+
+private:
+    run::OverwriteAnswer AskOnTerminal(const run::OverwriteQuestion& question);
+    void Print(const std::string& text);
+
+    OverwritePolicy policy_;
+    std::FILE* messages_;
+    TerminalProgress progress_;
+    run::RunEngine* engine_ = nullptr;
+    std::int32_t pictureCount_ = 0;
+    std::int32_t picturesDone_ = 0;
+    std::string cancelledAt_;
+};
+
+} // namespace velmora::cli

@@ -1,0 +1,521 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CliOptions.h"
+
+#include "frames/PictureEffect.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace velmora::cli {
+namespace {
+
+using imaging::BmpColors;
+using imaging::GifQuality;
+using imaging::IcoColors;
+using imaging::Interpolation;
+using imaging::OutputFormat;
+using imaging::TgaColors;
+using imaging::TiffColors;
+using imaging::TiffCompression;
+
+// The largest side accepted for --size: bigger pictures would not fit in memory anyway.
+constexpr int kLargestSide = 16384;
+// A GIF delay is a 16-bit count of hundredths of a second.
+constexpr double kLongestGifDelay = 655.35;
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A decimal number written with digits and at most one "." (no sign, no exponent), read the
+// same way whatever the user's locale is.
+std::optional<double> DecimalNumber(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (point != std::string_view::npos && fraction.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const bool wholeOk = whole.empty() || AllDigits(whole);
+    const bool fractionOk = fraction.empty() || AllDigits(fraction);
+    if (!wholeOk || !fractionOk || (whole.empty() && fraction.empty())) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> WholeNumber(std::string_view text)
+{
+    if (!AllDigits(text)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Digits as microseconds, saturating: a time too large for int64 lies past any video anyway.
+std::int64_t SaturatingMulAdd(std::int64_t base, std::int64_t factor, std::int64_t add)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(base, factor, &product)) {
+        return kMax;
+    }
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(product, add, &sum)) {
+        return kMax;
+    }
+    return sum;
+}
+
+std::optional<std::int64_t> DigitsValue(std::string_view digits)
+{
+    if (!AllDigits(digits)) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        value = SaturatingMulAdd(value, 10, c - '0');
+    }
+    return value;
+}
+
+// "ss" or "ss.ffffff" as microseconds.
+std::optional<std::int64_t> SecondsValue(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const auto whole = DigitsValue(text.substr(0, point));
+    if (!whole) {
+        return std::nullopt;
+    }
+    std::int64_t micros = 0;
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = text.substr(point + 1);
+        if (fraction.empty() || fraction.size() > 6 || !AllDigits(fraction)) {
+            return std::nullopt;
+        }
+        std::string padded(fraction);
+        padded.resize(6, '0');
+        micros = *DigitsValue(padded);
+    }
+    return SaturatingMulAdd(*whole, 1'000'000, micros);
+}
+
+template <typename Value>
+Value Choice(const std::string& option, const std::string& value, const std::map<std::string, Value>& choices)
+{
+    const auto found = choices.find(value);
+    if (found != choices.end()) {
+        return found->second;
+    }
+    std::string names;
+    for (const auto& [name, unused] : choices) {
+        names += names.empty() ? name : " | " + name;
+    }
+    throw UsageError(option + ": \"" + value + "\" is not one of " + names);
+}
+
+int IntegerInRange(const std::string& option, const std::string& value, int lowest, int highest)
+{
+    const auto number = WholeNumber(value);
+    if (!number || *number < lowest || *number > highest) {
+        throw UsageError(option + ": \"" + value + "\" is not a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest));
+    }
+    return *number;
+}
+
+std::string CaptionOfEffect(const std::string& value)
+{
+    const std::string wanted = Lowered(value);
+    std::string names;
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        const std::string_view caption = EffectCaption(static_cast<PictureEffect>(index));
+        if (Lowered(caption) == wanted) {
+            return std::string(caption);
+        }
+        names += (names.empty() ? "" : ", ") + std::string(caption);
+    }
+    throw UsageError("--effect: \"" + value + "\" is not one of " + names);
+}
+
+void SetSize(CliOptions& options, const std::string& value)
+{
+    const std::size_t x = value.find_first_of("xX");
+    const std::string width = value.substr(0, x);
+    const std::string height = x == std::string::npos ? std::string{} : value.substr(x + 1);
+    const auto w = WholeNumber(width);
+    const auto h = WholeNumber(height);
+    if (x == std::string::npos || !w || !h || *w < 1 || *h < 1 || *w > kLargestSide || *h > kLargestSide) {
+        throw UsageError("--size: \"" + value + "\" is not WIDTHxHEIGHT with each side from 1 to " +
+                         std::to_string(kLargestSide) + " pixels");
+    }
+    options.Size.OriginalSize = false;
+    options.Size.WidthText = std::to_string(*w);
+    options.Size.HeightText = std::to_string(*h);
+}
+
+std::uint32_t TransparentColour(const std::string& value)
+{
+    const bool hex = value.size() == 6 &&
+                     std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hex) {
+        throw UsageError("--ico-transparent: \"" + value + "\" is not a colour RRGGBB in hexadecimal (e.g. FFFFFF)");
+    }
+    std::uint32_t rgb = 0;
+    std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+    return rgb;
+}
+
+using ValueSetter = std::function<void(CliOptions&, const std::string&)>;
+using FlagSetter = std::function<void(CliOptions&)>;
+
+const std::map<std::string, ValueSetter>& ValueOptions()
+{
+    static const std::map<std::string, ValueSetter> options{
+        {"--output", [](CliOptions& o, const std::string& v) { o.OutputFolder = v; }},
+        {"--format",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.FormatIndex = static_cast<int>(Choice<OutputFormat>(
+                 "--format", v,
+                 {{"jpg", OutputFormat::Jpeg}, {"bmp", OutputFormat::Bmp}, {"animated-gif", OutputFormat::AnimatedGif},
+                  {"still-gif", OutputFormat::StillGif}, {"tga", OutputFormat::Tga}, {"tif", OutputFormat::Tiff},
+                  {"pcx", OutputFormat::Pcx}, {"png", OutputFormat::Png}, {"ico", OutputFormat::Ico}}));
+         }},
+        {"--rate",
+         [](CliOptions& o, const std::string& v) {
+             const auto rate = DecimalNumber(v);
+             if (!rate || *rate <= 0.0) {
+                 throw UsageError("--rate: \"" + v + "\" is not a number of pictures per second above 0 (decimal with \".\")");
+             }
+             o.PicturesPerSecond = *rate;
+         }},
+        {"--start",
+         [](CliOptions& o, const std::string& v) {
+             o.StartUs = ParseTimeArgument(v);
+             o.StartText = v;
+             if (!o.StartUs) {
+                 throw TimeUsageError("--start: \"" + v + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
+             }
+         }},
+        {"--end",
+         [](CliOptions& o, const std::string& v) {
+             o.EndUs = ParseTimeArgument(v);
+             o.EndText = v;
+             if (!o.EndUs) {
+                 throw TimeUsageError("--end: \"" + v + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
+             }
+         }},
+        {"--size", SetSize},
+        {"--interpolation",
+         [](CliOptions& o, const std::string& v) {
+             o.Size.Filter = Choice<Interpolation>(
+                 "--interpolation", v,
+                 {{"smooth", Interpolation::Smooth}, {"sharpen", Interpolation::Sharpen}, {"sawtooth", Interpolation::Sawtooth}});
+         }},
+        {"--effect", [](CliOptions& o, const std::string& v) { o.EffectCaption = CaptionOfEffect(v); }},
+        {"--jpeg-quality",
+         [](CliOptions& o, const std::string& v) { o.Picture.JpegQuality = IntegerInRange("--jpeg-quality", v, 1, 100); }},
+        {"--bmp-colors",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.Bmp = Choice<BmpColors>("--bmp-colors", v,
+                                               {{"bw", BmpColors::BlackWhite},
+                                                {"bw-dither", BmpColors::BlackWhiteDithered},
+                                                {"16", BmpColors::Colors16},
+                                                {"256", BmpColors::Colors256},
+                                                {"24", BmpColors::TrueColor24}});
+         }},
+        {"--tga-colors",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.Tga = Choice<TgaColors>(
+                 "--tga-colors", v,
+                 {{"mono", TgaColors::Monochrome}, {"256", TgaColors::Colors256}, {"24", TgaColors::TrueColor24}});
+         }},
+        {"--tif-colors",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.Tiff = Choice<TiffColors>(
+                 "--tif-colors", v,
+                 {{"mono", TiffColors::Monochrome}, {"256", TiffColors::Colors256}, {"24", TiffColors::TrueColor24}});
+         }},
+        {"--tif-compression",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.TiffCompress = Choice<TiffCompression>("--tif-compression", v,
+                                                              {{"none", TiffCompression::None},
+                                                               {"lzw", TiffCompression::Lzw},
+                                                               {"jpeg", TiffCompression::Jpeg},
+                                                               {"zip", TiffCompression::Zip}});
+         }},
+        {"--ico-size",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.IcoSize = Choice<int>("--ico-size", v, {{"16", 16}, {"32", 32}, {"64", 64}});
+         }},
+        {"--ico-colors",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.Ico = Choice<IcoColors>(
+                 "--ico-colors", v,
+                 {{"16", IcoColors::Colors16}, {"256", IcoColors::Colors256}, {"16m", IcoColors::TrueColor32}});
+         }},
+        {"--ico-transparent",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.IcoTransparent = true;
+             o.Picture.IcoTransparentRgb = TransparentColour(v);
+         }},
+        {"--gif-quality",
+         [](CliOptions& o, const std::string& v) {
+             o.Picture.Gif = Choice<GifQuality>("--gif-quality", v,
+                                                {{"best", GifQuality::BestQuality},
+                                                 {"win256", GifQuality::Windows256},
+                                                 {"web216", GifQuality::Web216},
+                                                 {"gray", GifQuality::GrayScale},
+                                                 {"win20", GifQuality::Windows20},
+                                                 {"gray4", GifQuality::WindowsGray4},
+                                                 {"mono", GifQuality::Monochrome}});
+             if (o.Picture.Gif == GifQuality::Windows256) {
+                 throw UsageError("--gif-quality: \"win256\" is not available yet; choose best, web216, gray, win20, "
+                                  "gray4 or mono");
+             }
+         }},
+        {"--gif-delay",
+         [](CliOptions& o, const std::string& v) {
+             const auto seconds = DecimalNumber(v);
+             if (!seconds || *seconds > kLongestGifDelay) {
+                 throw UsageError("--gif-delay: \"" + v + "\" is not a delay in seconds from 0 to 655.35 (decimal with \".\")");
+             }
+             o.GifDelaySeconds = *seconds;
+         }},
+        {"--overwrite",
+         [](CliOptions& o, const std::string& v) {
+             o.Overwrite = Choice<OverwritePolicy>("--overwrite", v,
+                                                   {{"ask", OverwritePolicy::Ask},
+                                                    {"replace", OverwritePolicy::Replace},
+                                                    {"skip", OverwritePolicy::Skip},
+                                                    {"cancel", OverwritePolicy::Cancel}});
+         }},
+    };
+    return options;
+}
+
+const std::map<std::string, FlagSetter>& FlagOptions()
+{
+    static const std::map<std::string, FlagSetter> options{
+        {"--probe", [](CliOptions& o) { o.Probe = true; }},
+        {"--json", [](CliOptions& o) { o.Json = true; }},
+        {"--quiet", [](CliOptions& o) { o.Quiet = true; }},
+        {"--help", [](CliOptions& o) { o.Help = true; }},
+        {"--version", [](CliOptions& o) { o.Version = true; }},
+        {"--tga-compress", [](CliOptions& o) { o.Picture.TgaCompressed = true; }},
+        {"--no-dither", [](CliOptions& o) { o.Picture.GifDither = false; }},
+    };
+    return options;
+}
+
+std::string LongName(const std::string& name)
+{
+    static const std::map<std::string, std::string> shortNames{
+        {"-o", "--output"}, {"-f", "--format"}, {"-r", "--rate"}, {"-h", "--help"}};
+    const auto found = shortNames.find(name);
+    return found == shortNames.end() ? name : found->second;
+}
+
+} // namespace
+
+std::optional<std::int64_t> ParseTimeArgument(const std::string& text)
+{
+    const std::size_t first = text.find(':');
+    if (first == std::string::npos) {
+        return SecondsValue(text);
+    }
+    const std::size_t second = text.find(':', first + 1);
+    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view view(text);
+    const auto hours = DigitsValue(view.substr(0, first));
+    const std::string_view minutesText = view.substr(first + 1, second - first - 1);
+    const std::string_view secondsText = view.substr(second + 1);
+    const auto minutes = DigitsValue(minutesText);
+    const auto seconds = SecondsValue(secondsText);
+    const std::size_t secondsDigits = secondsText.find('.') == std::string_view::npos ? secondsText.size()
+                                                                                       : secondsText.find('.');
+    if (!hours || !minutes || !seconds || minutesText.size() != 2 || secondsDigits != 2 || *minutes > 59 ||
+        *seconds >= 60'000'000) {
+        return std::nullopt;
+    }
+    const std::int64_t hourMicros = SaturatingMulAdd(*hours, 3'600'000'000LL, 0);
+    return SaturatingMulAdd(hourMicros, 1, *minutes * 60'000'000LL + *seconds);
+}
+
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdinIsTerminal,
+                            const std::string& currentFolder)
+{
+    CliOptions options;
+    options.OutputFolder = currentFolder;
+    std::optional<OverwritePolicy> overwrite;
+    std::vector<std::string> videos;
+
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            videos.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        name = LongName(name);
+
+        if (const auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
+            if (inlineValue) {
+                throw UsageError(name + " takes no value");
+            }
+            flag->second(options);
+            continue;
+        }
+        const auto valued = ValueOptions().find(name);
+        if (valued == ValueOptions().end()) {
+            throw UsageError("unknown option \"" + argument + "\"");
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            throw UsageError(name + " needs a value");
+        }
+        if (name == "--overwrite") {
+            CliOptions scratch;
+            valued->second(scratch, value);
+            overwrite = scratch.Overwrite;
+        } else {
+            valued->second(options, value);
+        }
+    }
+
+    if (options.Help || options.Version) {
+        return options;
+    }
+    if (videos.empty()) {
+        throw UsageError("no video given");
+    }
+    if (videos.size() > 1) {
+        throw UsageError("one video at a time: \"" + videos[0] + "\" and \"" + videos[1] + "\" were given");
+    }
+    options.VideoPath = videos.front();
+
+    if (overwrite == OverwritePolicy::Ask && !stdinIsTerminal) {
+        throw UsageError("--overwrite ask needs a terminal on standard input to read the answers; "
+                         "use replace, skip or cancel in scripts");
+    }
+    options.Overwrite = overwrite.value_or(stdinIsTerminal ? OverwritePolicy::Ask : OverwritePolicy::Skip);
+    return options;
+}
+
+std::string HelpText()
+{
+    return R"(Usage: velmora-cli [OPTIONS] VIDEO
+
+Takes still pictures from VIDEO at a steady rate and writes them as numbered files
+(the video's name, a zero-padded number and the format's extension) into the folder
+OutputPics inside the output folder, or writes them all into one animated GIF.
+
+  --probe            print the video's values (duration, rate, frame count, size) and exit;
+                     with --json one JSON object with duration_us, frames_per_second,
+                     frame_count, frame_duration_us, width, height
+  -o, --output DIR   output folder; pictures go into DIR/OutputPics/, which is made when
+                     missing (DIR itself must exist)              (default: the current folder)
+  -f, --format NAME  jpg | bmp | animated-gif | still-gif | tga | tif | pcx | png | ico
+                                                                  (default: jpg)
+  -r, --rate N       pictures per second, a decimal number with "." such as 2 or 0.5
+                     (default: 1)
+  --start T          start of the time window              (default: the start of the video)
+  --end T            end of the time window                (default: the end of the video)
+                     T is "hh:mm:ss", "hh:mm:ss.fff" or seconds such as 90 or 12.5
+  --size WxH         picture size in pixels, e.g. 640x360  (default: the video's size)
+  --interpolation M  smooth | sharpen | sawtooth, the filter used by --size (default: sharpen)
+  --effect NAME      None, Black/White, GrayScale, Emboss, Invert, Blur, Sharpen, Noise,
+                     Brighten, Red, Green, Blue; upper or lower case   (default: None)
+
+Format options (each applies to its own format only):
+  --jpeg-quality N          1..100                                 (default: 90)
+  --bmp-colors C            bw | bw-dither | 16 | 256 | 24          (default: 24)
+  --tga-colors C            mono | 256 | 24                         (default: 24)
+  --tga-compress            run-length compressed Targa files
+  --tif-colors C            mono | 256 | 24                         (default: 24)
+  --tif-compression C       none | lzw | jpeg | zip                 (default: none)
+  --ico-size N              16 | 32 | 64                            (default: 32)
+  --ico-colors C            16 | 256 | 16m                          (default: 256)
+  --ico-transparent RRGGBB  this colour becomes transparent in icons, e.g. FFFFFF
+  --gif-quality Q           best | web216 | gray | win20 | gray4 | mono (default: best);
+                            win256 is not available yet
+  --gif-delay SECONDS       time each animated-GIF picture is shown (default: 0.1)
+  --no-dither               GIF colours without dithering
+
+Running:
+  --overwrite A      what to do when a picture file already exists: ask | replace | skip |
+                     cancel. "ask" asks on the terminal for every existing file: r = replace,
+                     a = replace all, s = skip, c = cancel the run.
+                     (default: ask when standard input is a terminal, otherwise skip)
+  --json             print a JSON summary on standard output at the end:
+                     pictures_written, skipped, last_file
+  --quiet            no progress bar (it is shown on standard error only when that is a
+                     terminal)
+  -h, --help         show this text and exit
+  --version          print the version and exit
+
+Ctrl-C stops the run after the picture being written; every picture written so far stays.
+
+Exit status:
+  0    the run completed (pictures skipped at the overwrite question included)
+  1    usage error: an option or a value is wrong (nothing was done)
+  2    the video could not be loaded
+  3    output folder error
+  4    the run failed, or some pictures could not be written
+  130  interrupted by Ctrl-C
+
+Examples:
+  velmora-cli holiday.mp4
+      one JPEG per second of the whole video into ./OutputPics/
+  velmora-cli -f png -r 0.5 --start 00:01:00 --end 00:02:00 -o ~/pictures holiday.mp4
+      a PNG every two seconds of the second minute
+  velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv
+      the first five seconds as one animated GIF, OutputPics/clip.gif
+)";
+}
+
+} // namespace velmora::cli

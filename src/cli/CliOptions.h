@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/PictureOptions.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+inline constexpr const char* kVersionText = "4.2";
+
+// The time dialog's message for a time it does not accept; the command line gives it for a
+// --start/--end that is no time, lies outside the video, or ends the window before it starts.
+inline constexpr const char* kTimeErrorText = "Time Error: It may cause by the reasons below.\n"
+                                              "1. Incorrect time format.\n"
+                                              "2. Start point shouldn't be longer than End point.";
+
+// A command line that cannot be run as given; the text says which value is wrong and why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The same error for a --start/--end text that is no time at all: it is reported with the time
+// error text of the window's time dialog before the reason.
+class TimeUsageError : public UsageError {
+public:
+    using UsageError::UsageError;
+};
+
+// The answer given to "already exist" for every existing file.
+enum class OverwritePolicy { Ask, Replace, Skip, Cancel };
+
+struct CliOptions {
+    bool Help = false;
+    bool Version = false;
+    bool Probe = false;
+    bool Json = false;
+    bool Quiet = false;
+
+    std::string VideoPath;
+    std::string OutputFolder;             // as given; the current folder when not given
+    double PicturesPerSecond = 1.0;       // checked: finite and above 0
+    std::optional<std::int64_t> StartUs;  // the whole video when not given
+    std::optional<std::int64_t> EndUs;
+    std::string StartText;                // as typed, for messages
+    std::string EndText;
+    double GifDelaySeconds = 0.1;
+    imaging::PictureOptions Picture;      // everything but the GIF delay text, which follows the locale
+    imaging::SizeOptions Size;
+    std::string EffectCaption = "None";   // one of the effect picker's captions
+    OverwritePolicy Overwrite = OverwritePolicy::Skip;
+};
+
+// Reads the arguments after the program name. Every value is checked here, before any work;
+// a wrong one throws UsageError. "ask" needs a terminal on standard input, which is also the
+// default policy when standard input is one.
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdinIsTerminal,
+                            const std::string& currentFolder);
+
+// A time argument: "hh:mm:ss", "hh:mm:ss.fff" (up to six decimals) or seconds ("12", "12.5");
+// exact to the microsecond. nullopt when the text is none of these; a time beyond what int64
+// microseconds hold saturates (it is then past the end of any video).
+std::optional<std::int64_t> ParseTimeArgument(const std::string& text);
+
+std::string HelpText();
+
+} // namespace velmora::cli

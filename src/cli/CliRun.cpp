@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CliRun.h"
+
+#include "cli/CliHost.h"
+#include "cli/Interrupt.h"
+#include "imaging/WorkingPicture.h"
+#include "media/FfmpegDecoder.h"
+#include "run/OutputNaming.h"
+#include "run/RunEngine.h"
+#include "video/Preview.h"
+#include "video/VideoLoader.h"
+#include "video/VideoState.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QString>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace velmora::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PrintLine(std::FILE* stream, const std::string& text)
+{
+    std::fprintf(stream, "%s\n", text.c_str());
+    std::fflush(stream);
+}
+
+void Reason(std::FILE* messages, const std::string& text) { PrintLine(messages, "velmora-cli: " + text); }
+
+void PrintJson(std::FILE* out, const QJsonObject& object)
+{
+    PrintLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+}
+
+// The engine and the GIF writer read numbers as a user of this locale would type them; the
+// checked number is handed over in that form, so the value arrives unchanged.
+std::string NumberTextFor(double value, const QLocale& locale)
+{
+    QLocale writer = locale;
+    writer.setNumberOptions(QLocale::OmitGroupSeparator);
+    return writer.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+// The output folder must exist; only OutputPics inside it is made by the run.
+bool CheckOutputFolder(const std::string& folder, std::FILE* messages)
+{
+    if (folder.empty()) {
+        PrintLine(messages, run::kSelectOutputFolderText);
+        Reason(messages, "the output folder given with --output is empty");
+        return false;
+    }
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        PrintLine(messages, run::kPathDisabledText);
+        Reason(messages, "\"" + folder + "\" " + (fs::exists(folder, error) ? "is not a folder" : "does not exist"));
+        return false;
+    }
+    return true;
+}
+
+void PrintProbe(const VideoState& state, bool json, std::FILE* out)
+{
+    if (json) {
+        PrintJson(out, QJsonObject{{"duration_us", static_cast<qint64>(state.DurationUs)},
+                                   {"frames_per_second", static_cast<qint64>(state.FramesPerSecond)},
+                                   {"frame_count", static_cast<qint64>(state.FrameCount)},
+                                   {"frame_duration_us", static_cast<qint64>(state.FrameDurationUs)},
+                                   {"width", state.VideoWidth},
+                                   {"height", state.VideoHeight}});
+        return;
+    }
+    PrintLine(out, OriginalInfoText(state));
+    PrintLine(out, "duration_us: " + std::to_string(state.DurationUs));
+    PrintLine(out, "frames_per_second: " + std::to_string(state.FramesPerSecond));
+    PrintLine(out, "frame_count: " + std::to_string(state.FrameCount));
+    PrintLine(out, "frame_duration_us: " + std::to_string(state.FrameDurationUs));
+    PrintLine(out, "width: " + std::to_string(state.VideoWidth));
+    PrintLine(out, "height: " + std::to_string(state.VideoHeight));
+}
+
+// "12.345 s": a time as it may be given back to --start and --end.
+std::string SecondsText(std::int64_t timeUs)
+{
+    const std::int64_t millis = (timeUs + 500) / 1000;
+    const std::string fraction = std::to_string(1000 + millis % 1000).substr(1);
+    return std::to_string(millis / 1000) + "." + fraction + " s";
+}
+
+// The window the time dialog would accept: 0 <= start < end <= duration.
+bool ApplyTimeWindow(const CliOptions& options, VideoState& state, std::FILE* messages)
+{
+    const std::int64_t start = options.StartUs.value_or(0);
+    const std::int64_t end = options.EndUs.value_or(state.DurationUs);
+    std::string reason;
+    if (start > state.DurationUs) {
+        reason = "--start " + options.StartText + " is past the end of the video";
+    } else if (end > state.DurationUs) {
+        reason = "--end " + options.EndText + " is past the end of the video";
+    } else if (end <= start) {
+        reason = "the end of the time window must come after its start";
+    }
+    if (!reason.empty()) {
+        PrintLine(messages, kTimeErrorText);
+        Reason(messages, reason + " (the video lasts " + SecondsText(state.DurationUs) + ")");
+        return false;
+    }
+    state.StartPointUs = start;
+    state.EndPointUs = end;
+    state.PositionUs = start;
+    return true;
+}
+
+run::RunSettings SettingsFor(const CliOptions& options)
+{
+    run::RunSettings settings;
+    settings.OutputFolder = options.OutputFolder;
+    settings.VideoPath = options.VideoPath;
+    settings.PicturesPerSecondText = NumberTextFor(options.PicturesPerSecond, QLocale());
+    settings.Picture = options.Picture;
+    settings.Picture.AniDelayText = NumberTextFor(options.GifDelaySeconds, QLocale::system());
+    settings.Size = options.Size;
+    settings.EffectCaption = options.EffectCaption;
+    return settings;
+}
+
+void PrintSummary(const run::RunReport& report, std::FILE* out)
+{
+    PrintJson(out, QJsonObject{{"pictures_written", report.Written},
+                               {"skipped", report.Skipped},
+                               {"last_file", report.LastFile.empty() ? QJsonValue()
+                                                                     : QJsonValue(QString::fromStdString(report.LastFile))}});
+}
+
+} // namespace
+
+int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* messages, bool messagesAreTerminal)
+{
+    if (!options.Probe && !CheckOutputFolder(options.OutputFolder, messages)) {
+        return kExitOutputFolder;
+    }
+
+    media::FfmpegDecoder decoder;
+    VideoState state;
+    const LoadResult loaded = LoadVideo(decoder, options.VideoPath, state);
+    if (!loaded.Ok()) {
+        PrintLine(messages, loaded.Message);
+        const std::string why = decoder.LastErrMsg();
+        Reason(messages, "\"" + options.VideoPath + "\"" + (why.empty() ? " holds no video that can be read" : ": " + why));
+        return kExitVideo;
+    }
+    if (options.Probe) {
+        PrintProbe(state, options.Json, out);
+        return kExitDone;
+    }
+    if (!ApplyTimeWindow(options, state, messages)) {
+        return kExitUsage;
+    }
+    if (InterruptRequested()) {
+        return kExitInterrupted;
+    }
+
+    const run::RunSettings settings = SettingsFor(options);
+    VideoState counted = state;
+    RecountOutputPictures(counted, settings.PicturesPerSecondText);
+
+    CliHost host(options.Overwrite, messages, messagesAreTerminal && !options.Quiet);
+    host.SetPictureCount(counted.OutputPictureCount);
+    Preview preview(decoder, state, host);
+    imaging::PictureWriter writer;
+    run::RunEngine engine(preview, writer, host);
+    host.AttachEngine(engine);
+
+    const run::RunReport report = engine.RUN_BUTTONClick(settings);
+    host.ClearProgress();
+
+    int status = kExitDone;
+    switch (report.Outcome) {
+    case run::RunOutcome::Finished:
+        break;
+    case run::RunOutcome::Cancelled:
+        if (InterruptRequested() && host.CancelledAt().empty()) {
+            Reason(messages, "interrupted; " + std::to_string(report.Written) + " pictures were written");
+            status = kExitInterrupted;
+        } else if (!host.CancelledAt().empty()) {
+            Reason(messages, "stopped at the existing file " + host.CancelledAt());
+        }
+        break;
+    case run::RunOutcome::OutputFolderError: {
+        // The run could not make OutputPics; say why.
+        std::error_code error;
+        fs::create_directory(fs::path(options.OutputFolder) / "OutputPics", error);
+        Reason(messages, "cannot make OutputPics in \"" + options.OutputFolder + "\"" +
+                             (error ? ": " + error.message() : std::string{}));
+        return kExitOutputFolder;
+    }
+    case run::RunOutcome::Failed:
+        status = kExitRunFailed;
+        break;
+    case run::RunOutcome::NotStarted:
+        Reason(messages, "the run did not start");
+        return kExitRunFailed;
+    }
+    if (report.Failed > 0 && status == kExitDone) {
+        Reason(messages, std::to_string(report.Failed) + " of " + std::to_string(report.PictureCount) +
+                             " pictures could not be written");
+        status = kExitRunFailed;
+    }
+    if (report.PictureCount <= 0) {
+        Reason(messages, "the time window holds no picture at this rate; nothing was written");
+    }
+    if (options.Json) {
+        PrintSummary(report, out);
+    }
+    return status;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// velmora-cli: the run engine of Velmora on the command line.
+
+#include "cli/CliOptions.h"
+#include "cli/CliRun.h"
+#include "cli/Interrupt.h"
+
+#include <QLocale>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace velmora::cli;
+
+    // Numbers on this command line are written with "." whatever the user's locale; the number
+    // texts handed to the engine follow this choice too (see CliRun).
+    QLocale::setDefault(QLocale::c());
+
+    std::error_code error;
+    const std::string currentFolder = std::filesystem::current_path(error).string();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    CliOptions options;
+    try {
+        options = ParseCommandLine(arguments, ::isatty(STDIN_FILENO) == 1, currentFolder);
+    } catch (const TimeUsageError& usage) {
+        std::fprintf(stderr, "%s\n", kTimeErrorText);
+        std::fprintf(stderr, "velmora-cli: %s\nTry 'velmora-cli --help' for more information.\n", usage.what());
+        return kExitUsage;
+    } catch (const UsageError& usage) {
+        std::fprintf(stderr, "velmora-cli: %s\nTry 'velmora-cli --help' for more information.\n", usage.what());
+        return kExitUsage;
+    }
+    if (options.Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return kExitDone;
+    }
+    if (options.Version) {
+        std::puts(kVersionText);
+        return kExitDone;
+    }
+
+    InstallInterruptHandler();
+    try {
+        return RunCommandLine(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "velmora-cli: %s\n", failure.what());
+        return kExitRunFailed;
+    }
+}
