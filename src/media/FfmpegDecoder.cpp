@@ -6,12 +6,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <array>
+#include <filesystem>
 #include <utility>
 
 namespace velmora::media {
@@ -34,6 +36,11 @@ void FrameFreer::operator()(AVFrame* frame) const
 void PacketFreer::operator()(AVPacket* packet) const
 {
     av_packet_free(&packet);
+}
+
+void DictionaryFreer::operator()(AVDictionary* dictionary) const
+{
+    av_dict_free(&dictionary);
 }
 
 void ScalerFreer::operator()(SwsContext* context) const
@@ -124,8 +131,22 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
     Close();
     lastError_.clear();
 
+    // The name is a local file and nothing else: a name that looks like "http:...", "pipe:..." or
+    // "data:..." must not make FFmpeg reach the network or another stream, neither for the file
+    // itself nor for files a playlist inside it points to.
+    std::error_code pathError;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, pathError);
+    if (path.empty() || pathError) {
+        SetError("cannot open " + path, AVERROR(ENOENT));
+        return false;
+    }
+    AVDictionary* rawOptions = nullptr;
+    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    std::unique_ptr<AVDictionary, DictionaryFreer> options(rawOptions);
+    rawOptions = options.release();
     AVFormatContext* opened = nullptr;
-    int result = avformat_open_input(&opened, path.c_str(), nullptr, nullptr);
+    int result = avformat_open_input(&opened, ("file:" + absolute.string()).c_str(), nullptr, &rawOptions);
+    options.reset(rawOptions);
     if (result < 0) {
         SetError("cannot open " + path, result);
         return false;

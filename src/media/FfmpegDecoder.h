@@ -8,6 +8,7 @@
 #include <string>
 
 struct AVCodecContext;
+struct AVDictionary;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
@@ -26,6 +27,9 @@ struct FrameFreer {
 };
 struct PacketFreer {
     void operator()(AVPacket* packet) const;
+};
+struct DictionaryFreer {
+    void operator()(AVDictionary* dictionary) const;
 };
 struct ScalerFreer {
     void operator()(SwsContext* context) const;

@@ -281,6 +281,24 @@ TEST(FfmpegDecoder, BadFilesFailToLoadAndCloseTheEarlierFile)
     }
 }
 
+// A name is only ever a local file, even when it looks like one of FFmpeg's protocols.
+TEST(FfmpegDecoder, NamesThatLookLikeProtocolsAreLocalFiles)
+{
+    ScratchFolder folder;
+    const std::filesystem::path clip = folder.File("http:clip.mp4");
+    testsupport::WriteClip(clip, Spec(25, 1, 3, 3));
+    FfmpegDecoder decoder;
+    EXPECT_FALSE(decoder.LoadFile("subfile,,start,0,end,0,,:" + clip.string()));
+    EXPECT_FALSE(decoder.LoadFile(""));
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const bool loaded = decoder.LoadFile("http:clip.mp4");
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(loaded) << decoder.LastErrMsg();
+    EXPECT_TRUE(decoder.Decode());
+}
+
 TEST(FfmpegDecoder, LoadingAnotherFileStartsAtItsFirstFrame)
 {
     ScratchFolder folder;

@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Decode-only throughput of FfmpegDecoder on a 1920x1080 H.264 clip, against the ffmpeg program
+// decoding the same clip to its null output with the same number of threads. Both are timed from
+// opening the file to the last picture; the figure that matters is the ratio of wall times
+// (ours / ffmpeg's, target at most 1.05), printed at the end.
+
+#include "media/FfmpegDecoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kClipSeconds = 6;
+constexpr int kClipRate = 25;
+
+// Runs a program with an argument list (no shell) and waits for it; true when it exits with 0.
+bool RunProgram(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) {
+        return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class BenchClip {
+public:
+    BenchClip()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a folder for the clip");
+        }
+        folder_ = pattern;
+        path_ = (folder_ / "clip-1080p.mp4").string();
+        const bool made = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                                      "-i", "testsrc2=size=1920x1080:rate=" + std::to_string(kClipRate), "-t",
+                                      std::to_string(kClipSeconds), "-c:v", "libx264", "-preset", "veryfast",
+                                      "-pix_fmt", "yuv420p", path_});
+        if (!made) {
+            std::filesystem::remove_all(folder_);
+            throw std::runtime_error("the ffmpeg program could not make the clip");
+        }
+    }
+    ~BenchClip()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    BenchClip(const BenchClip&) = delete;
+    BenchClip& operator=(const BenchClip&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+const BenchClip& Clip()
+{
+    static const BenchClip clip;
+    return clip;
+}
+
+double DecodeWithVelmora(const std::string& clip, int threads, std::int64_t& frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    velmora::media::FfmpegDecoder decoder(threads);
+    if (!decoder.LoadFile(clip)) {
+        throw std::runtime_error(decoder.LastErrMsg());
+    }
+    frames = 0;
+    while (decoder.Decode()) {
+        ++frames;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double DecodeWithFfmpegProgram(const std::string& clip, int threads)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-threads", std::to_string(threads),
+                     "-i", clip, "-f", "null", "-"})) {
+        throw std::runtime_error("the ffmpeg program failed");
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Totals {
+    double Velmora = 0.0;
+    double Ffmpeg = 0.0;
+};
+
+// Sums per thread count, for the ratio printed at the end.
+std::map<int, Totals>& TotalsByThreads()
+{
+    static std::map<int, Totals> totals;
+    return totals;
+}
+
+// Each iteration decodes the clip with both, in alternating order, so that a change in the
+// machine's load during the run weighs on both sides alike. The iteration time is ours.
+void DecodeAgainstFfmpeg(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    const std::string& clip = Clip().Path();
+    Totals& totals = TotalsByThreads()[threads];
+    std::int64_t frames = 0;
+    bool ffmpegFirst = false;
+    try {
+        for (auto _ : state) {
+            double ffmpegSeconds = 0.0;
+            if (ffmpegFirst) {
+                ffmpegSeconds = DecodeWithFfmpegProgram(clip, threads);
+            }
+            const double velmoraSeconds = DecodeWithVelmora(clip, threads, frames);
+            if (!ffmpegFirst) {
+                ffmpegSeconds = DecodeWithFfmpegProgram(clip, threads);
+            }
+            ffmpegFirst = !ffmpegFirst;
+            state.SetIterationTime(velmoraSeconds);
+            totals.Velmora += velmoraSeconds;
+            totals.Ffmpeg += ffmpegSeconds;
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    if (frames != kClipSeconds * kClipRate) {
+        state.SkipWithError("not every frame was decoded");
+        return;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ratio"] = totals.Velmora / totals.Ffmpeg;
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* benchmark)
+{
+    const long processors = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    benchmark->Arg(1);
+    if (processors > 1) {
+        benchmark->Arg(static_cast<int>(processors));
+    }
+    benchmark->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(DecodeAgainstFfmpeg)->Apply(ThreadCounts);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    try {
+        Clip();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "decode_throughput: %s\n", error.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    int result = 0;
+    for (const auto& [threads, totals] : TotalsByThreads()) {
+        if (totals.Ffmpeg <= 0.0) {
+            continue;
+        }
+        const double ratio = totals.Velmora / totals.Ffmpeg;
+        std::printf("RATIO decode_throughput 1080p H.264, %d thread(s): velmora %.3f s / ffmpeg %.3f s = %.3f "
+                    "(target <= 1.05)%s\n",
+                    threads, totals.Velmora, totals.Ffmpeg, ratio, ratio <= 1.05 ? "" : "  ABOVE TARGET");
+        if (ratio > 1.05) {
+            result = 2;
+        }
+    }
+    return result;
+}

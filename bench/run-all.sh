@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the release configuration with the benchmarks and runs every benchmark program.
+# Each program prints its own figures and "RATIO" lines against its reference; a program that
+# misses its target exits non-zero, and this script then exits non-zero too (after running all).
+# The build folder can be chosen with VELMORA_BENCH_BUILD (default: build/bench).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build="${VELMORA_BENCH_BUILD:-build/bench}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON || exit 1
+targets=()
+for source in bench/*.cpp; do
+  targets+=("bench_$(basename "$source" .cpp)")
+done
+cmake --build "$build" -j2 --target "${targets[@]}" || exit 1
+
+status=0
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+for program in "$build"/bench/bench_*; do
+  [ -x "$program" ] || continue
+  echo "== $(basename "$program")"
+  "$program" 2>&1 | tee -a "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+done
+echo "== ratios"
+grep '^RATIO' "$log" || echo "(no ratios printed)"
+exit "$status"
