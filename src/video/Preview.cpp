@@ -103,14 +103,22 @@ bool Preview::ShowCurrentFrame()
             return false;
         }
         CopyDecoderPicture();
-    } else if (state_.FrameCount > 0) {
+        FitDraw();
+    } else {
+        Redraw();
+    }
+    return true;
+}
+
+void Preview::Redraw()
+{
+    if (state_.FrameCount > 0) {
         // A decoder without a picture leaves FBitmap, and so the preview, as it was.
         CopyDecoderPicture();
     } else {
         UseStartupPicture();
     }
     FitDraw();
-    return true;
 }
 
 bool Preview::DecodeNext()

@@ -43,6 +43,11 @@ public:
     // when no video is loaded) and shows it.
     bool ShowCurrentFrame();
 
+    // Copies the decoder's current picture into FBitmap again (or the start-up picture when no
+    // video is loaded) and draws it, whether or not playback runs: a new effect is shown on a
+    // fresh copy of the picture.
+    void Redraw();
+
     // Moves the decoder to the first picture at or after targetUs and shows it; past the end of
     // the video, the last picture. A landing on the very start is searched forward like any other
     // (a picture there without a time of its own counts one frame duration per picture). Yields
