@@ -182,6 +182,10 @@ std::optional<std::vector<Rgb>> DistinctColors(const Picture& picture, int limit
 struct LiqAttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
 struct LiqImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
 struct LiqResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
+struct LiqHistogramDeleter { void operator()(liq_histogram* p) const { liq_histogram_destroy(p); } };
+
+// Pictures up to this size build their palette from every pixel.
+constexpr std::int64_t kFullHistogramPixels = 640 * 480;
 
 } // namespace
 
@@ -332,9 +336,27 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
     std::unique_ptr<liq_image, LiqImageDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     if (!image)
         throw std::runtime_error("the colour quantiser refused the picture");
+
+    // A large picture's palette is learnt from every other pixel of every other row: a quarter
+    // of the work for a palette that differs only in colours of single-pixel details. The whole
+    // picture is remapped to it all the same.
     liq_result* rawResult = nullptr;
-    if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
+    if (static_cast<std::int64_t>(width) * height > kFullHistogramPixels) {
+        const int smallWidth = (width + 1) / 2;
+        const int smallHeight = (height + 1) / 2;
+        std::vector<std::uint8_t> small(static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight) * 4U);
+        for (int y = 0; y < smallHeight; ++y)
+            for (int x = 0; x < smallWidth; ++x)
+                std::copy_n(&rgba[(static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(2 * x)) * 4U], 4,
+                            &small[(static_cast<std::size_t>(y) * static_cast<std::size_t>(smallWidth) + static_cast<std::size_t>(x)) * 4U]);
+        std::unique_ptr<liq_histogram, LiqHistogramDeleter> histogram(liq_histogram_create(attr.get()));
+        std::unique_ptr<liq_image, LiqImageDeleter> sample(liq_image_create_rgba(attr.get(), small.data(), smallWidth, smallHeight, 0));
+        if (!histogram || !sample || liq_histogram_add_image(histogram.get(), attr.get(), sample.get()) != LIQ_OK ||
+            liq_histogram_quantize(histogram.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
+            throw std::runtime_error("colour quantisation failed");
+    } else if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr) {
         throw std::runtime_error("colour quantisation failed");
+    }
     std::unique_ptr<liq_result, LiqResultDeleter> result(rawResult);
     liq_set_dithering_level(result.get(), std::clamp(ditheringLevel, 0.0F, 1.0F));
 

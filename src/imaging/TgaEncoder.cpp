@@ -75,8 +75,12 @@ std::vector<std::uint8_t> TgaEncoder::Encode(const Picture& picture, const SaveP
     for (int y = 0; y < height; ++y) {
         if (trueColor) {
             const std::uint8_t* p = picture.Row(y);
-            for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
-                std::copy(p, p + 3, row.begin() + x * 3);
+            if (picture.Layout() == PixelLayout::Bgr24) {
+                std::copy_n(p, picture.Stride(), row.begin());
+            } else {
+                for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
+                    std::copy(p, p + 3, row.begin() + x * 3);
+            }
         } else {
             const auto* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
             for (int x = 0; x < width; ++x)

@@ -212,6 +212,18 @@ TEST(QuantizeAdaptive, ManyColoursGetAPaletteOfAtMostTheLimit)
     EXPECT_LT(previousError, 4.0);
 }
 
+// Large pictures learn their palette from a subsample; the whole picture is still mapped.
+TEST(QuantizeAdaptive, LargePictureIsMappedWhole)
+{
+    const Picture picture = Gradient(720, 500);
+    const IndexedPicture q = QuantizeAdaptive(picture, 256, 0.0F);
+    ASSERT_EQ(q.indices.size(), 720U * 500U);
+    ASSERT_LE(q.palette.size(), 256U);
+    for (std::uint8_t i : q.indices)
+        ASSERT_LT(i, q.palette.size());
+    EXPECT_LT(MeanAbsError(ExpandToBgr(q), picture), 4.0);
+}
+
 TEST(PaletteErrors, BadArgumentsAreRefused)
 {
     const Picture picture = Uniform(4, 4, {1, 2, 3});
