@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fit rule, the fixed-point bilinear scaler and drawing into the display-sized picture.
 
+#include "frames/PictureEffect.h"
 #include "imaging/Bilinear.h"
 #include "media/FfmpegDecoder.h"
 #include "player_test_host.h"
@@ -136,15 +137,15 @@ TEST_F(FitDrawTest, DrawsPictureBetweenBlackBars)
 
 TEST_F(FitDrawTest, EffectCoversTheBarsAndIsNeverAppliedTwice)
 {
-    preview_.SetEffectHook([](Picture& picture) {
-        for (std::uint8_t& b : picture.Bytes()) {
-            b = static_cast<std::uint8_t>(255 - b);
-        }
-    });
+    // The window binds the hook to the effect named by the Effect button.
+    preview_.SetEffectHook([](Picture& picture) { ApplyPictureEffect("Invert", picture); });
     for (int redraw = 0; redraw < 2; ++redraw) {
         ASSERT_TRUE(preview_.ShowCurrentFrame());
-        EXPECT_EQ(host_.Shown.Pixel(0, 0)[0], 255) << "bar, redraw " << redraw;
-        EXPECT_EQ(host_.Shown.Pixel(300, 200)[0], 0) << "picture, redraw " << redraw;
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_EQ(host_.Shown.Pixel(0, 0)[channel], 255) << "bar, redraw " << redraw;
+            EXPECT_EQ(host_.Shown.Pixel(599, 399)[channel], 255) << "bar, redraw " << redraw;
+            EXPECT_EQ(host_.Shown.Pixel(300, 200)[channel], 0) << "picture, redraw " << redraw;
+        }
     }
 }
 
