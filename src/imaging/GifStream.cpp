@@ -142,6 +142,12 @@ void GifStreamWriter::PutImage(const GifImageBlock& image)
     }
     GifFileType* gif = state_->gif.get();
     const ColorMapPtr local = MakeColorMap(image.LocalColors);
+    if (!local && gif->Image.ColorMap) {
+        // giflib drops the previous frame's local table without freeing it when the next frame
+        // has none.
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
     // giflib would silently mask an index beyond the table into a wrong colour.
     const std::size_t tableSize = local ? static_cast<std::size_t>(local->ColorCount) : state_->globalTableSize;
     if (tableSize == 0 || *std::max_element(image.Indices.begin(), image.Indices.end()) >= tableSize) {
