@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frames/widgets/EffectPicker.h"
+
+#include "controls/GlintButton.h"
+#include "dialogs/DialogSnapshot.h"
+#include "imaging/Picture.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFrame>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QVariant>
+
+#include <cstring>
+#include <utility>
+
+namespace velmora::frames {
+
+namespace {
+
+constexpr int kButtonWidth = 192;
+constexpr int kButtonHeight = 40;
+constexpr int kColumnX[] = {20, 228};
+constexpr int kFirstRowY = 20;
+constexpr int kRowStep = 56;
+
+// Tags 0 .. 11 in order; there is no GlintButton4.
+constexpr const char* kButtonNames[PictureEffectCount] = {
+    "GlintButton1", "GlintButton2", "GlintButton3", "GlintButton5", "GlintButton6", "GlintButton7",
+    "GlintButton8", "GlintButton9", "GlintButton10", "GlintButton11", "GlintButton12", "GlintButton13"};
+
+const char* const kTagProperty = "Tag";
+
+// The main window's dark button theme: highlight blue and light captions.
+const QColor kAccent(0x38, 0xb6, 0xe8);
+const QColor kInkLight(0xe6, 0xe9, 0xee);
+
+enum class Face { Normal, Hover, Pressed, Disabled };
+constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
+
+// The name on the button's art; the selection itself is the effect's caption.
+QString ArtName(PictureEffect effect)
+{
+    if (effect == PictureEffect::BlackWhite) {
+        return QStringLiteral("Black&White");
+    }
+    const std::string_view caption = EffectCaption(effect);
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+// The sample runs through the same effect code as the preview, as a 32-bit frame.
+QImage WithEffect(const QImage& scene, PictureEffect effect)
+{
+    const QImage source = scene.convertToFormat(QImage::Format_RGB32);
+    imaging::Picture picture(source.width(), source.height(), imaging::PixelLayout::Bgrx32);
+    for (int y = 0; y < source.height(); ++y) {
+        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
+    }
+    ApplyPictureEffect(effect, picture);
+    QImage result(source.width(), source.height(), QImage::Format_RGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        std::memcpy(result.scanLine(y), picture.Row(y), picture.Stride());
+        // Format_RGB32 wants an opaque fourth byte whatever the effect did with the colours.
+        auto* pixels = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            pixels[x] |= 0xFF000000U;
+        }
+    }
+    return result;
+}
+
+void PaintBody(QPainter& painter, const QRectF& area, Face face)
+{
+    QLinearGradient fill(area.topLeft(), area.bottomLeft());
+    QColor border;
+    switch (face) {
+    case Face::Normal:
+        fill.setColorAt(0, QColor(0x40, 0x46, 0x50));
+        fill.setColorAt(1, QColor(0x2b, 0x2f, 0x36));
+        border = QColor(0x4d, 0x54, 0x5f);
+        break;
+    case Face::Hover:
+        fill.setColorAt(0, QColor(0x4c, 0x56, 0x63));
+        fill.setColorAt(1, QColor(0x34, 0x3b, 0x45));
+        border = kAccent;
+        break;
+    case Face::Pressed:
+        fill.setColorAt(0, QColor(0x21, 0x25, 0x2b));
+        fill.setColorAt(1, QColor(0x2e, 0x34, 0x3c));
+        border = kAccent.darker(140);
+        break;
+    case Face::Disabled:
+        fill.setColorAt(0, QColor(0x2c, 0x2f, 0x35));
+        fill.setColorAt(1, QColor(0x27, 0x2a, 0x2f));
+        border = QColor(0x37, 0x3b, 0x42);
+        break;
+    }
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
+
+QColor InkOf(Face face)
+{
+    switch (face) {
+    case Face::Hover:
+        return Qt::white;
+    case Face::Disabled:
+        return QColor(0x5b, 0x61, 0x6a);
+    case Face::Normal:
+    case Face::Pressed:
+        break;
+    }
+    return kInkLight;
+}
+
+// A disabled face shows its sample faded toward the face colour.
+QImage Faded(const QImage& sample)
+{
+    QImage faded = sample;
+    QPainter painter(&faded);
+    painter.fillRect(faded.rect(), QColor(0x2a, 0x2d, 0x33, 170));
+    return faded;
+}
+
+} // namespace
+
+QRect TForm_Effects::SampleArea()
+{
+    return QRect(6, 4, 60, 32);
+}
+
+QImage TForm_Effects::SampleScene()
+{
+    // A small landscape with every primary colour, bright and dark parts and sharp edges, so that
+    // each effect shows what it does.
+    const QSize size = SampleArea().size();
+    QImage scene(size, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height() * 0.7);
+    sky.setColorAt(0, QColor(0x1e, 0x4f, 0xc8));
+    sky.setColorAt(0.6, QColor(0x6f, 0xb4, 0xf0));
+    sky.setColorAt(1, QColor(0xff, 0xb0, 0x5a));
+    painter.fillRect(scene.rect(), sky);
+    QRadialGradient sun(QPointF(45, 9), 7);
+    sun.setColorAt(0, QColor(0xff, 0xfb, 0xd0));
+    sun.setColorAt(0.6, QColor(0xff, 0xd2, 0x2e));
+    sun.setColorAt(1, QColor(0xff, 0x8c, 0x1a));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sun);
+    painter.drawEllipse(QPointF(45, 9), 6, 6);
+    QPainterPath mountains;
+    mountains.moveTo(0, 21);
+    mountains.lineTo(12, 10);
+    mountains.lineTo(22, 18);
+    mountains.lineTo(31, 12);
+    mountains.lineTo(44, 22);
+    mountains.lineTo(0, 22);
+    mountains.closeSubpath();
+    painter.setBrush(QColor(0x6a, 0x4c, 0x9c));
+    painter.drawPath(mountains);
+    QLinearGradient meadow(0, 20, 0, size.height());
+    meadow.setColorAt(0, QColor(0x5c, 0xc8, 0x3c));
+    meadow.setColorAt(1, QColor(0x1d, 0x6b, 0x22));
+    painter.setBrush(meadow);
+    painter.drawRect(QRectF(0, 20, size.width(), size.height() - 20));
+    painter.setBrush(QColor(0x1c, 0x8c, 0xe6));
+    painter.drawEllipse(QRectF(30, 25, 26, 6));
+    // A house: white wall, red roof, dark door.
+    painter.setBrush(QColor(0xf4, 0xf1, 0xe8));
+    painter.drawRect(QRectF(8, 20, 12, 9));
+    QPainterPath roof;
+    roof.moveTo(6, 21);
+    roof.lineTo(14, 14);
+    roof.lineTo(22, 21);
+    roof.closeSubpath();
+    painter.setBrush(QColor(0xd8, 0x22, 0x22));
+    painter.drawPath(roof);
+    painter.setBrush(QColor(0x3a, 0x22, 0x14));
+    painter.drawRect(QRectF(12.5, 24, 3, 5));
+    return scene;
+}
+
+QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
+{
+    const QImage sample = WithEffect(SampleScene(), effect);
+    const QColor background = QApplication::palette().color(QPalette::Window);
+    QImage strip(kButtonWidth * 4, kButtonHeight, QImage::Format_RGB32);
+    strip.fill(background);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(15);
+    font.setBold(true);
+    for (int k = 0; k < 4; ++k) {
+        const Face face = kFaces[k];
+        const QRectF area(k * kButtonWidth, 0, kButtonWidth, kButtonHeight);
+        PaintBody(painter, area, face);
+        // A pressed face moves its content down by a pixel, as if pushed in.
+        const QPoint origin(k * kButtonWidth, face == Face::Pressed ? 1 : 0);
+        const QRect sampleArea = SampleArea().translated(origin);
+        painter.setPen(QPen(QColor(0x14, 0x16, 0x1a), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(sampleArea).adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter.drawImage(sampleArea.topLeft(), face == Face::Disabled ? Faded(sample) : sample);
+        painter.setFont(font);
+        painter.setPen(InkOf(face));
+        const QRect textArea(sampleArea.right() + 10, origin.y(), kButtonWidth - sampleArea.width() - 20,
+                             kButtonHeight);
+        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, ArtName(effect));
+    }
+    return strip;
+}
+
+TForm_Effects::TForm_Effects(TGlintButton* effectButton, std::function<void()> effectChanged, QWidget* mainWindow)
+    : QDialog(mainWindow), GlintButton5(effectButton), FEffectChanged(std::move(effectChanged)),
+      FMainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("Form_Effects"));
+    BuildControls();
+}
+
+TForm_Effects::~TForm_Effects() = default;
+
+void TForm_Effects::BuildControls()
+{
+    setWindowTitle(QStringLiteral("Effects"));
+    setModal(true);
+    setFont(dialogs::DialogFont(13));
+    setFixedSize(443, 366);
+
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(8, 8, 427, 348);
+
+    for (int tag = 0; tag < PictureEffectCount; ++tag) {
+        auto* button = new TGlintButton(this);
+        button->setObjectName(QLatin1String(kButtonNames[tag]));
+        button->setProperty(kTagProperty, tag);
+        button->setPicture(EffectButtonStrip(static_cast<PictureEffect>(tag)));
+        button->move(kColumnX[tag % 2], kFirstRowY + (tag / 2) * kRowStep);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &TGlintButton::clicked, this, &TForm_Effects::GlintButton1Click);
+        FButtons[static_cast<std::size_t>(tag)] = button;
+    }
+}
+
+TGlintButton* TForm_Effects::ButtonWithTag(int tag) const
+{
+    if (tag < 0 || tag >= PictureEffectCount) {
+        return nullptr;
+    }
+    return FButtons[static_cast<std::size_t>(tag)];
+}
+
+void TForm_Effects::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm_Effects::FormShow()
+{
+    dialogs::CentreOnWindow(*this, FMainWindow);
+}
+
+void TForm_Effects::GlintButton1Click()
+{
+    const QObject* clicked = sender();
+    if (clicked == nullptr) {
+        return;
+    }
+    bool isTag = false;
+    const int tag = clicked->property(kTagProperty).toInt(&isTag);
+    if (!isTag || tag < 0 || tag >= PictureEffectCount) {
+        return;
+    }
+    const std::string_view caption = EffectCaption(static_cast<PictureEffect>(tag));
+    if (GlintButton5) {
+        GlintButton5->setMYText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    }
+    // The caption is set first: the main window reads it while it redraws from the decoded frame.
+    if (FEffectChanged) {
+        FEffectChanged();
+    }
+    accept();
+}
+
+} // namespace velmora::frames

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "frames/PictureEffect.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class TGlintButton;
+
+namespace velmora::frames {
+
+// The effect picker: twelve image buttons, one per effect, each showing a small sample picture
+// with its own effect and the effect's name. A click sets the effect as the caption of the main
+// window's Effect button, lets the main window redraw the preview from the decoded frame and
+// closes the picker; closing it by its title bar changes nothing.
+class TForm_Effects : public QDialog {
+    Q_OBJECT
+public:
+    // `effectButton` is the main window's GlintButton5, whose caption is the selection.
+    // `effectChanged` runs after the caption has been set: the main window copies the decoded
+    // frame afresh and redraws the preview with the new effect, so effects never stack.
+    TForm_Effects(TGlintButton* effectButton, std::function<void()> effectChanged, QWidget* mainWindow);
+    ~TForm_Effects() override;
+
+    // The button whose Tag (the "Tag" property) is `tag`, 0 .. 11 in the order of PictureEffect.
+    TGlintButton* ButtonWithTag(int tag) const;
+
+    // The face strip of an effect's button: normal, hover, pressed and disabled faces of
+    // 192 x 40 side by side.
+    static QImage EffectButtonStrip(PictureEffect effect);
+    // Where the sample picture sits on every face, and the sample before any effect.
+    static QRect SampleArea();
+    static QImage SampleScene();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormShow();
+    // Shared by all twelve buttons; the clicked button's Tag names the effect.
+    void GlintButton1Click();
+
+    QPointer<TGlintButton> GlintButton5;
+    std::function<void()> FEffectChanged;
+    QPointer<QWidget> FMainWindow;
+    std::array<TGlintButton*, PictureEffectCount> FButtons{};
+};
+
+} // namespace velmora::frames
