@@ -199,7 +199,8 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
 
 QString ShortestDecimalText(double value)
 {
-    QLocale locale;
+    // The system locale, like the readers that parse these texts back (the recount, the run).
+    QLocale locale = QLocale::system();
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
 }
