@@ -188,6 +188,7 @@ void BM_PreviewFrame(benchmark::State& bench)
     const int targetStrides[1] = {static_cast<int>(referenceOut.Stride())};
 
     Clock::duration ours{};
+    Clock::duration fitOnly{};
     Clock::duration reference{};
     for (auto _ : bench) {
         const auto t0 = Clock::now();
@@ -196,11 +197,15 @@ void BM_PreviewFrame(benchmark::State& bench)
         sws_scale(scaler.get(), sourcePlanes, sourceStrides, 0, source.Height(), targetPlanes, targetStrides);
         benchmark::DoNotOptimize(referenceOut.Row(0));
         const auto t2 = Clock::now();
+        preview.FitDraw(); // the same without the copy out of the decoder
+        const auto t3 = Clock::now();
         ours += t1 - t0;
         reference += t2 - t1;
+        fitOnly += t3 - t2;
     }
     const double n = static_cast<double>(bench.iterations());
     bench.counters["preview_ms"] = Milliseconds(ours) / n;
+    bench.counters["fit_draw_ms"] = Milliseconds(fitOnly) / n;
     bench.counters["swscale_ms"] = Milliseconds(reference) / n;
     bench.counters["ratio"] = Milliseconds(ours) / Milliseconds(reference);
 }
