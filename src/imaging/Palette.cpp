@@ -186,6 +186,8 @@ struct LiqHistogramDeleter { void operator()(liq_histogram* p) const { liq_histo
 
 // Pictures up to this size build their palette from every pixel.
 constexpr std::int64_t kFullHistogramPixels = 640 * 480;
+// Above that size: the quantiser's speed setting that skips its slow palette refinement.
+constexpr int kLargePictureSpeed = 8;
 
 } // namespace
 
@@ -337,11 +339,16 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
     if (!image)
         throw std::runtime_error("the colour quantiser refused the picture");
 
-    // A large picture's palette is learnt from every other pixel of every other row: a quarter
-    // of the work for a palette that differs only in colours of single-pixel details. The whole
-    // picture is remapped to it all the same.
+    // A large picture's palette is learnt from every other pixel of every other row, at the
+    // quantiser's faster setting: a fraction of the work for a palette that differs only in
+    // colours of single-pixel details. The whole picture is then mapped onto it by the exact
+    // nearest colour, with Floyd-Steinberg diffusion when dithering is asked for, which is
+    // several times faster than the quantiser's own remapping at this size.
     liq_result* rawResult = nullptr;
-    if (static_cast<std::int64_t>(width) * height > kFullHistogramPixels) {
+    const bool large = static_cast<std::int64_t>(width) * height > kFullHistogramPixels;
+    if (large) {
+        if (liq_set_speed(attr.get(), kLargePictureSpeed) != LIQ_OK)
+            throw std::runtime_error("the colour quantiser refused its speed");
         const int smallWidth = (width + 1) / 2;
         const int smallHeight = (height + 1) / 2;
         std::vector<std::uint8_t> small(static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight) * 4U);
@@ -358,6 +365,13 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
         throw std::runtime_error("colour quantisation failed");
     }
     std::unique_ptr<liq_result, LiqResultDeleter> result(rawResult);
+    if (large) {
+        const liq_palette* learnt = liq_get_palette(result.get());
+        std::vector<Rgb> colors;
+        for (unsigned i = 0; i < learnt->count; ++i)
+            colors.push_back({learnt->entries[i].r, learnt->entries[i].g, learnt->entries[i].b});
+        return MapToPalette(picture, colors, ditheringLevel > 0.0F ? DitherMode::FloydSteinberg : DitherMode::Nearest);
+    }
     liq_set_dithering_level(result.get(), std::clamp(ditheringLevel, 0.0F, 1.0F));
 
     IndexedPicture out = MakeIndexed(picture, {});
