@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts velmora on a virtual X display, optionally with a video to load, waits until it has drawn,
+# and saves a picture of its window.
+#
+#   scripts/screenshot.sh OUTPUT.png [VIDEO]
+#
+# VELMORA_BIN names the program (default: build/release/src/velmora, built by scripts/run.sh);
+# SCREENSHOT_WAIT the seconds to wait before the picture is taken (default 5).
+set -euo pipefail
+
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 OUTPUT.png [VIDEO]" >&2
+  exit 2
+fi
+output=$(realpath -m -- "$1")
+video=()
+if [ $# -eq 2 ]; then
+  video=("$(realpath -- "$2")")
+fi
+cd "$(dirname "$0")/.."
+bin=${VELMORA_BIN:-build/release/src/velmora}
+wait_seconds=${SCREENSHOT_WAIT:-5}
+if [ ! -x "$bin" ]; then
+  echo "$bin not found: build it first (scripts/run.sh) or set VELMORA_BIN" >&2
+  exit 1
+fi
+
+# Settings of the screenshot run stay in a scratch home, away from the user's own Setup.ini.
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+mkdir -p "$scratch/Documents"
+
+export HOME="$scratch" XDG_DOCUMENTS_DIR="$scratch/Documents" XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
+xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
+  bash -c '
+    "$0" "${@:3}" &
+    app=$!
+    sleep "$2"
+    import -window Velmora "$1" || import -window root "$1"
+    kill "$app"
+    wait "$app" 2>/dev/null || true
+  ' "$(realpath "$bin")" "$output" "$wait_seconds" "${video[@]}"
+echo "saved $output"

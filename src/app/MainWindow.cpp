@@ -1,0 +1,928 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainWindow.h"
+
+#include "app/AboutBox.h"
+#include "app/Artwork.h"
+#include "app/Links.h"
+#include "app/PlatformServices.h"
+#include "app/SetupIni.h"
+#include "controls/GlintButton.h"
+#include "controls/PictureBox.h"
+#include "frames/PictureEffect.h"
+#include "media/FfmpegDecoder.h"
+#include "media/LibraryCheck.h"
+#include "video/ClockText.h"
+#include "video/Player.h"
+#include "video/PlayerSeekBar.h"
+#include "video/Rounding.h"
+#include "video/Preview.h"
+#include "video/VideoLoader.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+
+#include <array>
+#include <cstring>
+
+using velmora::artwork::PlayerGlyph;
+
+namespace {
+
+constexpr int kTopBarHeight = 34;
+constexpr int kBottomBarHeight = 189;
+constexpr int kBarMargin = 17;
+
+// Seek bar (relative to the bottom bar).
+constexpr int kSeekBarTop = 7;
+constexpr int kSeekBarHeight = 2;
+constexpr int kMarkerTop = 10;
+constexpr int kMarkerHeight = 19;
+constexpr int kWorkStripTop = 15;
+constexpr int kWorkStripHeight = 4;
+
+// Player buttons: their centres at the design width; a resize keeps each centre at the same
+// proportion of the bar's width, so the group stays in the middle.
+constexpr int kPlayerTop = 36;
+constexpr int kPlayerSide = 44;
+constexpr std::array<int, 5> kPlayerDesignCentres = {347, 399, 451, 503, 555};
+
+constexpr int kOptionTop = 90;
+constexpr int kOptionWidth = 160;
+constexpr int kOptionGap = 8;
+constexpr int kOutputRowTop = 156;
+
+const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
+const QString kFolderPrompt = QStringLiteral("Please select path:");
+// The folder browser opens at the top of the file system.
+const QString kFolderBrowserStart = QStringLiteral("/");
+
+QFont BarFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QColor colour, int pixelSize, bool bold)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(BarFont(pixelSize, bold));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+TImage* MakeImage(QWidget* parent, const char* name, const QImage& picture, bool stretch)
+{
+    auto* image = new TImage(parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setStretch(stretch);
+    image->setPicture(picture);
+    return image;
+}
+
+TGlintButton* MakeButton(QWidget* parent, const char* name, const QImage& strip, const QString& hint = {})
+{
+    auto* button = new TGlintButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setPicture(strip);
+    button->setMYTextSize(0);
+    if (!hint.isEmpty()) {
+        button->setToolTip(hint);
+    }
+    return button;
+}
+
+TGlintButton* MakeOptionButton(QWidget* parent, const char* name, const QString& title, const QString& caption)
+{
+    TGlintButton* button = MakeButton(parent, name, velmora::artwork::OptionButtonStrip(title));
+    button->setMYTextColor(QColor::fromRgb(velmora::artwork::kInkLight));
+    button->setMYTextSize(22);
+    button->setMYTextTop_Space(9);
+    button->setMYText(caption);
+    return button;
+}
+
+// A read-only box over a framed picture: it never takes input, and clicks go to the picture.
+QLineEdit* MakeBoxEdit(TImage* box, const char* name)
+{
+    auto* edit = new QLineEdit(box);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    edit->setFrame(false);
+    edit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setFont(BarFont(12, false));
+    QPalette palette = edit->palette();
+    const QColor field = QColor::fromRgb(velmora::artwork::kFieldFill);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, field);
+        palette.setColor(group, QPalette::Window, field);
+        palette.setColor(group, QPalette::Text, QColor(Qt::lightGray));
+    }
+    edit->setPalette(palette);
+    return edit;
+}
+
+velmora::imaging::Picture ToPicture(const QImage& image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    velmora::imaging::Picture picture(source.width(), source.height(), velmora::imaging::PixelLayout::Bgrx32);
+    for (int y = 0; y < source.height(); ++y) {
+        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
+    }
+    return picture;
+}
+
+// Places a box made of a left cap and a stretched picture, with its edit inside.
+void PlaceBox(TImage* cap, TImage* box, QLineEdit* edit, int left, int top, int right)
+{
+    const int capWidth = cap->Picture().width();
+    cap->setGeometry(left, top, capWidth, 24);
+    box->setGeometry(left + capWidth, top, std::max(0, right - left - capWidth), 24);
+    edit->setGeometry(0, 3, std::max(0, box->width() - velmora::artwork::BoxBorder()), 18);
+}
+
+} // namespace
+
+TForm1::TForm1(Setup setup)
+    : services_(setup.Services ? std::move(setup.Services) : std::make_unique<velmora::PlatformServices>()),
+      FSettingsFolder(std::move(setup.SettingsFolder)),
+      FAVProbe(setup.Decoder ? std::move(setup.Decoder) : std::make_unique<velmora::media::FfmpegDecoder>())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setAcceptDrops(true);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kDesignWidth, kDesignHeight);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    BuildTopBar();
+    BuildDisplay();
+    BuildBottomBar();
+    BuildMenu();
+    BuildOpenDialog();
+    FormCreate();
+    ArrangeControls();
+    RunPlayer([](velmora::Player& p) { p.FormResize(); });
+}
+
+TForm1::~TForm1()
+{
+    // The player uses the preview, and the preview the decoder.
+    player_.reset();
+    preview_.reset();
+    FAVProbe.reset();
+}
+
+void TForm1::FormCreate()
+{
+    if (FSettingsFolder.isEmpty()) {
+        FSettingsFolder = velmora::ResolveSettingsFolder();
+    }
+    FSettingsFolder = velmora::WithTrailingSeparator(FSettingsFolder);
+
+    if (!velmora::media::MediaLibrariesStatus().Ok) {
+        services_->Inform(this, QString::fromLatin1(velmora::media::kInitializationFailedText));
+        initializationFailed_ = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    InstallMarkerHook();
+
+    startupPicture_ = velmora::artwork::StartupPicture();
+    preview_ = std::make_unique<velmora::Preview>(*FAVProbe, FVideoState, *this);
+    preview_->SetStartupPicture(ToPicture(startupPicture_));
+    preview_->SetEffectHook([this](velmora::imaging::Picture& picture) {
+        velmora::ApplyPictureEffect(GlintButton5->MYText().toStdString(), picture);
+    });
+    preview_->UseStartupPicture();
+    player_ = std::make_unique<velmora::Player>(*preview_, *this);
+
+    Timer1.setInterval(200);
+    connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });
+
+    for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON}) {
+        button->setEnabled(false);
+    }
+    // The setting buttons, the time-dialog button and the start button wait for a video.
+    for (TGlintButton* button : {GlintButton2, GlintButton5, GlintButton6, GlintButton7, GlintButton8, RUN_BUTTON}) {
+        button->setEnabled(false);
+    }
+    cancel_run->move(RUN_BUTTON->pos());
+    cancel_run->hide();
+
+    Edit1->setText(FSettingsFolder);
+    Edit1->setText(velmora::ReadOutputFolder(velmora::SetupIni(FSettingsFolder), FSettingsFolder));
+}
+
+void TForm1::BuildTopBar()
+{
+    using namespace velmora::artwork;
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Image7 = MakeImage(Panel4, "Image7", TopBar(), true);
+    Label7 = MakeLabel(Panel4, "Label7", QStringLiteral("Load Video:"), Qt::white, 13, true);
+    Image10 = MakeImage(Panel4, "Image10", BoxCap(), false);
+    Image1 = MakeImage(Panel4, "Image1", BoxField(), true);
+    Image1->setBorder(QMargins(BoxBorder(), BoxBorder(), BoxBorder(), BoxBorder()));
+    Image1->setCursor(Qt::PointingHandCursor);
+    path = MakeBoxEdit(Image1, "path");
+    path->setText(kInitialPathText);
+    OPEN_BUTTON = MakeButton(Panel4, "OPEN_BUTTON", LoadButtonStrip());
+    GlintButton4 = MakeButton(Panel4, "GlintButton4", HelpButtonStrip(), QStringLiteral("Help"));
+    GlintButton3 = MakeButton(Panel4, "GlintButton3", MenuButtonStrip(), QStringLiteral("Menu"));
+
+    connect(Image1, &TImage::clicked, this, &TForm1::Image1Click);
+    connect(OPEN_BUTTON, &TGlintButton::clicked, this, &TForm1::OPEN_BUTTONClick);
+    connect(GlintButton4, &TGlintButton::clicked, this, &TForm1::GlintButton4Click);
+    connect(GlintButton3, &TGlintButton::clicked, this, &TForm1::GlintButton3Click);
+}
+
+void TForm1::BuildDisplay()
+{
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Display = new TPaintBox(Panel3);
+    Display->setObjectName(QStringLiteral("Display"));
+    connect(Display, &TPaintBox::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.displayClick(); }); });
+}
+
+void TForm1::BuildBottomBar()
+{
+    using namespace velmora::artwork;
+    Panel5 = new QWidget(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Image8 = MakeImage(Panel5, "Image8", BottomBar(), true);
+
+    Image9 = MakeImage(Panel5, "Image9", SeekBar(), true);
+    Image_pro = MakeImage(Panel5, "Image_pro", ProgressStrip(), true);
+    work_image = MakeImage(Panel5, "work_image", WorkStrip(), true);
+    Panel1 = new QWidget(Panel5);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Image3 = MakeImage(Panel1, "Image3", StartMarker(), false);
+    Image3->setToolTip(QStringLiteral("Start"));
+    Panel2 = new QWidget(Panel5);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Image4 = MakeImage(Panel2, "Image4", EndMarker(), false);
+    Image4->setToolTip(QStringLiteral("End"));
+    Image9->setGeometry(kBarMargin, kSeekBarTop, kDesignWidth - 2 * kBarMargin, kSeekBarHeight);
+    Image_pro->setGeometry(kBarMargin, kSeekBarTop, 0, kSeekBarHeight);
+    Panel1->setGeometry(8, kMarkerTop, velmora::kMarkerWidth, kMarkerHeight);
+    Panel2->setGeometry(8, kMarkerTop, velmora::kMarkerWidth, kMarkerHeight);
+    work_image->setGeometry(18, kWorkStripTop, 0, kWorkStripHeight);
+    for (QWidget* piece : std::initializer_list<QWidget*>{Image9, Image_pro, Panel1, Panel2, work_image}) {
+        piece->hide();
+    }
+    connect(Image9, &TImage::mousePressed, this, [this](Qt::MouseButton, QPoint at) {
+        RunPlayer([at](velmora::Player& p) { p.Image9MouseDown(at.x()); });
+    });
+
+    STOP_BUTTON = MakeButton(Panel5, "STOP_BUTTON", PlayerButtonStrip(PlayerGlyph::Stop), QStringLiteral("Stop"));
+    PREV_BUTTON = MakeButton(Panel5, "PREV_BUTTON", PlayerButtonStrip(PlayerGlyph::Previous), QStringLiteral("Previous frame"));
+    PLAY_BUTTON = MakeButton(Panel5, "PLAY_BUTTON", PlayerButtonStrip(PlayerGlyph::Play), QStringLiteral("Play"));
+    PAUSE_BUTTON = MakeButton(Panel5, "PAUSE_BUTTON", PlayerButtonStrip(PlayerGlyph::Pause), QStringLiteral("Pause"));
+    PAUSE_BUTTON->hide();
+    NEXT_BUTTON = MakeButton(Panel5, "NEXT_BUTTON", PlayerButtonStrip(PlayerGlyph::Next), QStringLiteral("Next frame"));
+    CAP_BUTTON = MakeButton(Panel5, "CAP_BUTTON", PlayerButtonStrip(PlayerGlyph::Capture), QStringLiteral("Capture"));
+    connect(STOP_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.STOP_BUTTONClick(); }); });
+    connect(PREV_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PREV_BUTTONClick(); }); });
+    connect(PLAY_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PLAY_BUTTONClick(); }); });
+    connect(PAUSE_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PAUSE_BUTTONClick(); }); });
+    connect(NEXT_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.NEXT_BUTTONClick(); }); });
+    connect(CAP_BUTTON, &TGlintButton::clicked, this, &TForm1::CAP_BUTTONClick);
+
+    const QColor muted = QColor::fromRgb(kInkMuted);
+    const QColor light = QColor::fromRgb(kInkLight);
+    Label8 = MakeLabel(Panel5, "Label8", QStringLiteral("Original Info: Unknown"), light, 12, false);
+    Label9 = MakeLabel(Panel5, "Label9", QStringLiteral("Start point: 00:00:00"), muted, 12, false);
+    Label12 = MakeLabel(Panel5, "Label12", QStringLiteral("End point: 00:00:00"), muted, 12, false);
+    Label11 = MakeLabel(Panel5, "Label11", QStringLiteral("0%"), QColor::fromRgb(kAccent), 14, true);
+    Label11->hide();
+    GlintButton8 = MakeButton(Panel5, "GlintButton8", TimeButtonStrip(), QStringLiteral("Start and end time"));
+    connect(GlintButton8, &TGlintButton::clicked, this, &TForm1::ShowTimeDialog);
+
+    GlintButton2 = MakeOptionButton(Panel5, "GlintButton2", QStringLiteral("Output Size"), QStringLiteral("None"));
+    GlintButton5 = MakeOptionButton(Panel5, "GlintButton5", QStringLiteral("Effect"), QStringLiteral("None"));
+    GlintButton7 = MakeOptionButton(Panel5, "GlintButton7", QStringLiteral("Frames"), QStringLiteral("None"));
+    GlintButton6 = MakeOptionButton(Panel5, "GlintButton6", QStringLiteral("Output Format"), QStringLiteral("JPG"));
+    connect(GlintButton2, &TGlintButton::clicked, this, &TForm1::ShowSizeDialog);
+    connect(GlintButton5, &TGlintButton::clicked, this, &TForm1::ShowEffectPicker);
+    connect(GlintButton7, &TGlintButton::clicked, this, &TForm1::ShowFramesDialog);
+    connect(GlintButton6, &TGlintButton::clicked, this, &TForm1::ShowFormatDialog);
+
+    RUN_BUTTON = MakeButton(Panel5, "RUN_BUTTON", RunButtonStrip());
+    cancel_run = MakeButton(Panel5, "cancel_run", CancelButtonStrip());
+    connect(RUN_BUTTON, &TGlintButton::clicked, this, &TForm1::RUN_BUTTONClick);
+    connect(cancel_run, &TGlintButton::clicked, this, &TForm1::cancel_runClick);
+
+    Label6 = MakeLabel(Panel5, "Label6", QStringLiteral("Output Folder:"), QColor(Qt::lightGray), 13, true);
+    Image12 = MakeImage(Panel5, "Image12", BoxCap(), false);
+    Image11 = MakeImage(Panel5, "Image11", BoxField(), true);
+    Image11->setBorder(QMargins(BoxBorder(), BoxBorder(), BoxBorder(), BoxBorder()));
+    Image11->setCursor(Qt::PointingHandCursor);
+    Edit1 = MakeBoxEdit(Image11, "Edit1");
+    GlintButton1 = MakeButton(Panel5, "GlintButton1", BrowseButtonStrip(), QStringLiteral("Browse"));
+    connect(Image11, &TImage::clicked, this, &TForm1::GlintButton1Click);
+    connect(GlintButton1, &TGlintButton::clicked, this, &TForm1::GlintButton1Click);
+}
+
+void TForm1::BuildMenu()
+{
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addAction(QStringLiteral("Product overview"), this, &TForm1::ProductOverviewClick);
+    PopupMenu->addAction(QStringLiteral("Support via email"), this, &TForm1::SupportMailClick);
+    PopupMenu->addAction(QStringLiteral("Support via Twitter"), this, &TForm1::SupportTwitterClick);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(QStringLiteral("About"), this, &TForm1::AboutClick);
+}
+
+void TForm1::BuildOpenDialog()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setOption(QFileDialog::ReadOnly, true);
+    OpenDialog1->setSizeGripEnabled(true);
+    const QStringList filters = {
+        QStringLiteral("AVI *.avi (*.avi)"),
+        QStringLiteral("MPEG *.mpg;*.mpeg;*.m1v;*.mp2 (*.mpg *.mpeg *.m1v *.mp2)"),
+        QStringLiteral("Windows Media *.wmv;*.wm;*.asf (*.wmv *.wm *.asf)"),
+        QStringLiteral("DVD *.vob (*.vob)"),
+        QStringLiteral("MicroSoft TV *.dvr-ms (*.dvr-ms)"),
+        QStringLiteral("RealMedia *.rm;*.rmvb (*.rm *.rmvb)"),
+        QStringLiteral("All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms "
+                       "*.rm *.rmvb *.mp4 *.3gp *.mov *.mkv)"),
+        QStringLiteral("Other Media *.* (*)"),
+    };
+    OpenDialog1->setNameFilters(filters);
+    OpenDialog1->selectNameFilter(filters.at(6));
+}
+
+void TForm1::AttachAboutBox(Tabout_form* about)
+{
+    about_form = about;
+}
+
+// ---- layout ----
+
+void TForm1::ArrangeControls()
+{
+    const int w = width();
+    const int h = height();
+    const int displayHeight = std::max(0, h - kTopBarHeight - kBottomBarHeight);
+
+    Panel4->setGeometry(0, 0, w, kTopBarHeight);
+    Image7->setGeometry(0, 0, w, kTopBarHeight);
+    Label7->setGeometry(12, 0, 84, kTopBarHeight);
+    GlintButton3->move(w - 8 - GlintButton3->width(), 4);
+    GlintButton4->move(GlintButton3->x() - 6 - GlintButton4->width(), 4);
+    OPEN_BUTTON->move(GlintButton4->x() - 10 - OPEN_BUTTON->width(), 4);
+    PlaceBox(Image10, Image1, path, 96, 5, OPEN_BUTTON->x() - 8);
+
+    Panel3->setGeometry(0, kTopBarHeight, w, displayHeight);
+    Display->setGeometry(0, 0, w, displayHeight);
+
+    Panel5->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
+    Image8->setGeometry(0, 0, w, kBottomBarHeight);
+    Image9->resize(w - 2 * kBarMargin, kSeekBarHeight);
+
+    const std::array<TGlintButton*, 5> players = {STOP_BUTTON, PREV_BUTTON, PLAY_BUTTON, NEXT_BUTTON, CAP_BUTTON};
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const int centre = static_cast<int>(velmora::RoundHalfEven(static_cast<double>(kPlayerDesignCentres[i]) *
+                                                                   w / kDesignWidth));
+        players[i]->move(centre - kPlayerSide / 2, kPlayerTop);
+    }
+    PAUSE_BUTTON->move(PLAY_BUTTON->pos());
+    Label8->setGeometry(kBarMargin, kPlayerTop + 12, std::max(0, STOP_BUTTON->x() - kBarMargin - 8), 20);
+    Label11->setGeometry(CAP_BUTTON->x() + kPlayerSide + 14, kPlayerTop + 10, 70, 24);
+
+    GlintButton8->move(w - kBarMargin - GlintButton8->width(), kPlayerTop + 5);
+    Label9->setGeometry(GlintButton8->x() - 10 - 150, kPlayerTop + 2, 150, 20);
+    Label12->setGeometry(GlintButton8->x() - 10 - 150, kPlayerTop + 22, 150, 20);
+    Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    int left = kBarMargin;
+    for (TGlintButton* option : {GlintButton2, GlintButton5, GlintButton7, GlintButton6}) {
+        option->move(left, kOptionTop);
+        left += kOptionWidth + kOptionGap;
+    }
+    RUN_BUTTON->move(w - kBarMargin - RUN_BUTTON->width(), kOptionTop);
+    cancel_run->move(RUN_BUTTON->pos());
+
+    Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
+    GlintButton1->move(w - kBarMargin - GlintButton1->width(), kOutputRowTop);
+    PlaceBox(Image12, Image11, Edit1, 128, kOutputRowTop + 1, GlintButton1->x() - 8);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (player_) {
+        player_->FormCanResize();
+    }
+    ArrangeControls();
+    if (player_) {
+        RunPlayer([](velmora::Player& p) { p.FormResize(); });
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && player_) {
+        const Qt::WindowStates now = windowState();
+        velmora::SysCommandKind kind = velmora::SysCommandKind::Restore;
+        if (now & Qt::WindowMinimized) {
+            kind = velmora::SysCommandKind::Minimize;
+        } else if (now & Qt::WindowMaximized) {
+            kind = velmora::SysCommandKind::Maximize;
+        }
+        player_->SysCommand(kind);
+    }
+    QWidget::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        if (const QScreen* shown = screen()) {
+            const QRect area = shown->availableGeometry();
+            move(area.left() + area.width() / 2 - frameGeometry().width() / 2,
+                 area.top() + area.height() / 2 - frameGeometry().height() / 2);
+        }
+    }
+    raise();
+    activateWindow();
+}
+
+// ---- loading ----
+
+void TForm1::Image1Click()
+{
+    OPEN_BUTTONClick();
+}
+
+void TForm1::LoadFileAsDropped(const QString& file)
+{
+    // A load inside a load (a drop while the first one handles its events) or during a run would
+    // pull the decoder from under the one that uses it.
+    if (file.isEmpty() || Loading() || RunUnderWay() || closing_) {
+        return;
+    }
+    mtv = file;
+    OPEN_BUTTONClick();
+}
+
+void TForm1::OPEN_BUTTONClick()
+{
+    if (Loading() || closing_ || !FAVProbe) {
+        mtv.clear();
+        return;
+    }
+    if (mtv.isEmpty()) {
+        const QString chosen = services_->RunOpenDialog(*OpenDialog1);
+        if (chosen.isEmpty()) {
+            return;
+        }
+        mtv = chosen;
+    }
+    ++loadDepth_;
+    LoadNamedFile();
+    --loadDepth_;
+    if (closing_) {
+        ReleasePreviewWhenIdle();
+    }
+}
+
+void TForm1::LoadNamedFile()
+{
+    OPEN_BUTTON->setEnabled(false);
+    QPalette palette = path->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::lightGray));
+    path->setPalette(palette);
+    path->setText(mtv);
+    mtv.clear();
+    // Let the path box show the name before the probe holds the window.
+    ProcessEvents();
+    if (closing_) {
+        return;
+    }
+
+    const std::string file = QFile::encodeName(path->text()).toStdString();
+    const velmora::LoadResult result = velmora::LoadVideo(*FAVProbe, file, FVideoState);
+    switch (result.Stage) {
+    case velmora::LoadStage::LibrariesMissing:
+        services_->Inform(this, QString::fromStdString(result.Message));
+        unsetCursor();
+        OPEN_BUTTON->setEnabled(true);
+        return;
+    case velmora::LoadStage::OpenFailed:
+        services_->Inform(this, QString::fromStdString(result.Message));
+        path->clear();
+        unsetCursor();
+        OPEN_BUTTON->setEnabled(true);
+        return;
+    case velmora::LoadStage::ProbeFailed:
+        services_->Inform(this, QString::fromStdString(result.Message));
+        path->clear();
+        for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON}) {
+            button->setEnabled(false);
+        }
+        break;
+    case velmora::LoadStage::Loaded:
+        ShowLoadedVideo();
+        break;
+    }
+    FinishLoad();
+}
+
+void TForm1::ShowLoadedVideo()
+{
+    preview_->ShowCurrentFrame();
+
+    Label8->setText(QString::fromStdString(velmora::OriginalInfoText(FVideoState)));
+    ResetSizeDialogForVideo();
+    GlintButton5->setMYText(QStringLiteral("None"));
+    GlintButton2->setMYText(QStringLiteral("%1 x %2").arg(FVideoState.VideoWidth).arg(FVideoState.VideoHeight));
+    velmora::RecountOutputPictures(FVideoState, PicturesPerSecondText());
+    ResetFramesDialogForVideo();
+    GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
+    SetStartPointText("Start point: " + velmora::ClockText(0));
+    SetEndPointText("End point: " + velmora::ClockText(FVideoState.DurationUs));
+
+    LayOutSeekBarForVideo();
+    EnableVideoControls();
+    // The new effect caption must show on the first frame too.
+    RepaintDisplay();
+}
+
+void TForm1::LayOutSeekBarForVideo()
+{
+    work_image->show();
+    FVideoState.CurrentFrame = 0;
+    SetProgressWidth(0);
+    SetStartMarkerLeft(8);
+    SetEndMarkerLeft(Image9->x() + Image9->width());
+    const velmora::WorkAreaPlacement area = velmora::WorkArea(StartMarkerLeft(), EndMarkerLeft());
+    SetWorkArea(area.Left, area.Width);
+    for (QWidget* piece : std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image}) {
+        piece->show();
+    }
+    Panel1->raise();
+    Panel2->raise();
+}
+
+void TForm1::EnableVideoControls()
+{
+    for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON}) {
+        button->setEnabled(true);
+    }
+    for (TGlintButton* button : {CAP_BUTTON, GlintButton2, GlintButton5, GlintButton6, GlintButton7, GlintButton8,
+                                 RUN_BUTTON}) {
+        button->setEnabled(SettingButtonWired(button));
+    }
+}
+
+void TForm1::FinishLoad()
+{
+    ProcessEvents();
+    OPEN_BUTTON->setEnabled(true);
+    unsetCursor();
+    Display->setCursor(Qt::PointingHandCursor);
+}
+
+// ---- drops ----
+
+namespace {
+
+QString FirstLocalFile(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString file = FirstLocalFile(event->mimeData());
+    if (file.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    LoadFileAsDropped(file);
+}
+
+// ---- output folder, help, menu ----
+
+void TForm1::GlintButton1Click()
+{
+    if (Converting) {
+        return;
+    }
+    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, kFolderBrowserStart);
+    ProcessEvents();
+    if (chosen.isEmpty()) {
+        return;
+    }
+    Edit1->setText(velmora::WithTrailingSeparator(chosen));
+    const velmora::SetupIni ini(FSettingsFolder);
+    if (!ini.Write(QString::fromLatin1(velmora::kOutputDirKey), Edit1->text())) {
+        services_->Inform(this, QStringLiteral("The output folder could not be saved in %1.").arg(ini.FilePath()));
+    }
+}
+
+void TForm1::GlintButton4Click()
+{
+    services_->OpenUrl(velmora::links::HelpUrl());
+}
+
+void TForm1::GlintButton3Click()
+{
+    PopupMenu->popup(GlintButton3->mapToGlobal(QPoint(0, 20)));
+}
+
+void TForm1::ProductOverviewClick()
+{
+    services_->OpenUrl(velmora::links::OverviewUrl());
+}
+
+void TForm1::SupportMailClick()
+{
+    services_->OpenUrl(velmora::links::SupportMailUrl());
+}
+
+void TForm1::SupportTwitterClick()
+{
+    services_->OpenUrl(velmora::links::SupportTwitterUrl());
+}
+
+void TForm1::AboutClick()
+{
+    if (about_form == nullptr) {
+        return;
+    }
+    about_form->move(x() + width() / 2 - about_form->width() / 2, y() + height() / 2 - about_form->height() / 2);
+    about_form->exec();
+}
+
+// ---- closing ----
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    Timer1.stop();
+    if (player_) {
+        player_->StopForClose();
+    }
+    RemoveMarkerHook();
+    ReleasePreviewWhenIdle();
+    event->accept();
+}
+
+bool TForm1::PreviewInUse() const
+{
+    return Loading() || (player_ && player_->Busy());
+}
+
+void TForm1::ReleasePreviewWhenIdle()
+{
+    // A load, a seek or a playback loop still under way (the close came in while it handled
+    // events) releases the preview when it returns.
+    if (PreviewInUse()) {
+        return;
+    }
+    player_.reset();
+    preview_.reset();
+    FAVProbe.reset();
+}
+
+void TForm1::RunPlayer(const std::function<void(velmora::Player&)>& handler)
+{
+    if (!player_ || closing_) {
+        return;
+    }
+    handler(*player_);
+    if (closing_) {
+        ReleasePreviewWhenIdle();
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() && event->key() == Qt::Key_Escape) {
+        return;
+    }
+    const velmora::PlayerKey key = event->key() == Qt::Key_Space    ? velmora::PlayerKey::Space
+                                   : event->key() == Qt::Key_Escape ? velmora::PlayerKey::Escape
+                                                                    : velmora::PlayerKey::Other;
+    RunPlayer([key](velmora::Player& p) { p.FormKeyDown(key); });
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    const velmora::PlayerKey key = event->key() == Qt::Key_Escape ? velmora::PlayerKey::Escape : velmora::PlayerKey::Other;
+    RunPlayer([key](velmora::Player& p) { p.FormKeyUp(key); });
+}
+
+// ---- the player's view ----
+
+void TForm1::ShowPlayButton(bool play)
+{
+    PLAY_BUTTON->setVisible(play);
+    PAUSE_BUTTON->setVisible(!play);
+}
+
+void TForm1::EnableFrameButtons(bool enabled)
+{
+    PREV_BUTTON->setEnabled(enabled);
+    NEXT_BUTTON->setEnabled(enabled);
+    for (TGlintButton* button : {RUN_BUTTON, CAP_BUTTON, GlintButton8}) {
+        button->setEnabled(enabled && SettingButtonWired(button));
+    }
+}
+
+void TForm1::SetPositionTimer(bool running)
+{
+    if (running) {
+        Timer1.start();
+    } else {
+        Timer1.stop();
+    }
+}
+
+bool TForm1::RunUnderWay() const
+{
+    return RUN_BUTTON->isHidden() || Converting;
+}
+
+int TForm1::SeekBarWidth() const
+{
+    return Image9->width();
+}
+
+void TForm1::SetProgressWidth(int width)
+{
+    Image_pro->resize(std::max(0, width), kSeekBarHeight);
+}
+
+int TForm1::StartMarkerLeft() const
+{
+    return Panel1->x();
+}
+
+int TForm1::EndMarkerLeft() const
+{
+    return Panel2->x();
+}
+
+void TForm1::SetStartMarkerLeft(int left)
+{
+    Panel1->move(left, kMarkerTop);
+}
+
+void TForm1::SetEndMarkerLeft(int left)
+{
+    Panel2->move(left, kMarkerTop);
+}
+
+void TForm1::SetWorkArea(int left, int width)
+{
+    work_image->setGeometry(left, kWorkStripTop, std::max(0, width), kWorkStripHeight);
+}
+
+void TForm1::SetStartPointText(const std::string& text)
+{
+    Label9->setText(QString::fromStdString(text));
+}
+
+void TForm1::SetEndPointText(const std::string& text)
+{
+    Label12->setText(QString::fromStdString(text));
+}
+
+void TForm1::RepaintDisplay()
+{
+    if (player_) {
+        player_->DisplayPaint();
+    }
+}
+
+// ---- the preview's host ----
+
+void TForm1::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TForm1::WaitForEvents(int maxMs)
+{
+    if (maxMs <= 0) {
+        return;
+    }
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr) {
+        return;
+    }
+    // A one-shot timer bounds the wait; any event that arrives earlier ends it.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(maxMs);
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+velmora::DisplaySize TForm1::DisplayArea() const
+{
+    return {Display->width(), Display->height()};
+}
+
+void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
+{
+    if (picture.Empty()) {
+        return;
+    }
+    const QImage view(picture.Row(0), picture.Width(), picture.Height(), static_cast<qsizetype>(picture.Stride()),
+                      QImage::Format_RGB32);
+    Display->setPicture(view.copy());
+    Display->repaint();
+}
+
+// ---- collaborators with their own windows ----
+
+bool TForm1::SettingButtonWired(const TGlintButton*) const
+{
+    // The size, effect, frames, format and time dialogs, the capture and the run attach here as
+    // their windows join the start-up.
+    return false;
+}
+
+void TForm1::ResetSizeDialogForVideo() {}
+
+void TForm1::ResetFramesDialogForVideo() {}
+
+std::string TForm1::PicturesPerSecondText() const
+{
+    // The frames dialog's pictures-per-second box starts at "1".
+    return "1";
+}
+
+void TForm1::ShowSizeDialog() {}
+void TForm1::ShowEffectPicker() {}
+void TForm1::ShowFramesDialog() {}
+void TForm1::ShowFormatDialog() {}
+void TForm1::ShowTimeDialog() {}
+void TForm1::RUN_BUTTONClick() {}
+void TForm1::cancel_runClick() {}
+void TForm1::CAP_BUTTONClick() {}
+void TForm1::InstallMarkerHook() {}
+void TForm1::RemoveMarkerHook() {}

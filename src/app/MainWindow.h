@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/PlatformServices.h"
+#include "media/VideoDecoder.h"
+#include "video/PlayerView.h"
+#include "video/PreviewHost.h"
+#include "video/VideoState.h"
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TGlintButton;
+class TImage;
+class TPaintBox;
+class Tabout_form;
+
+namespace velmora {
+class Player;
+class Preview;
+} // namespace velmora
+
+// The main window: the top bar with the path box and the Load, help and menu buttons, the preview
+// display, and the bottom bar with the seek bar, the player buttons, the setting buttons, the
+// start button and the output folder. It presents; the loaded video's state, the loading and the
+// player live in the core, and the desktop is reached through PlatformServices.
+class TForm1 : public QWidget, public velmora::IPlayerView, public velmora::IPreviewHost {
+    Q_OBJECT
+public:
+    struct Setup {
+        // Folder of Setup.ini; empty: the documents folder's "Brindlewick/Velmora/" (or the
+        // executable's folder when that cannot be made).
+        QString SettingsFolder;
+        // Message boxes and desktop dialogs; null: the desktop's own.
+        std::unique_ptr<velmora::PlatformServices> Services;
+        // The preview decoder; null: the FFmpeg decoder.
+        std::unique_ptr<velmora::media::IVideoDecoder> Decoder;
+    };
+
+    explicit TForm1(Setup setup = Setup());
+    ~TForm1() override;
+
+    // The windows created after the main window at start-up.
+    void AttachAboutBox(Tabout_form* about);
+
+    // Loads a file as a drop on the window does (the command line's video).
+    void LoadFileAsDropped(const QString& file);
+
+    // Handlers of the window's controls.
+    void OPEN_BUTTONClick();
+    void Image1Click();
+    void GlintButton1Click();
+    void GlintButton3Click();
+    void GlintButton4Click();
+    void ProductOverviewClick();
+    void SupportMailClick();
+    void SupportTwitterClick();
+    void AboutClick();
+
+    const velmora::VideoState& Video() const { return FVideoState; }
+    const QString& SettingsFolder() const { return FSettingsFolder; }
+    QFileDialog* OpenDialog() const { return OpenDialog1; }
+    QMenu* Menu() const { return PopupMenu; }
+    // True while a load is under way (its events are being handled).
+    bool Loading() const { return loadDepth_ > 0; }
+    // The FFmpeg libraries found at start-up are unusable; the program must end.
+    bool InitializationFailed() const { return initializationFailed_; }
+
+    static constexpr int kDesignWidth = 903;
+    static constexpr int kDesignHeight = 669;
+    static constexpr int kMinimumWidth = 880;
+    static constexpr int kMinimumHeight = 500;
+
+    // IPlayerView
+    void ShowPlayButton(bool play) override;
+    void EnableFrameButtons(bool enabled) override;
+    void SetPositionTimer(bool running) override;
+    bool RunUnderWay() const override;
+    int SeekBarWidth() const override;
+    void SetProgressWidth(int width) override;
+    int StartMarkerLeft() const override;
+    int EndMarkerLeft() const override;
+    void SetStartMarkerLeft(int left) override;
+    void SetEndMarkerLeft(int left) override;
+    void SetWorkArea(int left, int width) override;
+    void SetStartPointText(const std::string& text) override;
+    void SetEndPointText(const std::string& text) override;
+    void RepaintDisplay() override;
+
+    // IPreviewHost
+    void ProcessEvents() override;
+    void WaitForEvents(int maxMs) override;
+    velmora::DisplaySize DisplayArea() const override;
+    void PresentDisplay(const velmora::imaging::Picture& picture) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildTopBar();
+    void BuildDisplay();
+    void BuildBottomBar();
+    void BuildMenu();
+    void BuildOpenDialog();
+    void ArrangeControls();
+
+    // The steps of a load after the file is named.
+    void LoadNamedFile();
+    void ShowLoadedVideo();
+    void LayOutSeekBarForVideo();
+    void EnableVideoControls();
+    void FinishLoad();
+
+    // Runs a player handler; a close that came in while it ran releases the preview afterwards.
+    void RunPlayer(const std::function<void(velmora::Player&)>& handler);
+    // Closing: stops playback and releases the decoder and the preview once nothing uses them.
+    void ReleasePreviewWhenIdle();
+    bool PreviewInUse() const;
+
+    // The collaborators that come with their own windows. Until one is attached its button
+    // stays disabled; the start-up attaches them in its order of creation.
+    void ResetSizeDialogForVideo();
+    void ResetFramesDialogForVideo();
+    std::string PicturesPerSecondText() const;
+    bool SettingButtonWired(const TGlintButton* button) const;
+    void ShowSizeDialog();
+    void ShowEffectPicker();
+    void ShowFramesDialog();
+    void ShowFormatDialog();
+    void ShowTimeDialog();
+    void RUN_BUTTONClick();
+    void cancel_runClick();
+    void CAP_BUTTONClick();
+    void InstallMarkerHook();
+    void RemoveMarkerHook();
+
+    std::unique_ptr<velmora::PlatformServices> services_;
+    QString FSettingsFolder;
+    velmora::VideoState FVideoState;
+    std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
+    std::unique_ptr<velmora::Preview> preview_;
+    std::unique_ptr<velmora::Player> player_;
+    QString mtv;
+    QImage startupPicture_;
+    QTimer Timer1;
+    int loadDepth_ = 0;
+    bool closing_ = false;
+    bool centred_ = false;
+    bool initializationFailed_ = false;
+    bool Converting = false;
+    Tabout_form* about_form = nullptr;
+
+    // Top bar.
+    QWidget* Panel4 = nullptr;
+    TImage* Image7 = nullptr;
+    QLabel* Label7 = nullptr;
+    TImage* Image10 = nullptr;
+    TImage* Image1 = nullptr;
+    QLineEdit* path = nullptr;
+    TGlintButton* OPEN_BUTTON = nullptr;
+    TGlintButton* GlintButton4 = nullptr;
+    TGlintButton* GlintButton3 = nullptr;
+
+    // Preview.
+    QWidget* Panel3 = nullptr;
+    TPaintBox* Display = nullptr;
+
+    // Bottom bar.
+    QWidget* Panel5 = nullptr;
+    TImage* Image8 = nullptr;
+    TImage* Image9 = nullptr;
+    TImage* Image_pro = nullptr;
+    QWidget* Panel1 = nullptr;
+    TImage* Image3 = nullptr;
+    QWidget* Panel2 = nullptr;
+    TImage* Image4 = nullptr;
+    TImage* work_image = nullptr;
+    TGlintButton* STOP_BUTTON = nullptr;
+    TGlintButton* PREV_BUTTON = nullptr;
+    TGlintButton* PLAY_BUTTON = nullptr;
+    TGlintButton* PAUSE_BUTTON = nullptr;
+    TGlintButton* NEXT_BUTTON = nullptr;
+    TGlintButton* CAP_BUTTON = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label11 = nullptr;
+    TGlintButton* GlintButton8 = nullptr;
+    TGlintButton* GlintButton2 = nullptr;
+    TGlintButton* GlintButton5 = nullptr;
+    TGlintButton* GlintButton7 = nullptr;
+    TGlintButton* GlintButton6 = nullptr;
+    TGlintButton* RUN_BUTTON = nullptr;
+    TGlintButton* cancel_run = nullptr;
+    QLabel* Label6 = nullptr;
+    TImage* Image12 = nullptr;
+    TImage* Image11 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    TGlintButton* GlintButton1 = nullptr;
+
+    QFileDialog* OpenDialog1 = nullptr;
+    QMenu* PopupMenu = nullptr;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/PlatformServices.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace velmora {
+
+void PlatformServices::Inform(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool PlatformServices::AskTips(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QStringLiteral("Tips"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+QString PlatformServices::RunOpenDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
+QString PlatformServices::ChooseFolder(QWidget* parent, const QString& prompt, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(parent, prompt, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+bool PlatformServices::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool PlatformServices::ShowInFileManager(const QString& filePath)
+{
+    QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
+                               QStringLiteral("/org/freedesktop/FileManager1"),
+                               QStringLiteral("org.freedesktop.FileManager1"), QDBusConnection::sessionBus());
+    if (fileManager.isValid()) {
+        const QStringList items{QUrl::fromLocalFile(filePath).toString()};
+        const QDBusReply<void> reply = fileManager.call(QStringLiteral("ShowItems"), items, QString());
+        if (reply.isValid()) {
+            return true;
+        }
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+}
+
+} // namespace velmora

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QFileDialog;
+class QWidget;
+
+namespace velmora {
+
+// What the window asks of the desktop: message boxes, the open dialog, the folder browser, links
+// and the file manager. The window calls only this, so tests answer the dialogs themselves.
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+
+    // A plain information box with an OK button.
+    virtual void Inform(QWidget* parent, const QString& text);
+    // A question with the caption "Tips" and the buttons Yes and No; true for Yes.
+    virtual bool AskTips(QWidget* parent, const QString& text);
+    // Runs the prepared open dialog; the chosen file, or empty when the user cancelled.
+    virtual QString RunOpenDialog(QFileDialog& dialog);
+    // The folder browser; the chosen folder, or empty when the user cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& startFolder);
+    // Opens a web page, a local page or a "mailto:" link in the desktop's program for it.
+    virtual bool OpenUrl(const QUrl& url);
+    // Shows the file selected in the desktop's file manager; when no file manager answers, opens
+    // the folder that holds it.
+    virtual bool ShowInFileManager(const QString& filePath);
+};
+
+} // namespace velmora

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The main window under test: real widgets, the real FFmpeg decoder, clips made by the tests, and
+// a desktop whose dialogs and message boxes are answered by the test.
+
+#include "app/MainWindow.h"
+#include "app/PlatformServices.h"
+#include "controls/GlintButton.h"
+#include "support/TestClips.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace velmora::windowtest {
+
+class ScriptedDesktop : public PlatformServices {
+public:
+    QStringList Messages;
+    QStringList OpenedUrls;
+    int OpenDialogShown = 0;
+    // Answers the open dialog; empty means the user cancelled.
+    std::function<QString(QFileDialog&)> OnOpenDialog;
+    QString FolderAnswer;
+    int FolderBrowserShown = 0;
+    QString FolderPrompt;
+
+    void Inform(QWidget*, const QString& text) override { Messages << text; }
+    bool AskTips(QWidget*, const QString& text) override
+    {
+        Messages << text;
+        return false;
+    }
+    QString RunOpenDialog(QFileDialog& dialog) override
+    {
+        ++OpenDialogShown;
+        return OnOpenDialog ? OnOpenDialog(dialog) : QString();
+    }
+    QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override
+    {
+        ++FolderBrowserShown;
+        FolderPrompt = prompt;
+        return FolderAnswer;
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        OpenedUrls << url.toString();
+        return true;
+    }
+    bool ShowInFileManager(const QString&) override { return true; }
+};
+
+inline QString Q(const std::filesystem::path& file)
+{
+    return QString::fromStdString(file.string());
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    testsupport::ScratchFolder scratch;
+    ScriptedDesktop* desktop = nullptr; // owned by the window
+    std::unique_ptr<TForm1> window;
+
+    QString SettingsFolder() const { return Q(scratch.File("settings")) + QLatin1Char('/'); }
+
+    void SetUp() override { MakeWindow(); }
+
+    void MakeWindow()
+    {
+        window.reset();
+        auto services = std::make_unique<ScriptedDesktop>();
+        desktop = services.get();
+        TForm1::Setup setup;
+        setup.SettingsFolder = SettingsFolder();
+        setup.Services = std::move(services);
+        std::filesystem::create_directories(scratch.File("settings"));
+        window = std::make_unique<TForm1>(std::move(setup));
+        window->show();
+    }
+
+    template <class T>
+    T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    TGlintButton* Button(const char* name) const { return Child<TGlintButton>(name); }
+    QString LabelText(const char* name) const { return Child<QLabel>(name)->text(); }
+    QString EditText(const char* name) const { return Child<QLineEdit>(name)->text(); }
+
+    void Click(QWidget* widget) const { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3)); }
+
+    // Loads through the Load button and the open dialog, which picks the file.
+    void LoadThroughDialog(const QString& file)
+    {
+        desktop->OnOpenDialog = [file](QFileDialog&) { return file; };
+        Click(Button("OPEN_BUTTON"));
+    }
+
+    void Drop(const QList<QUrl>& urls)
+    {
+        QMimeData mime;
+        mime.setUrls(urls);
+        // A drop reaches only the widget that accepted the drag's entry, as from a file manager.
+        QDragEnterEvent enter(QPoint(450, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(QPointF(450, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+    }
+};
+
+} // namespace velmora::windowtest

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loading a video in the main window: the open dialog, the path box, drops, the command line's
+// route, the texts and controls after a load, failures and closing during a load.
+#include "mainwindow_fixture.h"
+
+#include "controls/PictureBox.h"
+#include "video/PreviewFit.h"
+
+#include <QTimer>
+
+#include <cstring>
+#include <fstream>
+
+namespace velmora::windowtest {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ClipSpec;
+
+// The clips are made once for all tests of this file.
+class Clips {
+public:
+    static const Clips& Get()
+    {
+        static const Clips clips;
+        return clips;
+    }
+    testsupport::ScratchFolder folder;
+    fs::path Small = folder.File("small clip.mp4");       // 160 x 120, 25 fps, 2 s
+    fs::path Ntsc = folder.File("ntsc.mkv");              // 320 x 240, 30000/1001, 30 frames
+    fs::path Quoted = folder.File("it's \"quoted\" ü 日本.avi");
+    fs::path Audio = folder.File("tone.wav");
+
+private:
+    Clips()
+    {
+        testsupport::WriteClip(Small, ClipSpec{.RateNum = 25, .RateDen = 1, .Width = 160, .Height = 120, .FrameCount = 50});
+        testsupport::WriteClip(Ntsc, ClipSpec{.RateNum = 30000, .RateDen = 1001, .Width = 320, .Height = 240, .FrameCount = 30});
+        testsupport::WriteClip(Quoted, ClipSpec{.RateNum = 10, .RateDen = 1, .Width = 96, .Height = 64, .FrameCount = 30});
+        testsupport::WriteAudioOnly(Audio, 1.0);
+    }
+};
+
+constexpr const char* kUnrecognized = "Fail to recognize the video format!";
+
+const char* const kPlayerButtons[] = {"PLAY_BUTTON", "PAUSE_BUTTON", "STOP_BUTTON", "PREV_BUTTON", "NEXT_BUTTON"};
+
+class MainWindowLoadTest : public MainWindowTest {
+protected:
+    // The frame index shown in the display, read from the fitted picture area.
+    int ShownFrameIndex() const
+    {
+        const QImage shown = Child<TPaintBox>("Display")->Picture().convertToFormat(QImage::Format_RGB32);
+        const Video& video = window->Video();
+        const imaging::PixelRect fit = FitRect(video.VideoWidth, video.VideoHeight, {0, 0, shown.width(), shown.height()});
+        const QImage area = shown.copy(fit.Left, fit.Top, fit.Width(), fit.Height());
+        imaging::Picture picture(area.width(), area.height(), imaging::PixelLayout::Bgrx32);
+        for (int y = 0; y < area.height(); ++y) {
+            std::memcpy(picture.Row(y), area.constScanLine(y), picture.Stride());
+        }
+        return testsupport::FrameIndexOf(picture);
+    }
+    using Video = VideoState;
+
+    void ExpectNoVideoControls() const
+    {
+        for (const char* name : kPlayerButtons) {
+            EXPECT_FALSE(Button(name)->isEnabled()) << name;
+        }
+        EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+    }
+};
+
+TEST_F(MainWindowLoadTest, OpenDialogOffersTheMediaFiltersWithAllMediaSelected)
+{
+    QStringList filters;
+    QString selected;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    desktop->OnOpenDialog = [&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        selected = dialog.selectedNameFilter();
+        mode = dialog.fileMode();
+        return QString(); // cancelled
+    };
+    const QString pathBefore = EditText("path");
+    Click(Button("OPEN_BUTTON"));
+
+    ASSERT_EQ(filters.size(), 8);
+    const char* const descriptions[] = {"AVI *.avi", "MPEG *.mpg;*.mpeg;*.m1v;*.mp2", "Windows Media *.wmv;*.wm;*.asf",
+                                        "DVD *.vob", "MicroSoft TV *.dvr-ms", "RealMedia *.rm;*.rmvb", "All Media",
+                                        "Other Media *.*"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(filters[i].startsWith(QString::fromUtf8(descriptions[i]) + " (")) << filters[i].toStdString();
+    }
+    EXPECT_EQ(filters[6], "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms *.rm "
+                          "*.rmvb *.mp4 *.3gp *.mov *.mkv)");
+    EXPECT_EQ(selected, filters[6]);
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+
+    // Cancelling changed nothing, not even the path box.
+    EXPECT_EQ(EditText("path"), pathBefore);
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+    EXPECT_EQ(window->Video().FrameCount, 0);
+    ExpectNoVideoControls();
+}
+
+TEST_F(MainWindowLoadTest, LoadThroughTheOpenDialogShowsTheVideoAndEnablesItsControls)
+{
+    const Clips& clips = Clips::Get();
+    LoadThroughDialog(Q(clips.Small));
+
+    EXPECT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
+    EXPECT_EQ(EditText("path"), Q(clips.Small));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+    EXPECT_EQ(Button("GlintButton2")->MYText(), "160 x 120");
+    EXPECT_EQ(Button("GlintButton5")->MYText(), "None");
+    EXPECT_EQ(Button("GlintButton7")->MYText(), "2");
+    EXPECT_EQ(Button("GlintButton6")->MYText(), "JPG");
+    EXPECT_EQ(LabelText("Label9"), "Start point: 00:00:00");
+    EXPECT_EQ(LabelText("Label12"), "End point: 00:00:02");
+
+    const VideoState& video = window->Video();
+    EXPECT_EQ(video.FrameCount, 50);
+    EXPECT_EQ(video.FramesPerSecond, 25);
+    EXPECT_EQ(video.EndPointUs, video.DurationUs);
+    EXPECT_EQ(video.OutputPictureCount, 2);
+
+    for (const char* name : kPlayerButtons) {
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+    EXPECT_EQ(Child<TPaintBox>("Display")->cursor().shape(), Qt::PointingHandCursor);
+
+    // The seek bar and its markers appear, laid out over the whole bar.
+    const auto* bar = Child<TImage>("Image9");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(Child<TImage>("Image_pro")->width(), 0);
+    EXPECT_EQ(Child<QWidget>("Panel1")->pos(), QPoint(8, 10));
+    EXPECT_EQ(Child<QWidget>("Panel2")->pos(), QPoint(bar->x() + bar->width(), 10));
+    EXPECT_EQ(Child<TImage>("work_image")->geometry(), QRect(18, 15, bar->x() + bar->width() - 8 - 10, 4));
+    EXPECT_TRUE(Child<QWidget>("Panel1")->isVisible());
+
+    // The first frame is in the display.
+    EXPECT_EQ(ShownFrameIndex(), 0);
+}
+
+TEST_F(MainWindowLoadTest, ClickOnThePathBoxLoadsLikeTheButton)
+{
+    const Clips& clips = Clips::Get();
+    desktop->OnOpenDialog = [&](QFileDialog&) { return Q(clips.Ntsc); };
+    Click(Child<TImage>("Image1"));
+    EXPECT_EQ(desktop->OpenDialogShown, 1);
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
+}
+
+TEST_F(MainWindowLoadTest, DropLoadsOnlyTheFirstLocalFile)
+{
+    const Clips& clips = Clips::Get();
+    Drop({QUrl(QStringLiteral("https://example.org/remote.mp4")), QUrl::fromLocalFile(Q(clips.Ntsc)),
+          QUrl::fromLocalFile(Q(clips.Small)), QUrl::fromLocalFile(Q(clips.folder.File("missing.mp4")))});
+    EXPECT_EQ(desktop->OpenDialogShown, 0);
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+    EXPECT_EQ(EditText("path"), Q(clips.Ntsc));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
+
+    // A second drop replaces the video; the command line takes the same road.
+    window->LoadFileAsDropped(Q(clips.Small));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+    EXPECT_EQ(Button("GlintButton2")->MYText(), "160 x 120");
+    EXPECT_EQ(ShownFrameIndex(), 0);
+}
+
+TEST_F(MainWindowLoadTest, NamesWithSpacesQuotesAndOtherLettersLoad)
+{
+    const Clips& clips = Clips::Get();
+    Drop({QUrl::fromLocalFile(Q(clips.Quoted))});
+    EXPECT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
+    EXPECT_EQ(EditText("path"), Q(clips.Quoted));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:03 / 96 x 64 / 10 FPS");
+}
+
+TEST_F(MainWindowLoadTest, AudioWithoutVideoOpensWithoutAPictureSize)
+{
+    const Clips& clips = Clips::Get();
+    const QImage before = Child<TPaintBox>("Display")->Picture();
+    LoadThroughDialog(Q(clips.Audio));
+    EXPECT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / -1 x -1 / 1 FPS");
+    EXPECT_EQ(Button("GlintButton2")->MYText(), "-1 x -1");
+    // No picture to show: the display keeps what it had.
+    EXPECT_EQ(Child<TPaintBox>("Display")->Picture(), before);
+}
+
+TEST_F(MainWindowLoadTest, FilesThatAreNoVideoFailWithTheMessageAndLeaveTheWindowUsable)
+{
+    const Clips& clips = Clips::Get();
+    const fs::path empty = scratch.File("empty video.mp4");
+    std::ofstream(empty).close();
+    const fs::path noise = scratch.File("noise ' \" ä.avi");
+    testsupport::WriteRandomBytes(noise, 64 * 1024);
+    // A huge file: 3 GiB, sparse, with noise at the start.
+    const fs::path huge = scratch.File("huge.mkv");
+    testsupport::WriteRandomBytes(huge, 4096);
+    fs::resize_file(huge, std::uintmax_t{3} << 30);
+    const fs::path missing = scratch.File("gone.mp4");
+    const fs::path folder = scratch.File("a folder.mp4");
+    fs::create_directories(folder);
+
+    for (const fs::path& bad : {empty, noise, huge, missing, folder}) {
+        SCOPED_TRACE(bad.filename().string());
+        desktop->Messages.clear();
+        const QString label8 = LabelText("Label8");
+        const VideoState before = window->Video();
+        Drop({QUrl::fromLocalFile(Q(bad))});
+        EXPECT_EQ(desktop->Messages, QStringList{kUnrecognized});
+        EXPECT_EQ(EditText("path"), "");
+        EXPECT_EQ(window->Video().FrameCount, before.FrameCount);
+        EXPECT_EQ(window->Video().DurationUs, before.DurationUs);
+        EXPECT_EQ(LabelText("Label8"), label8);
+        EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+        EXPECT_FALSE(window->Loading());
+    }
+    ExpectNoVideoControls();
+
+    // The window stays usable: a good video loads, and a bad one afterwards leaves its values.
+    LoadThroughDialog(Q(clips.Small));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+    desktop->Messages.clear();
+    LoadThroughDialog(Q(noise));
+    EXPECT_EQ(desktop->Messages, QStringList{kUnrecognized});
+    EXPECT_EQ(EditText("path"), "");
+    EXPECT_EQ(window->Video().FrameCount, 50);
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+}
+
+TEST_F(MainWindowLoadTest, ClosingDuringALoadIsSafe)
+{
+    const Clips& clips = Clips::Get();
+    // The close arrives while the load lets the window handle its events.
+    desktop->OnOpenDialog = [&](QFileDialog&) {
+        QTimer::singleShot(0, window.get(), [this] { window->close(); });
+        return Q(clips.Small);
+    };
+    Click(Button("OPEN_BUTTON"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Loading());
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+    // Nothing reaches the released decoder afterwards.
+    Drop({QUrl::fromLocalFile(Q(clips.Small))});
+    window->resize(1000, 700);
+    EXPECT_EQ(window->Video().FrameCount, 0);
+}
+
+} // namespace
+} // namespace velmora::windowtest

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window without a video: start-up state, layout and resizing, output folder, menu and
+// help, about box.
+#include "mainwindow_fixture.h"
+
+#include "app/AboutBox.h"
+#include "controls/PictureBox.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <fstream>
+
+namespace velmora::windowtest {
+namespace {
+
+QString ReadFile(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(in.readAll());
+}
+
+TEST_F(MainWindowTest, StartsWithItsCaptionsHintsAndDisabledButtons)
+{
+    EXPECT_EQ(window->windowTitle(), "Velmora");
+    EXPECT_EQ(window->size(), QSize(903, 669));
+    EXPECT_EQ(window->minimumSize(), QSize(880, 500));
+
+    EXPECT_EQ(LabelText("Label7"), "Load Video:");
+    EXPECT_EQ(EditText("path"), "Please click the right \"Load\" button to add your video.");
+    EXPECT_EQ(LabelText("Label8"), "Original Info: Unknown");
+    EXPECT_EQ(LabelText("Label9"), "Start point: 00:00:00");
+    EXPECT_EQ(LabelText("Label12"), "End point: 00:00:00");
+    EXPECT_EQ(LabelText("Label6"), "Output Folder:");
+    EXPECT_EQ(LabelText("Label11"), "0%");
+    EXPECT_TRUE(Child<QLabel>("Label11")->isHidden());
+
+    struct Caption { const char* button; const char* text; };
+    for (const Caption& c : {Caption{"GlintButton2", "None"}, Caption{"GlintButton5", "None"},
+                             Caption{"GlintButton7", "None"}, Caption{"GlintButton6", "JPG"}}) {
+        EXPECT_EQ(Button(c.button)->MYText(), c.text) << c.button;
+        EXPECT_EQ(Button(c.button)->size(), QSize(160, 60)) << c.button;
+    }
+    struct Hint { const char* button; const char* text; };
+    for (const Hint& h : {Hint{"GlintButton4", "Help"}, Hint{"GlintButton3", "Menu"}, Hint{"STOP_BUTTON", "Stop"},
+                          Hint{"PREV_BUTTON", "Previous frame"}, Hint{"PLAY_BUTTON", "Play"},
+                          Hint{"PAUSE_BUTTON", "Pause"}, Hint{"NEXT_BUTTON", "Next frame"},
+                          Hint{"CAP_BUTTON", "Capture"}}) {
+        EXPECT_EQ(Button(h.button)->toolTip(), h.text) << h.button;
+    }
+    for (const char* name : {"PLAY_BUTTON", "PAUSE_BUTTON", "STOP_BUTTON", "PREV_BUTTON", "NEXT_BUTTON", "CAP_BUTTON",
+                             "GlintButton2", "GlintButton5", "GlintButton6", "GlintButton7", "GlintButton8",
+                             "RUN_BUTTON"}) {
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    }
+    for (const char* name : {"OPEN_BUTTON", "GlintButton1", "GlintButton3", "GlintButton4"}) {
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Button("PAUSE_BUTTON")->isHidden());
+    EXPECT_EQ(Button("PAUSE_BUTTON")->pos(), Button("PLAY_BUTTON")->pos());
+    EXPECT_TRUE(Button("cancel_run")->isHidden());
+    EXPECT_EQ(Button("cancel_run")->pos(), Button("RUN_BUTTON")->pos());
+    for (const char* name : {"Image9", "Image_pro", "work_image"}) {
+        EXPECT_TRUE(Child<TImage>(name)->isHidden()) << name;
+    }
+    EXPECT_TRUE(Child<QWidget>("Panel1")->isHidden());
+    EXPECT_TRUE(Child<QWidget>("Panel2")->isHidden());
+    // The boxes never take input.
+    EXPECT_FALSE(Child<QLineEdit>("path")->isEnabled());
+    EXPECT_FALSE(Child<QLineEdit>("Edit1")->isEnabled());
+
+    // The three regions.
+    EXPECT_EQ(Child<QWidget>("Panel4")->geometry(), QRect(0, 0, 903, 34));
+    EXPECT_EQ(Child<QWidget>("Panel5")->geometry(), QRect(0, 669 - 189, 903, 189));
+    EXPECT_EQ(Child<QWidget>("Panel3")->geometry(), QRect(0, 34, 903, 669 - 34 - 189));
+}
+
+TEST_F(MainWindowTest, DisplayShowsTheStartupPictureFitted)
+{
+    const auto* display = Child<TPaintBox>("Display");
+    const QImage shown = display->Picture();
+    ASSERT_EQ(shown.size(), display->size());
+    // 900 x 385 in 903 x 446 spans the width, with black bars of 30 pixels above and below.
+    for (int x = 0; x < shown.width(); x += 50) {
+        EXPECT_EQ(shown.pixelColor(x, 10), QColor(Qt::black)) << x;
+        EXPECT_EQ(shown.pixelColor(x, shown.height() - 10), QColor(Qt::black)) << x;
+    }
+    int lit = 0;
+    for (int x = 0; x < shown.width(); ++x) {
+        lit += shown.pixelColor(x, shown.height() / 2).lightness() > 150 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 50) << "the invitation's text crosses the middle row";
+}
+
+TEST_F(MainWindowTest, ResizingStretchesTheBoxesAndKeepsButtonsInPlace)
+{
+    const auto playerCentres = [this] {
+        std::vector<double> centres;
+        for (const char* name : {"STOP_BUTTON", "PREV_BUTTON", "PLAY_BUTTON", "NEXT_BUTTON", "CAP_BUTTON"}) {
+            centres.push_back(Button(name)->geometry().center().x() + 0.5);
+        }
+        return centres;
+    };
+    const std::vector<double> before = playerCentres();
+    for (const QSize size : {QSize(1300, 800), QSize(880, 500)}) {
+        window->resize(size);
+        const int w = size.width();
+        EXPECT_EQ(Button("GlintButton3")->geometry().right() + 1, w - 8);
+        EXPECT_LT(Button("GlintButton4")->geometry().right(), Button("GlintButton3")->x());
+        EXPECT_LT(Button("OPEN_BUTTON")->geometry().right(), Button("GlintButton4")->x());
+        EXPECT_EQ(Child<TImage>("Image1")->geometry().right() + 1, Button("OPEN_BUTTON")->x() - 8);
+        EXPECT_EQ(Child<TImage>("Image9")->width(), w - 34);
+        EXPECT_EQ(Button("RUN_BUTTON")->geometry().right() + 1, w - 17);
+        EXPECT_EQ(Button("GlintButton1")->geometry().right() + 1, w - 17);
+        EXPECT_EQ(Child<TImage>("Image11")->geometry().right() + 1, Button("GlintButton1")->x() - 8);
+        const std::vector<double> after = playerCentres();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i] / w, before[i] / 903.0, 1.0 / w) << i;
+        }
+        EXPECT_EQ(Child<QWidget>("Panel5")->geometry(), QRect(0, size.height() - 189, w, 189));
+    }
+    window->resize(600, 300);
+    EXPECT_EQ(window->size(), QSize(880, 500));
+}
+
+TEST_F(MainWindowTest, OutputFolderChoiceIsShownAndStoredCancelChangesNothing)
+{
+    const QString iniFile = SettingsFolder() + "Setup.ini";
+    EXPECT_EQ(EditText("Edit1"), SettingsFolder());
+
+    // Cancelled: nothing changes and nothing is written.
+    Click(Button("GlintButton1"));
+    EXPECT_EQ(desktop->FolderBrowserShown, 1);
+    EXPECT_EQ(desktop->FolderPrompt, "Please select path:");
+    EXPECT_EQ(EditText("Edit1"), SettingsFolder());
+    EXPECT_FALSE(QFile::exists(iniFile));
+
+    // Chosen: shown with a trailing separator and written as OutputDir.
+    const QString chosen = Q(scratch.File("pictures and stills"));
+    desktop->FolderAnswer = chosen;
+    Click(Child<TImage>("Image11"));
+    EXPECT_EQ(desktop->FolderBrowserShown, 2);
+    EXPECT_EQ(EditText("Edit1"), chosen + "/");
+    EXPECT_TRUE(ReadFile(iniFile).contains("[Setup]"));
+    EXPECT_TRUE(ReadFile(iniFile).contains("OutputDir=" + chosen + "/")) << ReadFile(iniFile).toStdString();
+
+    // Cancelled again: the stored folder stays.
+    const QString stored = ReadFile(iniFile);
+    desktop->FolderAnswer.clear();
+    Click(Button("GlintButton1"));
+    EXPECT_EQ(EditText("Edit1"), chosen + "/");
+    EXPECT_EQ(ReadFile(iniFile), stored);
+
+    // The next start reads it back.
+    MakeWindow();
+    EXPECT_EQ(EditText("Edit1"), chosen + "/");
+}
+
+TEST_F(MainWindowTest, StoredOutputFolderGetsATrailingSeparator)
+{
+    {
+        std::ofstream ini(scratch.File("settings") / "Setup.ini");
+        ini << "[Setup]\nOutputDir=/srv/stills\nOutputFormat=2\n";
+    }
+    MakeWindow();
+    EXPECT_EQ(EditText("Edit1"), "/srv/stills/");
+}
+
+TEST_F(MainWindowTest, MenuAndHelpOpenTheirAddresses)
+{
+    QStringList items;
+    for (const QAction* action : window->Menu()->actions()) {
+        if (!action->isSeparator()) {
+            items << action->text();
+        }
+    }
+    EXPECT_EQ(items, (QStringList{"Product overview", "Support via email", "Support via Twitter", "About"}));
+
+    Click(Button("GlintButton4"));
+    for (QAction* action : window->Menu()->actions()) {
+        if (!action->isSeparator() && action->text() != "About") {
+            action->trigger();
+        }
+    }
+    ASSERT_EQ(desktop->OpenedUrls.size(), 4);
+    const QUrl help(desktop->OpenedUrls[0]);
+    EXPECT_TRUE(help.isLocalFile() ? help.toLocalFile().endsWith("user-guide.html") : help.scheme() == "https")
+        << help.toString().toStdString();
+    EXPECT_TRUE(desktop->OpenedUrls[1].contains("overview")) << desktop->OpenedUrls[1].toStdString();
+    EXPECT_TRUE(desktop->OpenedUrls[2].startsWith("mailto:")) << desktop->OpenedUrls[2].toStdString();
+    EXPECT_TRUE(desktop->OpenedUrls[3].startsWith("https://")) << desktop->OpenedUrls[3].toStdString();
+
+    Click(Button("GlintButton3"));
+    EXPECT_TRUE(window->Menu()->isVisible());
+    window->Menu()->hide();
+}
+
+TEST_F(MainWindowTest, AboutBoxIsCentredOnTheWindowAndShowsTheVersion)
+{
+    Tabout_form about(window.get());
+    window->AttachAboutBox(&about);
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(443, 266));
+    const auto* version = about.findChild<QLabel*>("Label6");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), "4.2");
+    EXPECT_EQ(version->pos(), QPoint(401, 80));
+    EXPECT_TRUE(version->font().bold());
+    EXPECT_EQ(about.findChild<TImage*>("Image1")->Picture().size(), QSize(443, 266));
+
+    // Where both fit on the test platform's screen, so that nothing moves them into it.
+    window->move(0, 0);
+    bool wasShown = false;
+    QPoint shownAt;
+    QTimer::singleShot(0, &about, [&] {
+        wasShown = about.isVisible();
+        shownAt = about.pos();
+        about.close();
+    });
+    for (QAction* action : window->Menu()->actions()) {
+        if (action->text() == "About") {
+            action->trigger();
+        }
+    }
+    EXPECT_TRUE(wasShown);
+    EXPECT_EQ(shownAt, QPoint(window->x() + window->width() / 2 - 443 / 2, window->y() + window->height() / 2 - 266 / 2));
+}
+
+} // namespace
+} // namespace velmora::windowtest
