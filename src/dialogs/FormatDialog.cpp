@@ -484,7 +484,8 @@ void TForm_Format::Button1Click()
 {
     FSnapshot.Accepted = true;
     const int index = ComboBox1->currentIndex();
-    if (GlintButton6) {
+    // With no selection (a stored index outside the list) the button keeps the caption it has.
+    if (GlintButton6 && !ButtonCaption(index).isEmpty()) {
         GlintButton6->setMYText(ButtonCaption(index));
     }
     const SetupIni ini(FSettingsFolder);

@@ -204,7 +204,9 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
         if (c.index < 0) {
             DialogTestWindow::Open(dialog);
             EXPECT_EQ(VisibleGroups(dialog), std::vector<QString>{}) << label;
-            dialog.reject();
+            QTest::mouseClick(&Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+            EXPECT_EQ(window.Button()->MYText(), QStringLiteral("JPG")) << label;
+            EXPECT_EQ(StoredFormat(caseFolder), QStringLiteral("-1")) << label;
         }
     }
 }
