@@ -106,6 +106,9 @@ run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& questio
 
 run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& question)
 {
+    if (inputEnded_) {
+        return run::OverwriteAnswer::Skip;
+    }
     progress_.Clear();
     const std::string name = question.Hint.empty() ? question.ShownName : question.Hint;
     for (;;) {
@@ -121,6 +124,7 @@ run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& questi
         case LineRead::EndOfInput:
             // Like closing the question without a button.
             std::fputc('\n', messages_);
+            inputEnded_ = true;
             return run::OverwriteAnswer::Skip;
         case LineRead::Line:
             break;

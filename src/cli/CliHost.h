@@ -59,6 +59,7 @@ private:
     std::int32_t pictureCount_ = 0;
     std::int32_t picturesDone_ = 0;
     std::string cancelledAt_;
+    bool inputEnded_ = false; // the terminal said end of input: every later question is skipped
 };
 
 } // namespace velmora::cli

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace velmora::clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A pseudo-terminal pair; the child gets the terminal side, the test keeps the other.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        terminal_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (terminal_ < 0) {
+            throw std::runtime_error("cannot open the terminal side");
+        }
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    ~PseudoTerminal()
+    {
+        if (terminal_ >= 0) {
+            ::close(terminal_);
+        }
+        ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    int Terminal() const { return terminal_; }
+    void Type(const std::string& text) const
+    {
+        if (!text.empty() && ::write(master_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            throw std::runtime_error("cannot type on the terminal");
+        }
+    }
+    // Everything the terminal has shown so far (echo included).
+    std::string Drain()
+    {
+        std::string shown;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(master_, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        return shown;
+    }
+
+private:
+    int master_ = -1;
+    int terminal_ = -1;
+};
+
+} // namespace
+
+CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
+{
+    static int runNumber = 0;
+    ++runNumber;
+    const fs::path outFile = scratch / ("cli-out-" + std::to_string(runNumber) + ".txt");
+    const fs::path errFile =
+        launch.ErrFile.empty() ? scratch / ("cli-err-" + std::to_string(runNumber) + ".txt") : launch.ErrFile;
+
+    std::optional<PseudoTerminal> terminal;
+    if (launch.StdinIsTerminal || launch.StderrIsTerminal) {
+        terminal.emplace();
+        terminal->Type(launch.TerminalInput);
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (launch.StdinIsTerminal) {
+        posix_spawn_file_actions_adddup2(&actions, terminal->Terminal(), STDIN_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (launch.StderrIsTerminal) {
+        posix_spawn_file_actions_adddup2(&actions, terminal->Terminal(), STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (!launch.WorkingFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, launch.WorkingFolder.c_str());
+    }
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        if (launch.Env.count(variable.substr(0, variable.find('='))) == 0) {
+            environment.push_back(variable);
+        }
+    }
+    for (const auto& [name, value] : launch.Env) {
+        environment.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+
+    std::vector<std::string> arguments{VELMORA_CLI_PATH};
+    arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        throw std::runtime_error("cannot start velmora-cli");
+    }
+    if (launch.WhileRunning) {
+        launch.WhileRunning(child);
+    }
+    CliResult result;
+    std::string shown;
+    int status = 0;
+    for (;;) {
+        // A terminal is read while the child runs, so that it never blocks on a full terminal.
+        if (terminal) {
+            shown += terminal->Drain();
+        }
+        const pid_t done = ::waitpid(child, &status, terminal ? WNOHANG : 0);
+        if (done == child) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            throw std::runtime_error("lost the velmora-cli child");
+        }
+        if (done == 0) {
+            ::usleep(2000);
+        }
+    }
+    if (terminal) {
+        shown += terminal->Drain();
+    }
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Out = ReadText(outFile);
+    result.Err = launch.StderrIsTerminal ? shown : ReadText(errFile);
+    return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const fs::path& scratch)
+{
+    CliLaunch launch;
+    launch.Arguments = arguments;
+    return RunCli(launch, scratch);
+}
+
+} // namespace velmora::clitest

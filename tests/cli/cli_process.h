@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Runs the built velmora-cli as a child process with an argument list (never a shell), with its
+// standard output and error captured in files, and optionally a pseudo-terminal on standard input
+// or standard error.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora::clitest {
+
+struct CliResult {
+    int ExitCode = -1;  // the exit status; -1 when the child ended by a signal
+    std::string Out;    // standard output
+    std::string Err;    // standard error (or what the terminal showed when it was one)
+};
+
+struct CliLaunch {
+    std::vector<std::string> Arguments;          // after the program name
+    std::map<std::string, std::string> Env;      // set in addition to this process's environment
+    std::filesystem::path WorkingFolder;         // empty: this process's current folder
+    std::string TerminalInput;                   // typed on a terminal on standard input when set
+    bool StdinIsTerminal = false;
+    bool StderrIsTerminal = false;
+    // Standard error goes to this file when set, so that a test can watch it while the child runs.
+    std::filesystem::path ErrFile;
+    // Called with the child's id once it runs (for instance to interrupt it); the child is
+    // waited for when it returns.
+    std::function<void(pid_t)> WhileRunning;
+};
+
+CliResult RunCli(const CliLaunch& launch, const std::filesystem::path& scratch);
+
+// Shorthand: the arguments only, standard input not a terminal.
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& scratch);
+
+} // namespace velmora::clitest
