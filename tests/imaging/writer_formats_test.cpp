@@ -297,6 +297,37 @@ TEST_F(WriterFormats, IconEverySizeAndDepth)
         }
 }
 
+// Odd widths exercise the row padding of every packed and run-length form.
+TEST_F(WriterFormats, OddSizedPicturesKeepEveryPixel)
+{
+    const Picture frame = ResamplePicture(DecodedFrame(), 37, 23, Interpolation::Sawtooth);
+    struct Case {
+        OutputFormat format;
+        BmpColors bmp;
+        TiffColors tiff;
+        int bits; // reduction the writer applies: 0 none, 1 black and white, 4 or 8 adaptive
+    };
+    for (const Case& c : {Case{OutputFormat::Bmp, BmpColors::BlackWhite, {}, 1}, Case{OutputFormat::Bmp, BmpColors::Colors16, {}, 4},
+                          Case{OutputFormat::Bmp, BmpColors::Colors256, {}, 8}, Case{OutputFormat::Bmp, BmpColors::TrueColor24, {}, 0},
+                          Case{OutputFormat::Tga, {}, {}, 0}, Case{OutputFormat::Pcx, {}, {}, 8},
+                          Case{OutputFormat::Tiff, {}, TiffColors::Monochrome, 1}, Case{OutputFormat::Png, {}, {}, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.format) * 10 + c.bits);
+        PictureOptions options;
+        options.FormatIndex = static_cast<int>(c.format);
+        options.Bmp = c.bmp;
+        options.Tiff = c.tiff;
+        options.TgaCompressed = true;
+        writer.TakePicture(frame);
+        const auto path = folder.File("odd" + std::to_string(static_cast<int>(c.format)) + "_" + std::to_string(c.bits));
+        writer.WritePictureFile(path, options);
+        const auto image = ReadWithPillow(path);
+        ASSERT_EQ(image.Width, 37);
+        ASSERT_EQ(image.Height, 23);
+        const Picture expected = c.bits == 0 ? frame : ExpandToBgr(ReduceToDepth(frame, c.bits));
+        EXPECT_EQ(image.Rgba, ToRgba(expected));
+    }
+}
+
 // The swatch colour turns transparent only where a pixel matches it exactly.
 TEST_F(WriterFormats, IconTransparencyByExactMatchOnly)
 {
