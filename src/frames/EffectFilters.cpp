@@ -34,7 +34,8 @@ struct SharpenRule {
     {
         const auto weighted = static_cast<std::int16_t>(10 * centre - sampleSum);
         const auto positive = static_cast<std::uint16_t>(weighted < 0 ? 0 : weighted);
-        const auto quotient = static_cast<std::uint16_t>(positive / 6);
+        // floor(p / 6) for p <= 2550 as an exact high-half multiply.
+        const auto quotient = static_cast<std::uint16_t>((static_cast<std::uint32_t>(positive) * 10923U) >> 16);
         return static_cast<std::uint8_t>(quotient > 255 ? 255 : quotient);
     }
 };

@@ -149,24 +149,30 @@ VELMORA_INLINE_INTO_KERNEL void Noise(Picture& picture)
     // which therefore keeps its value), so that adding them is one flat sweep over the row.
     const int width = picture.Width();
     const std::size_t rowBytes = picture.Stride();
-    std::vector<std::int8_t> byteOffsets(rowBytes);
+    // One spare byte: a 24-bit pixel's offsets are written as a whole word whose fourth byte the
+    // next pixel overwrites.
+    std::vector<std::int8_t> byteOffsets(Bpp == 3 ? rowBytes + 1 : 0);
+    std::vector<std::uint32_t> pixelOffsets(static_cast<std::size_t>(width));
     std::int8_t* __restrict spread = byteOffsets.data();
+    std::uint32_t* __restrict words = pixelOffsets.data();
     for (int y = 0; y < picture.Height(); ++y) {
         const effects::NoiseRow noise = effects::NoiseRow::Next();
         for (int x = 0; x < width; ++x) {
             const int offset = noise.OffsetAt(static_cast<std::uint32_t>(x));
-            if constexpr (Bpp == 4) {
-                const std::uint32_t word = static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
-                std::memcpy(spread + x * 4, &word, 4);
-            } else {
-                spread[x * 3] = static_cast<std::int8_t>(offset);
-                spread[x * 3 + 1] = static_cast<std::int8_t>(offset);
-                spread[x * 3 + 2] = static_cast<std::int8_t>(offset);
+            words[x] = static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
+        }
+        // A 32-bit pixel's word is already its four byte offsets.
+        const std::int8_t* rowOffsets = spread;
+        if constexpr (Bpp == 4) {
+            rowOffsets = reinterpret_cast<const std::int8_t*>(words);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                std::memcpy(spread + x * 3, words + x, 4);
             }
         }
         std::uint8_t* __restrict row = picture.Row(y);
         for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int shifted = row[i] + spread[i];
+            const int shifted = row[i] + rowOffsets[i];
             row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
         }
     }
