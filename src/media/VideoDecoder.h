@@ -29,8 +29,8 @@ public:
     // nothing to load and keeps the default.
     virtual bool LibrariesLoaded() const { return true; }
 
-    // Opens and probes a file, the container format detected by the library. Any earlier file is
-    // closed first, also when the new one fails to open.
+    // Opens and probes a local file, the container format detected by the library. Any earlier
+    // file is closed first, also when the new one fails to open.
     virtual bool LoadFile(const std::string& path) = 0;
     virtual void Close() = 0;
 

@@ -27,8 +27,13 @@ struct LoadResult {
 };
 
 // Opens and probes a video and derives the values of VideoState: duration, frame rate (whole
-// frames per second), frame count, frame duration, size, aspect, the full time window; then
-// decodes the first picture. Presentation (texts, buttons, preview) is the caller's.
+// frames per second), frame count, frame duration, size, aspect, the full time window (with its
+// RangeSeconds), positions back to 0; then decodes the first picture. OutputPictureCount depends
+// on the pictures-per-second box and is the caller's (RecountOutputPictures), like the
+// presentation (texts, buttons, preview).
+// Failures: LibrariesMissing changes nothing; OpenFailed leaves VideoState as it was (the decoder
+// has closed the earlier file); ProbeFailed leaves the fields assigned before the fault (a frame
+// count of 0 included) and the rest as they were.
 LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state);
 
 // The frame-rate rule: whole frames per second from a rational rate.
