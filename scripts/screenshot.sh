@@ -37,7 +37,8 @@ xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
     "$0" "${@:3}" &
     app=$!
     sleep "$2"
-    import -window Velmora "$1" || import -window root "$1"
+    # The screen is black around the window, so trimming the black leaves the window alone.
+    import -window root png:- | convert png:- -trim +repage "$1"
     kill "$app"
     wait "$app" 2>/dev/null || true
   ' "$(realpath "$bin")" "$output" "$wait_seconds" "${video[@]}"

@@ -485,11 +485,12 @@ QImage StartupPicture()
     painter.setPen(QPen(Rgb(kAccent), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     QPainterPath arrow;
-    arrow.moveTo(760, 190);
-    arrow.cubicTo(830, 180, 856, 110, 852, 22);
+    arrow.moveTo(762, 196);
+    arrow.cubicTo(806, 176, 786, 96, 778, 24);
     painter.drawPath(arrow);
     painter.setBrush(Rgb(kAccent));
-    DrawTriangle(painter, QPointF(852, 8), QPointF(843, 26), QPointF(861, 26));
+    painter.setPen(Qt::NoPen);
+    DrawTriangle(painter, QPointF(777, 8), QPointF(768, 26), QPointF(787, 25));
     return picture;
 }
 

@@ -8,6 +8,10 @@
 #include "app/SetupIni.h"
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"
+#include "dialogs/FormatDialog.h"
+#include "dialogs/FramesDialog.h"
+#include "dialogs/SizeDialog.h"
+#include "frames/widgets/EffectPicker.h"
 #include "frames/PictureEffect.h"
 #include "media/FfmpegDecoder.h"
 #include "media/LibraryCheck.h"
@@ -387,6 +391,11 @@ void TForm1::AttachAboutBox(Tabout_form* about)
     about_form = about;
 }
 
+void TForm1::AttachDialogs(const Dialogs& dialogs)
+{
+    dialogs_ = dialogs;
+}
+
 // ---- layout ----
 
 void TForm1::ArrangeControls()
@@ -571,8 +580,8 @@ void TForm1::ShowLoadedVideo()
     GlintButton5->setMYText(QStringLiteral("None"));
     GlintButton2->setMYText(QStringLiteral("%1 x %2").arg(FVideoState.VideoWidth).arg(FVideoState.VideoHeight));
     velmora::RecountOutputPictures(FVideoState, PicturesPerSecondText());
-    ResetFramesDialogForVideo();
     GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
+    ResetFramesDialogForVideo();
     SetStartPointText("Start point: " + velmora::ClockText(0));
     SetEndPointText("End point: " + velmora::ClockText(FVideoState.DurationUs));
 
@@ -899,27 +908,74 @@ void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
 
 // ---- collaborators with their own windows ----
 
-bool TForm1::SettingButtonWired(const TGlintButton*) const
+bool TForm1::SettingButtonWired(const TGlintButton* button) const
 {
-    // The size, effect, frames, format and time dialogs, the capture and the run attach here as
-    // their windows join the start-up.
+    // The time dialog, the capture and the run attach here as their windows join the start-up.
+    if (button == GlintButton2) {
+        return dialogs_.Size != nullptr;
+    }
+    if (button == GlintButton5) {
+        return dialogs_.Effects != nullptr;
+    }
+    if (button == GlintButton7) {
+        return dialogs_.Frames != nullptr;
+    }
+    if (button == GlintButton6) {
+        return dialogs_.Format != nullptr;
+    }
     return false;
 }
 
-void TForm1::ResetSizeDialogForVideo() {}
+void TForm1::ResetSizeDialogForVideo()
+{
+    if (dialogs_.Size != nullptr) {
+        dialogs_.Size->ApplyLoadedVideo();
+    }
+}
 
-void TForm1::ResetFramesDialogForVideo() {}
+void TForm1::ResetFramesDialogForVideo()
+{
+    // The dialog recounts from its own pictures-per-second box, writes its labels and the Frames
+    // button's caption.
+    if (dialogs_.Frames != nullptr) {
+        dialogs_.Frames->ApplyLoadedVideo();
+    }
+}
 
 std::string TForm1::PicturesPerSecondText() const
 {
-    // The frames dialog's pictures-per-second box starts at "1".
-    return "1";
+    // Without the frames dialog, its pictures-per-second box's starting value.
+    return dialogs_.Frames != nullptr ? dialogs_.Frames->PicturesPerSecondText().toStdString() : std::string("1");
 }
 
-void TForm1::ShowSizeDialog() {}
-void TForm1::ShowEffectPicker() {}
-void TForm1::ShowFramesDialog() {}
-void TForm1::ShowFormatDialog() {}
+void TForm1::ShowSizeDialog()
+{
+    if (!Converting && dialogs_.Size != nullptr) {
+        dialogs_.Size->exec();
+    }
+}
+
+void TForm1::ShowEffectPicker()
+{
+    if (!Converting && dialogs_.Effects != nullptr) {
+        dialogs_.Effects->exec();
+    }
+}
+
+void TForm1::ShowFramesDialog()
+{
+    if (!Converting && dialogs_.Frames != nullptr) {
+        dialogs_.Frames->exec();
+    }
+}
+
+void TForm1::ShowFormatDialog()
+{
+    if (!Converting && dialogs_.Format != nullptr) {
+        dialogs_.Format->exec();
+    }
+}
+
 void TForm1::ShowTimeDialog() {}
 void TForm1::RUN_BUTTONClick() {}
 void TForm1::cancel_runClick() {}

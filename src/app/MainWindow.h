@@ -28,6 +28,14 @@ class Tabout_form;
 namespace velmora {
 class Player;
 class Preview;
+namespace dialogs {
+class TForm_Format;
+class TForm_frames;
+class TForm_size;
+} // namespace dialogs
+namespace frames {
+class TForm_Effects;
+}
 } // namespace velmora
 
 // The main window: the top bar with the path box and the Load, help and menu buttons, the preview
@@ -50,8 +58,25 @@ public:
     explicit TForm1(Setup setup = Setup());
     ~TForm1() override;
 
-    // The windows created after the main window at start-up.
+    // The windows created after the main window at start-up. A setting button whose dialog is
+    // not attached stays disabled.
+    struct Dialogs {
+        velmora::frames::TForm_Effects* Effects = nullptr;
+        velmora::dialogs::TForm_size* Size = nullptr;
+        velmora::dialogs::TForm_frames* Frames = nullptr;
+        velmora::dialogs::TForm_Format* Format = nullptr;
+    };
     void AttachAboutBox(Tabout_form* about);
+    void AttachDialogs(const Dialogs& dialogs);
+
+    // What the dialogs are built on: the option buttons that show their choice, the video state
+    // and the desktop.
+    TGlintButton* SizeButton() const { return GlintButton2; }
+    TGlintButton* EffectButton() const { return GlintButton5; }
+    TGlintButton* FramesButton() const { return GlintButton7; }
+    TGlintButton* FormatButton() const { return GlintButton6; }
+    velmora::VideoState& State() { return FVideoState; }
+    velmora::PlatformServices& Services() { return *services_; }
 
     // Loads a file as a drop on the window does (the command line's video).
     void LoadFileAsDropped(const QString& file);
@@ -146,6 +171,8 @@ private:
     void ShowEffectPicker();
     void ShowFramesDialog();
     void ShowFormatDialog();
+    // The time dialog, the capture, the run and the markers' mouse handling join here when their
+    // windows join the start-up; until then their buttons stay disabled.
     void ShowTimeDialog();
     void RUN_BUTTONClick();
     void cancel_runClick();
@@ -168,6 +195,7 @@ private:
     bool initializationFailed_ = false;
     bool Converting = false;
     Tabout_form* about_form = nullptr;
+    Dialogs dialogs_;
 
     // Top bar.
     QWidget* Panel4 = nullptr;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
+#include "dialogs/FormatDialog.h"
+#include "dialogs/FramesDialog.h"
+#include "dialogs/SizeDialog.h"
+#include "frames/widgets/EffectPicker.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -8,8 +12,9 @@
 
 // Start-up: the application and its title, then the windows in their fixed order (the main window
 // first, whose creation fixes the settings folder, checks the FFmpeg libraries and reads the output
-// folder; then the about box and the dialogs), then the main window is shown centred. A video
-// named on the command line is loaded once the window is up, as if it had been dropped on it.
+// folder; then the about box and the dialogs, the format dialog reading the stored format), then
+// the main window is shown centred. A video named on the command line is loaded once the window is
+// up, as if it had been dropped on it.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -23,7 +28,14 @@ int main(int argc, char** argv)
         return 1;
     }
     Tabout_form about_form(&Form1);
+    velmora::frames::TForm_Effects Form_Effects(Form1.EffectButton(), [&Form1] { Form1.RepaintDisplay(); }, &Form1);
+    velmora::dialogs::TForm_size Form_size(Form1.SizeButton(), Form1.State(), &Form1);
+    velmora::dialogs::TForm_frames Form_frames(Form1.FramesButton(), Form1.State(), &Form1);
+    velmora::dialogs::TForm_Format Form_Format(
+        Form1.FormatButton(), Form1.SettingsFolder(), &Form1,
+        [&Form1](const QString& message) { Form1.Services().Inform(&Form1, message); });
     Form1.AttachAboutBox(&about_form);
+    Form1.AttachDialogs({&Form_Effects, &Form_size, &Form_frames, &Form_Format});
 
     const QStringList arguments = QApplication::arguments();
     QString video;
@@ -36,5 +48,8 @@ int main(int argc, char** argv)
     if (!video.isEmpty()) {
         QTimer::singleShot(0, &Form1, [&Form1, video] { Form1.LoadFileAsDropped(video); });
     }
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The dialogs go before the main window whose buttons they hold.
+    Form1.AttachDialogs({});
+    return exitCode;
 }

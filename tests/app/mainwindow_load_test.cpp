@@ -4,10 +4,17 @@
 #include "mainwindow_fixture.h"
 
 #include "controls/PictureBox.h"
+#include "dialogs/FormatDialog.h"
+#include "dialogs/FramesDialog.h"
+#include "dialogs/SizeDialog.h"
+#include "frames/widgets/EffectPicker.h"
 #include "video/PreviewFit.h"
+
+#include <QRadioButton>
 
 #include <QTimer>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -142,6 +149,75 @@ TEST_F(MainWindowLoadTest, LoadThroughTheOpenDialogShowsTheVideoAndEnablesItsCon
 
     // The first frame is in the display.
     EXPECT_EQ(ShownFrameIndex(), 0);
+}
+
+// The settings dialogs created as the start-up does; they go before the window.
+class MainWindowWithDialogsTest : public MainWindowLoadTest {
+protected:
+    std::unique_ptr<frames::TForm_Effects> effects;
+    std::unique_ptr<dialogs::TForm_size> size;
+    std::unique_ptr<dialogs::TForm_frames> framesDialog;
+    std::unique_ptr<dialogs::TForm_Format> format;
+
+    void SetUp() override
+    {
+        MainWindowLoadTest::SetUp();
+        effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [this] { window->RepaintDisplay(); },
+                                                          window.get());
+        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
+        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
+        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
+        window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get()});
+    }
+    template <class T>
+    static T* Find(const QWidget& dialog, const char* name)
+    {
+        T* child = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    void TearDown() override
+    {
+        window->AttachDialogs({});
+        format.reset();
+        framesDialog.reset();
+        size.reset();
+        effects.reset();
+    }
+};
+
+TEST_F(MainWindowWithDialogsTest, LoadResetsTheSizeFramesAndEffectChoices)
+{
+    const Clips& clips = Clips::Get();
+    for (const char* name : {"GlintButton2", "GlintButton5", "GlintButton6", "GlintButton7"}) {
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    }
+    LoadThroughDialog(Q(clips.Small));
+    for (const char* name : {"GlintButton2", "GlintButton5", "GlintButton6", "GlintButton7"}) {
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(Find<QLineEdit>(*size, "pic_width")->text(), "160");
+    EXPECT_EQ(Find<QLineEdit>(*size, "pic_height")->text(), "120");
+    EXPECT_TRUE(Find<QRadioButton>(*size, "RadioButton1")->isChecked());
+    EXPECT_EQ(Find<QLabel>(*framesDialog, "Label2")->text(), "Total frames: 50");
+    EXPECT_EQ(Find<QLabel>(*framesDialog, "Label1")->text(), "Output frames: 2");
+    EXPECT_EQ(Button("GlintButton7")->MYText(), "2");
+
+    // The pictures-per-second choice stays from one video to the next and counts for the new one;
+    // the effect goes back to none.
+    Find<QLineEdit>(*framesDialog, "IPS")->setText("2.5");
+    Button("GlintButton5")->setMYText("Invert");
+    Drop({QUrl::fromLocalFile(Q(clips.Ntsc))});
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
+    EXPECT_EQ(Button("GlintButton5")->MYText(), "None");
+    EXPECT_EQ(Button("GlintButton2")->MYText(), "320 x 240");
+    EXPECT_EQ(Find<QLineEdit>(*size, "pic_width")->text(), "320");
+    EXPECT_EQ(Find<QLineEdit>(*framesDialog, "IPS")->text(), "2.5");
+    const VideoState& video = window->Video();
+    EXPECT_EQ(Find<QLabel>(*framesDialog, "Label2")->text(), QString("Total frames: %1").arg(video.FrameCount));
+    EXPECT_EQ(video.OutputPictureCount, static_cast<int>(std::nearbyint(2.5 * video.RangeSeconds)));
+    EXPECT_EQ(Button("GlintButton7")->MYText(), QString::number(video.OutputPictureCount));
 }
 
 TEST_F(MainWindowLoadTest, ClickOnThePathBoxLoadsLikeTheButton)
