@@ -33,10 +33,10 @@ std::size_t PixelCount(const Picture& picture)
 }
 
 // An adaptive palette for every frame. Unchanged pixels are handed to libimagequant as fully
-// transparent and the canvas as the background, with a transparent entry fixed in the palette:
-// the palette then spends its colours on what changed, the dithering continues seamlessly into
-// what stays, and changed pixels that the canvas already shows better than any palette colour
-// become transparent too.
+// transparent, with a transparent entry fixed in the palette, so the palette spends its colours on
+// what changed. (libimagequant's own background mode, which may also keep the canvas for changed
+// pixels, is not used: it let a poor frame leave lasting errors on the canvas, and it did not
+// make the files smaller here.)
 class AdaptiveGifReducer final : public GifFrameReducer {
 public:
     explicit AdaptiveGifReducer(bool dither) : ditheringLevel_(dither ? 1.0F : 0.0F) {}
@@ -83,21 +83,8 @@ public:
             throw std::runtime_error("colour quantiser could not take the frame");
         }
 
-        std::vector<std::uint8_t> background;
         if (overCanvas) {
-            background.resize(count * 4);
-            for (std::size_t i = 0; i < count; ++i) {
-                background[i * 4 + 0] = canvas.Pixels[i].R;
-                background[i * 4 + 1] = canvas.Pixels[i].G;
-                background[i * 4 + 2] = canvas.Pixels[i].B;
-                background[i * 4 + 3] = 255;
-            }
-            liq_image* backgroundImage = liq_image_create_rgba(attr.get(), background.data(), width, height, 0);
-            if (!backgroundImage) {
-                throw std::runtime_error("colour quantiser could not take the background");
-            }
-            // The frame's image owns its background from here on.
-            Check(liq_image_set_background(image.get(), backgroundImage), "background");
+            // The slot that unchanged pixels map to.
             Check(liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 0}), "transparent colour");
         }
 
@@ -110,13 +97,9 @@ public:
               "remapping");
 
         const liq_palette* palette = liq_get_palette(result.get());
-        int transparentIndex = -1;
         reduced.Palette.reserve(palette->count);
         for (unsigned int i = 0; i < palette->count; ++i) {
             const liq_color& c = palette->entries[i];
-            if (c.a == 0 && transparentIndex < 0) {
-                transparentIndex = static_cast<int>(i);
-            }
             reduced.Palette.push_back(Rgb{c.r, c.g, c.b});
         }
 
@@ -124,7 +107,7 @@ public:
         if (overCanvas) {
             for (std::size_t i = 0; i < count; ++i) {
                 // Unchanged pixels keep the canvas even where dithering pushed them elsewhere.
-                if (unchanged[i] || reduced.Indices[i] == transparentIndex) {
+                if (unchanged[i]) {
                     reduced.Keep[i] = 1;
                 }
             }

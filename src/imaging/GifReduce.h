@@ -59,6 +59,6 @@ private:
 
 // The largest per-channel difference that still counts as "unchanged". Decoded video keeps a
 // little noise in still areas; redrawing it would cost size and show nothing.
-inline constexpr int kGifUnchangedTolerance = 2;
+inline constexpr int kGifUnchangedTolerance = 1;
 
 } // namespace velmora::imaging
