@@ -309,6 +309,69 @@ TEST_F(MainWindowLoadTest, FilesThatAreNoVideoFailWithTheMessageAndLeaveTheWindo
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
 }
 
+TEST_F(MainWindowLoadTest, AVideoWithoutADurationFailsAfterOpeningAndDisablesThePlayer)
+{
+    const Clips& clips = Clips::Get();
+    const fs::path live = scratch.File("live stream.mkv");
+    testsupport::WriteClip(live, ClipSpec{.FrameCount = 10, .WriteDuration = false});
+    LoadThroughDialog(Q(clips.Small));
+    ASSERT_TRUE(Button("PLAY_BUTTON")->isEnabled());
+
+    LoadThroughDialog(Q(live));
+    EXPECT_EQ(desktop->Messages, QStringList{kUnrecognized});
+    EXPECT_EQ(EditText("path"), "");
+    for (const char* name : {"PLAY_BUTTON", "PAUSE_BUTTON", "STOP_BUTTON", "PREV_BUTTON", "NEXT_BUTTON", "CAP_BUTTON"}) {
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+    EXPECT_EQ(window->Video().DurationUs, -1);
+}
+
+// The FFmpeg libraries are linked, so their absence can only be scripted.
+class DecoderWithoutLibraries final : public media::IVideoDecoder {
+public:
+    int OpenCalls = 0;
+    bool LibrariesLoaded() const override { return false; }
+    bool LoadFile(const std::string&) override
+    {
+        ++OpenCalls;
+        return false;
+    }
+    void Close() override {}
+    std::int64_t FileDurationUs() const override { return -1; }
+    media::VideoStreamInfo FirstVideoStreamInfo() const override { return {}; }
+    int VideoStreamCount() const override { return 0; }
+    bool Decode() override { return false; }
+    std::int64_t PTS() const override { return 0; }
+    bool Seek(std::int64_t) override { return false; }
+    bool HasPicture() const override { return false; }
+    bool CopyToBitmap(imaging::Picture&, imaging::PixelLayout) const override { return false; }
+    std::string LastErrMsg() const override { return {}; }
+};
+
+TEST_F(MainWindowLoadTest, MissingDecoderLibrariesReportALaunchError)
+{
+    window.reset();
+    auto services = std::make_unique<ScriptedDesktop>();
+    desktop = services.get();
+    auto decoder = std::make_unique<DecoderWithoutLibraries>();
+    const DecoderWithoutLibraries* probe = decoder.get();
+    TForm1::Setup setup;
+    setup.SettingsFolder = SettingsFolder();
+    setup.Services = std::move(services);
+    setup.Decoder = std::move(decoder);
+    window = std::make_unique<TForm1>(std::move(setup));
+    window->show();
+
+    LoadThroughDialog(Q(Clips::Get().Small));
+    EXPECT_EQ(desktop->Messages, QStringList{"Launch error, please reinstall."});
+    EXPECT_EQ(probe->OpenCalls, 0);
+    EXPECT_EQ(window->Video().FrameCount, 0);
+    EXPECT_EQ(LabelText("Label8"), "Original Info: Unknown");
+    EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+    ExpectNoVideoControls();
+}
+
 TEST_F(MainWindowLoadTest, ClosingDuringALoadIsSafe)
 {
     const Clips& clips = Clips::Get();
