@@ -56,7 +56,7 @@ void MakeClip(Fixture& fixture)
     fixture.clip = fixture.folder / "gradients.mkv";
     // Lossless RGB, so the decoded frames are the source exactly.
     Require(RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "gradients=s=640x360:r=10:d=5:n=4:seed=7:speed=0.02", "-c:v", "ffv1", "-pix_fmt", "bgr0",
+                        "gradients=s=640x360:r=10:d=5:n=4:c0=0x1f4e79:c1=0xf2a541:c2=0xc0392b:c3=0x8fd694:x0=0:y0=0:x1=639:y1=359:speed=0.02", "-c:v", "ffv1", "-pix_fmt", "bgr0",
                         fixture.clip.string()})
                 .ExitCode == 0,
             "making the clip");

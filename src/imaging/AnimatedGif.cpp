@@ -123,6 +123,7 @@ public:
                 host.FrameProgress(0, frameCount);
             }
             Pump(host, 0ms);
+            assembler_.Prepare(strip_);
             for (int f = 0; f < frameCount; ++f) {
                 if (host.FrameProgress) {
                     host.FrameProgress(f, frameCount);

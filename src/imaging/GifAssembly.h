@@ -37,6 +37,8 @@ class GifAssembler {
 public:
     GifAssembler(int width, int height, std::unique_ptr<GifFrameReducer> reducer, GifOptimisation optimisation);
 
+    // Every frame, when all are known before the first Add (see GifFrameReducer::Prepare).
+    void Prepare(const std::vector<Picture>& frames) { reducer_->Prepare(frames); }
     // `frame` is screen-sized BGR24.
     void Add(const Picture& frame, int delayHundredths);
 

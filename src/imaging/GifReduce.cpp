@@ -23,23 +23,59 @@ struct LiqImageDeleter {
 struct LiqResultDeleter {
     void operator()(liq_result* result) const { liq_result_destroy(result); }
 };
+struct LiqHistogramDeleter {
+    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
+};
 using LiqAttr = std::unique_ptr<liq_attr, LiqAttrDeleter>;
 using LiqImage = std::unique_ptr<liq_image, LiqImageDeleter>;
 using LiqResult = std::unique_ptr<liq_result, LiqResultDeleter>;
+using LiqHistogram = std::unique_ptr<liq_histogram, LiqHistogramDeleter>;
 
 std::size_t PixelCount(const Picture& picture)
 {
     return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
 }
 
-// An adaptive palette for every frame. Unchanged pixels are handed to libimagequant as fully
-// transparent, with a transparent entry fixed in the palette, so the palette spends its colours on
-// what changed. (libimagequant's own background mode, which may also keep the canvas for changed
+// Adaptive palettes from libimagequant: one for the whole GIF when all frames are known first
+// (Prepare, the "Best Quality" strip), else one per frame. Unchanged pixels are handed over as
+// fully transparent, with a transparent entry fixed in the palette, so the colours go to what
+// changed. One shared palette also saves a colour table per frame and lets unchanged areas keep
+// exactly the same colours. (libimagequant's own background mode, which may also keep the canvas for changed
 // pixels, is not used: it let a poor frame leave lasting errors on the canvas, and it did not
 // make the files smaller here.)
 class AdaptiveGifReducer final : public GifFrameReducer {
 public:
     explicit AdaptiveGifReducer(bool dither) : ditheringLevel_(dither ? 1.0F : 0.0F) {}
+
+    void Prepare(const std::vector<Picture>& frames) override
+    {
+        if (frames.empty()) {
+            return;
+        }
+        sharedAttr_.reset(liq_attr_create());
+        if (!sharedAttr_) {
+            throw std::runtime_error("colour quantiser unavailable");
+        }
+        Check(liq_set_speed(sharedAttr_.get(), kSpeed), "speed");
+        Check(liq_set_max_colors(sharedAttr_.get(), 256), "colour count");
+        LiqHistogram histogram(liq_histogram_create(sharedAttr_.get()));
+        if (!histogram) {
+            throw std::runtime_error("colour quantiser could not make a histogram");
+        }
+        Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0), "transparent colour");
+        for (const Picture& frame : frames) {
+            std::vector<std::uint8_t> rgba = Rgba(frame, {});
+            LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
+            if (!image) {
+                throw std::runtime_error("colour quantiser could not take the frame");
+            }
+            Check(liq_histogram_add_image(histogram.get(), sharedAttr_.get(), image.get()), "histogram");
+        }
+        liq_result* rawResult = nullptr;
+        Check(liq_histogram_quantize(histogram.get(), sharedAttr_.get(), &rawResult), "quantisation");
+        shared_.reset(rawResult);
+        Check(liq_set_dithering_level(shared_.get(), ditheringLevel_), "dithering level");
+    }
 
     ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
                            const GifCanvas& canvas) override
@@ -57,19 +93,19 @@ public:
             return reduced;
         }
 
-        std::vector<std::uint8_t> rgba(count * 4);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* source = frame.Row(y);
-            for (int x = 0; x < width; ++x, source += 3) {
-                const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-                if (overCanvas && unchanged[i]) {
-                    continue; // stays (0, 0, 0, 0)
-                }
-                rgba[i * 4 + 0] = source[2];
-                rgba[i * 4 + 1] = source[1];
-                rgba[i * 4 + 2] = source[0];
-                rgba[i * 4 + 3] = 255;
+        std::vector<std::uint8_t> rgba = Rgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
+        if (shared_) {
+            // One palette for the whole GIF, with its transparent entry for what stays.
+            LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
+            if (!image) {
+                throw std::runtime_error("colour quantiser could not take the frame");
             }
+            reduced.Indices.resize(count);
+            Check(liq_write_remapped_image(shared_.get(), image.get(), reduced.Indices.data(), reduced.Indices.size()),
+                  "remapping");
+            reduced.Palette = PaletteOf(shared_.get());
+            reduced.Keep = overCanvas ? unchanged : std::vector<std::uint8_t>(count, 0);
+            return reduced;
         }
 
         LiqAttr attr(liq_attr_create());
@@ -96,12 +132,7 @@ public:
         Check(liq_write_remapped_image(result.get(), image.get(), reduced.Indices.data(), reduced.Indices.size()),
               "remapping");
 
-        const liq_palette* palette = liq_get_palette(result.get());
-        reduced.Palette.reserve(palette->count);
-        for (unsigned int i = 0; i < palette->count; ++i) {
-            const liq_color& c = palette->entries[i];
-            reduced.Palette.push_back(Rgb{c.r, c.g, c.b});
-        }
+        reduced.Palette = PaletteOf(result.get());
 
         reduced.Keep.assign(count, 0);
         if (overCanvas) {
@@ -117,6 +148,38 @@ public:
 
 private:
     static constexpr int kSpeed = 3;
+
+    // RGBA for the quantiser; pixels marked in `transparent` become (0, 0, 0, 0).
+    static std::vector<std::uint8_t> Rgba(const Picture& frame, const std::vector<std::uint8_t>& transparent)
+    {
+        const std::size_t count = PixelCount(frame);
+        std::vector<std::uint8_t> rgba(count * 4);
+        const auto bgr = frame.Bytes();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!transparent.empty() && transparent[i]) {
+                continue;
+            }
+            rgba[i * 4 + 0] = bgr[i * 3 + 2];
+            rgba[i * 4 + 1] = bgr[i * 3 + 1];
+            rgba[i * 4 + 2] = bgr[i * 3];
+            rgba[i * 4 + 3] = 255;
+        }
+        return rgba;
+    }
+
+    static std::vector<Rgb> PaletteOf(liq_result* result)
+    {
+        const liq_palette* palette = liq_get_palette(result);
+        std::vector<Rgb> colours;
+        colours.reserve(palette->count);
+        for (unsigned int i = 0; i < palette->count; ++i) {
+            colours.push_back(Rgb{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+        }
+        return colours;
+    }
+
+    LiqAttr sharedAttr_;
+    LiqResult shared_;
 
     static void Check(liq_error error, const char* what)
     {

@@ -34,6 +34,9 @@ public:
     virtual ~GifFrameReducer() = default;
     virtual ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
                                    const GifCanvas& canvas) = 0;
+    // Called once with every frame before the first Reduce when all frames are known up front
+    // (the "Best Quality" strip); an adaptive reducer then builds one palette for all of them.
+    virtual void Prepare(const std::vector<Picture>& frames) { (void)frames; }
 };
 
 // The reducer of a colour choice: an adaptive palette per frame for BestQuality, a fixed palette
@@ -59,6 +62,6 @@ private:
 
 // The largest per-channel difference that still counts as "unchanged". Decoded video keeps a
 // little noise in still areas; redrawing it would cost size and show nothing.
-inline constexpr int kGifUnchangedTolerance = 1;
+inline constexpr int kGifUnchangedTolerance = 2;
 
 } // namespace velmora::imaging
