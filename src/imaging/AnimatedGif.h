@@ -67,8 +67,8 @@ enum class GifOptimisation { Full, None };
 // frame per written picture, then written once by Finish. Destroying it without Finish (a
 // cancelled run, a declined overwrite question) writes nothing.
 //
-// Colour reduction by GifQuality: BestQuality gives every frame its own adaptive palette of up to
-// 256 colours (libimagequant), Web216, GrayScale (256 greys), Windows20, WindowsGray4 and
+// Colour reduction by GifQuality: BestQuality builds one adaptive palette of up to 256 colours
+// (libimagequant) from the colours of all its collected frames, Web216, GrayScale (256 greys), Windows20, WindowsGray4 and
 // Monochrome (black and white) map every frame onto that fixed palette, Floyd-Steinberg when
 // dithering is on, the nearest colour otherwise. (Windows256, which the run normally hands to the
 // encoder, maps onto the Windows 256-colour palette.)
