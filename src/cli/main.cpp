@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,13 @@
 int main(int argc, char** argv)
 {
     using namespace velmora::cli;
+
+    // Every picture of a run passes through a few buffers of several megabytes. By default the C
+    // library maps each one afresh and hands it back at once, so every picture pays for fresh
+    // zeroed pages; keeping freed buffers in the heap lets the next picture reuse them (about a
+    // fifth of the wall time of a run that writes every frame of a 1080p video).
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     // Numbers on this command line are written with "." whatever the user's locale; the number
     // texts handed to the engine follow this choice too (see CliRun).

@@ -51,7 +51,7 @@ Files FilesIn(const fs::path& folder)
     Files files;
     if (fs::exists(folder)) {
         for (const auto& entry : fs::directory_iterator(folder)) {
-            files[entry.path().filename().string()] = ReadBytes(entry.path());
+            files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
         }
     }
     return files;
@@ -509,6 +509,19 @@ TEST_F(CliTest, ProgressGoesToATerminalOnlyAndQuietSilencesIt)
     ASSERT_EQ(quiet.ExitCode, 0);
     EXPECT_EQ(quiet.Err.find('%'), std::string::npos) << quiet.Err;
     EXPECT_EQ(FilesIn(Pics()).size(), 4u);
+}
+
+TEST_F(CliTest, APictureThatCannotBeWrittenFailsTheRunButNotTheOthers)
+{
+    MakeClip(4);
+    fs::create_directories(Pics() / "clip1.png"); // a folder where a picture should go
+    const CliResult result = Cli({"-f", "png", "--overwrite", "replace", "--json"});
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    EXPECT_NE(result.Err.find("1 of 4 pictures could not be written"), std::string::npos) << result.Err;
+    EXPECT_EQ(Names(FilesIn(Pics())), (std::vector<std::string>{"clip0.png", "clip1.png", "clip2.png", "clip3.png"}));
+    EXPECT_TRUE(fs::is_directory(Pics() / "clip1.png"));
+    EXPECT_EQ(FrameIndexInFile(Pics() / "clip3.png"), 75);
+    EXPECT_EQ(JsonOf(result.Out).value("pictures_written").toInt(), 3);
 }
 
 bool WaitFor(const std::function<bool()>& condition)
