@@ -13,6 +13,7 @@
 #include "dialogs/SizeDialog.h"
 #include "frames/widgets/EffectPicker.h"
 #include "frames/PictureEffect.h"
+#include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "media/LibraryCheck.h"
 #include "video/ClockText.h"
@@ -195,6 +196,7 @@ TForm1::TForm1(Setup setup)
 TForm1::~TForm1()
 {
     // The player uses the preview, and the preview the decoder.
+    engine_.reset();
     player_.reset();
     preview_.reset();
     FAVProbe.reset();
@@ -223,6 +225,8 @@ void TForm1::FormCreate()
     });
     preview_->UseStartupPicture();
     player_ = std::make_unique<velmora::Player>(*preview_, *this);
+    writer_ = std::make_unique<velmora::imaging::PictureWriter>();
+    engine_ = std::make_unique<velmora::run::RunEngine>(*preview_, *writer_, static_cast<velmora::run::IRunHost&>(*this));
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });
@@ -727,6 +731,8 @@ void TForm1::AboutClick()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     closing_ = true;
+    // A run under way stops after its current picture; the decoder goes when it has returned.
+    cancel_runClick();
     Timer1.stop();
     if (player_) {
         player_->StopForClose();
@@ -738,7 +744,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::PreviewInUse() const
 {
-    return Loading() || (player_ && player_->Busy());
+    return Loading() || (player_ && player_->Busy()) || (engine_ && engine_->Converting());
 }
 
 void TForm1::ReleasePreviewWhenIdle()
@@ -748,6 +754,7 @@ void TForm1::ReleasePreviewWhenIdle()
     if (PreviewInUse()) {
         return;
     }
+    engine_.reset();
     player_.reset();
     preview_.reset();
     FAVProbe.reset();
@@ -923,6 +930,10 @@ bool TForm1::SettingButtonWired(const TGlintButton* button) const
     if (button == GlintButton6) {
         return dialogs_.Format != nullptr;
     }
+    if (button == RUN_BUTTON) {
+        return dialogs_.Size != nullptr && dialogs_.Frames != nullptr && dialogs_.Format != nullptr &&
+               dialogs_.Confirm != nullptr;
+    }
     return false;
 }
 
@@ -977,8 +988,6 @@ void TForm1::ShowFormatDialog()
 }
 
 void TForm1::ShowTimeDialog() {}
-void TForm1::RUN_BUTTONClick() {}
-void TForm1::cancel_runClick() {}
 void TForm1::CAP_BUTTONClick() {}
 void TForm1::InstallMarkerHook() {}
 void TForm1::RemoveMarkerHook() {}

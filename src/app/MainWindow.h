@@ -3,6 +3,7 @@
 
 #include "app/PlatformServices.h"
 #include "media/VideoDecoder.h"
+#include "run/RunEngine.h"
 #include "video/PlayerView.h"
 #include "video/PreviewHost.h"
 #include "video/VideoState.h"
@@ -24,10 +25,14 @@ class TGlintButton;
 class TImage;
 class TPaintBox;
 class Tabout_form;
+class Tsure_Form;
 
 namespace velmora {
 class Player;
 class Preview;
+namespace imaging {
+class PictureWriter;
+}
 namespace dialogs {
 class TForm_Format;
 class TForm_frames;
@@ -42,7 +47,10 @@ class TForm_Effects;
 // display, and the bottom bar with the seek bar, the player buttons, the setting buttons, the
 // start button and the output folder. It presents; the loaded video's state, the loading and the
 // player live in the core, and the desktop is reached through PlatformServices.
-class TForm1 : public QWidget, public velmora::IPlayerView, public velmora::IPreviewHost {
+class TForm1 : public QWidget,
+              public velmora::IPlayerView,
+              public velmora::IPreviewHost,
+              private velmora::run::IRunHost {
     Q_OBJECT
 public:
     struct Setup {
@@ -65,6 +73,7 @@ public:
         velmora::dialogs::TForm_size* Size = nullptr;
         velmora::dialogs::TForm_frames* Frames = nullptr;
         velmora::dialogs::TForm_Format* Format = nullptr;
+        Tsure_Form* Confirm = nullptr; // the overwrite question of the run
     };
     void AttachAboutBox(Tabout_form* about);
     void AttachDialogs(const Dialogs& dialogs);
@@ -176,6 +185,20 @@ private:
     void ShowTimeDialog();
     void RUN_BUTTONClick();
     void cancel_runClick();
+    velmora::run::RunSettings CurrentRunSettings() const;
+
+    // The run's front end.
+    void LockInterface() override;
+    void UnlockInterface() override;
+    void SetOutputFolderText(const std::string& folder) override;
+    int ProgressBarWidth() const override;
+    void SetProgressStrip(int width) override;
+    void SetProgressLabel(bool visible, int percent) override;
+    velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion& question) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowTips(const std::string& text) override;
+    bool AskCompletion() override;
+    void OpenOutput(const std::string& lastFile) override;
     void CAP_BUTTONClick();
     void InstallMarkerHook();
     void RemoveMarkerHook();
@@ -186,6 +209,9 @@ private:
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;
     std::unique_ptr<velmora::Player> player_;
+    // The working picture and its save parameters live as long as the window.
+    std::unique_ptr<velmora::imaging::PictureWriter> writer_;
+    std::unique_ptr<velmora::run::RunEngine> engine_;
     QString mtv;
     QImage startupPicture_;
     QTimer Timer1;

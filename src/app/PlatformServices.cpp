@@ -18,6 +18,12 @@ void PlatformServices::Inform(QWidget* parent, const QString& text)
     box.exec();
 }
 
+void PlatformServices::InformTips(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 bool PlatformServices::AskTips(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, QStringLiteral("Tips"), text, QMessageBox::Yes | QMessageBox::No,

@@ -17,6 +17,8 @@ public:
 
     // A plain information box with an OK button.
     virtual void Inform(QWidget* parent, const QString& text);
+    // A box with the caption "Tips" and an OK button, for a failure that ended a run.
+    virtual void InformTips(QWidget* parent, const QString& text);
     // A question with the caption "Tips" and the buttons Yes and No; true for Yes.
     virtual bool AskTips(QWidget* parent, const QString& text);
     // Runs the prepared open dialog; the chosen file, or empty when the user cancelled.

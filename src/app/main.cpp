@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
+#include "dialogs/ConfirmDialog.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
 #include "dialogs/SizeDialog.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Tabout_form about_form(&Form1);
+    Tsure_Form sure_Form(&Form1);
     velmora::frames::TForm_Effects Form_Effects(Form1.EffectButton(), [&Form1] { Form1.RepaintDisplay(); }, &Form1);
     velmora::dialogs::TForm_size Form_size(Form1.SizeButton(), Form1.State(), &Form1);
     velmora::dialogs::TForm_frames Form_frames(Form1.FramesButton(), Form1.State(), &Form1);
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
         Form1.FormatButton(), Form1.SettingsFolder(), &Form1,
         [&Form1](const QString& message) { Form1.Services().Inform(&Form1, message); });
     Form1.AttachAboutBox(&about_form);
-    Form1.AttachDialogs({&Form_Effects, &Form_size, &Form_frames, &Form_Format});
+    Form1.AttachDialogs({&Form_Effects, &Form_size, &Form_frames, &Form_Format, &sure_Form});
 
     const QStringList arguments = QApplication::arguments();
     QString video;

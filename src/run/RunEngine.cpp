@@ -153,6 +153,7 @@ void RunEngine::main(RunSettings& settings, RunReport& report)
 
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
+    decoderRanDry_ = false;
     host_.SetProgressStrip(0);
     preview_.ProcessEvents();
 
@@ -318,15 +319,25 @@ bool RunEngine::AdvanceToNextPicture(const RunSettings& settings)
         return true;
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time
-    // reaches the position. When the decoder runs dry the current picture stays and is repeated.
-    if (!preview_.DecodeNext()) {
-        return true;
-    }
-    while (preview_.PictureTimeUs() < state_.PositionUs) {
-        if (CancelRequested_ || !preview_.DecodeNext()) {
-            break;
+    // reaches the position.
+    bool ranDry = !preview_.DecodeNext();
+    if (!ranDry) {
+        while (preview_.PictureTimeUs() < state_.PositionUs) {
+            if (CancelRequested_) {
+                break;
+            }
+            if (!preview_.DecodeNext()) {
+                ranDry = true;
+                break;
+            }
+            preview_.Delay(1);
         }
-        preview_.Delay(1);
+    }
+    if (ranDry && !decoderRanDry_) {
+        // A decoder that runs dry gives up its picture. One seek brings back the last picture of
+        // the video, which the remaining numbers then repeat.
+        decoderRanDry_ = true;
+        preview_.MYSeek(state_.PositionUs);
     }
     return true;
 }

@@ -120,6 +120,7 @@ private:
     bool CancelRequested_ = false;
     bool SureYesToAll_ = false;
     bool SureCancel_ = false;
+    bool decoderRanDry_ = false;
 };
 
 // Pictures per second as the run reads the box: the user's locale; `fallback` when unreadable.
