@@ -44,6 +44,7 @@ public:
     QString FolderPrompt;
 
     void Inform(QWidget*, const QString& text) override { Messages << text; }
+    void InformTips(QWidget*, const QString& text) override { Messages << text; }
     bool AskTips(QWidget*, const QString& text) override
     {
         Messages << text;

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run started from the main window: the interface lock, the progress over the seek bar, the
+// overwrite question through the confirmation dialog, and closing the window during a run.
+
+#include "dialogs/ConfirmDialog.h"
+#include "dialogs/FormatDialog.h"
+#include "dialogs/FramesDialog.h"
+#include "dialogs/SizeDialog.h"
+#include "frames/widgets/EffectPicker.h"
+#include "mainwindow_fixture.h"
+
+#include <QTimer>
+
+#include <filesystem>
+#include <vector>
+
+namespace velmora::windowtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kLockedControls[] = {"GlintButton1", "GlintButton2", "GlintButton5", "GlintButton6",
+                                       "GlintButton7", "STOP_BUTTON",  "PREV_BUTTON",  "NEXT_BUTTON",
+                                       "PLAY_BUTTON",  "CAP_BUTTON",   "OPEN_BUTTON"};
+
+class MainWindowRunTest : public MainWindowTest {
+protected:
+    std::unique_ptr<frames::TForm_Effects> effects;
+    std::unique_ptr<dialogs::TForm_size> size;
+    std::unique_ptr<dialogs::TForm_frames> framesDialog;
+    std::unique_ptr<dialogs::TForm_Format> format;
+    std::unique_ptr<Tsure_Form> sure;
+    fs::path clip = scratch.File("clip.mp4");
+    fs::path out = scratch.File("out");
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [] {}, window.get());
+        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
+        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
+        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
+        sure = std::make_unique<Tsure_Form>(window.get());
+        window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get(), sure.get()});
+
+        testsupport::WriteClip(clip, testsupport::ClipSpec{.FrameCount = 100}); // 4 s at 25 fps
+        fs::create_directory(out);
+        LoadThroughDialog(Q(clip));
+        Own<QLineEdit>("Edit1")->setText(Q(out)); // no trailing separator: the run adds it
+        framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
+    }
+
+    void TearDown() override
+    {
+        window->AttachDialogs({});
+        sure.reset();
+        format.reset();
+        framesDialog.reset();
+        size.reset();
+        effects.reset();
+    }
+
+    // What the window looked like while the run was under way, seen by a timer inside its pumping.
+    struct Seen {
+        bool observed = false;
+        bool anyLockedEnabled = true;
+        bool runHidden = false;
+        bool cancelShown = false;
+        bool markersHidden = false;
+        std::vector<QString> progressTexts;
+    };
+
+    Seen RunAndWatch()
+    {
+        Seen seen;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!Own("cancel_run")->isVisible()) {
+                return;
+            }
+            if (!seen.observed) {
+                seen.observed = true;
+                seen.anyLockedEnabled = false;
+                for (const char* name : kLockedControls) {
+                    seen.anyLockedEnabled = seen.anyLockedEnabled || Button(name)->isEnabled();
+                }
+                seen.runHidden = !Own("RUN_BUTTON")->isVisible();
+                seen.cancelShown = Own("cancel_run")->isVisible();
+                seen.markersHidden = !Own<QWidget>("Panel1")->isVisible() && !Own<QWidget>("Panel2")->isVisible();
+            }
+            auto* label = Own<QLabel>("Label11");
+            if (label->isVisible() && (seen.progressTexts.empty() || seen.progressTexts.back() != label->text())) {
+                seen.progressTexts.push_back(label->text());
+            }
+        });
+        watch.start();
+        Click(Own("RUN_BUTTON"));
+        watch.stop();
+        return seen;
+    }
+
+    // The main window's own controls: the dialogs, children of the window too, reuse some names.
+    template <class T = TGlintButton>
+    T* Own(const char* name) const
+    {
+        for (const char* bar : {"Panel4", "Panel5"}) {
+            auto* panel = window->findChild<QWidget*>(QString::fromLatin1(bar), Qt::FindDirectChildrenOnly);
+            if (panel == nullptr) {
+                continue;
+            }
+            if (T* child = panel->findChild<T*>(QString::fromLatin1(name))) {
+                return child;
+            }
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+
+    int PicturesWritten() const
+    {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(out / "OutputPics")) {
+            count += entry.path().extension() == ".jpg" ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(MainWindowRunTest, RunLocksTheWindowShowsProgressAndUnlocksAfterwards)
+{
+    ASSERT_TRUE(Own("RUN_BUTTON")->isEnabled());
+    std::vector<bool> enabledBefore;
+    for (const char* name : kLockedControls) {
+        enabledBefore.push_back(Own(name)->isEnabled());
+    }
+    const Seen seen = RunAndWatch();
+
+    ASSERT_TRUE(seen.observed);
+    EXPECT_FALSE(seen.anyLockedEnabled);
+    EXPECT_TRUE(seen.runHidden);
+    EXPECT_TRUE(seen.cancelShown);
+    EXPECT_TRUE(seen.markersHidden);
+    ASSERT_FALSE(seen.progressTexts.empty());
+    EXPECT_EQ(seen.progressTexts.back(), QStringLiteral("100 %"));
+
+    EXPECT_EQ(PicturesWritten(), 8);
+    EXPECT_EQ(Own<QLineEdit>("Edit1")->text(), Q(out) + "/");
+    EXPECT_TRUE(desktop->Messages.contains(QStringLiteral("Task has been finished.\nDo you want to open output folder?")));
+    for (const char* name : kLockedControls) {
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
+    EXPECT_FALSE(Own("cancel_run")->isVisible());
+    EXPECT_FALSE(Own<QLabel>("Label11")->isVisible());
+    EXPECT_TRUE(Own<QWidget>("Panel1")->isVisible());
+}
+
+TEST_F(MainWindowRunTest, SecondRunAsksThroughTheConfirmationDialog)
+{
+    RunAndWatch();
+    ASSERT_EQ(PicturesWritten(), 8);
+    desktop->Messages.clear();
+
+    // Answer the first question with Cancel: the run stops, nothing more is asked.
+    int questions = 0;
+    QString question;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (sure->isVisible()) {
+            ++questions;
+            question = sure->Label1->text();
+            QTest::mouseClick(sure->cancel_button, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+    });
+    answer.start();
+    Click(Own("RUN_BUTTON"));
+    answer.stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(question, QStringLiteral("clip0.jpg\nalready exist,overwrite currently file?"));
+    EXPECT_TRUE(desktop->Messages.isEmpty()); // Cancel at the first picture: no completion question
+    EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
+}
+
+TEST_F(MainWindowRunTest, CancelButtonStopsTheRunAndLeavesWholePictures)
+{
+    QTimer cancel;
+    cancel.setInterval(0);
+    int seenRunning = 0;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (Own("cancel_run")->isVisible() && ++seenRunning == 3) {
+            Click(Own("cancel_run"));
+        }
+    });
+    cancel.start();
+    Click(Own("RUN_BUTTON"));
+    cancel.stop();
+    EXPECT_LT(PicturesWritten(), 8);
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+    for (const auto& entry : fs::directory_iterator(out / "OutputPics")) {
+        EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
+    }
+}
+
+TEST_F(MainWindowRunTest, ClosingDuringARunCancelsItFirst)
+{
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (Own("cancel_run")->isVisible()) {
+            window->close();
+        }
+    });
+    closer.start();
+    Click(Own("RUN_BUTTON"));
+    closer.stop();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_LT(PicturesWritten(), 8);
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+} // namespace
+} // namespace velmora::windowtest
