@@ -83,7 +83,7 @@ protected:
                 seen.observed = true;
                 seen.anyLockedEnabled = false;
                 for (const char* name : kLockedControls) {
-                    seen.anyLockedEnabled = seen.anyLockedEnabled || Button(name)->isEnabled();
+                    seen.anyLockedEnabled = seen.anyLockedEnabled || Own(name)->isEnabled();
                 }
                 seen.runHidden = !Own("RUN_BUTTON")->isVisible();
                 seen.cancelShown = Own("cancel_run")->isVisible();
@@ -147,8 +147,9 @@ TEST_F(MainWindowRunTest, RunLocksTheWindowShowsProgressAndUnlocksAfterwards)
     EXPECT_EQ(PicturesWritten(), 8);
     EXPECT_EQ(Own<QLineEdit>("Edit1")->text(), Q(out) + "/");
     EXPECT_TRUE(desktop->Messages.contains(QStringLiteral("Task has been finished.\nDo you want to open output folder?")));
+    std::size_t i = 0;
     for (const char* name : kLockedControls) {
-        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+        EXPECT_EQ(Own(name)->isEnabled(), enabledBefore[i++]) << name; // as before the run
     }
     EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
     EXPECT_FALSE(Own("cancel_run")->isVisible());
