@@ -128,6 +128,7 @@ class SilentHost final : public velmora::IPreviewHost, public velmora::run::IRun
 public:
     void ProcessEvents() override {}
     void WaitForEvents(int) override {}
+    bool HasEventLoop() const override { return false; }
     velmora::DisplaySize DisplayArea() const override { return {0, 0}; }
     void PresentDisplay(const velmora::imaging::Picture&) override {}
     void LockInterface() override {}

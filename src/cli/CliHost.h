@@ -32,6 +32,7 @@ public:
     // IPreviewHost
     void ProcessEvents() override;
     void WaitForEvents(int maxMs) override;
+    bool HasEventLoop() const override { return false; }
     DisplaySize DisplayArea() const override;
     void PresentDisplay(const imaging::Picture& picture) override;
 

@@ -44,7 +44,15 @@ public:
     SaveParameters& Parameters() { return parameters_; }
     const SaveParameters& Parameters() const { return parameters_; }
 
-    void TakePicture(const Picture& decoded) { working_ = imaging::TakePicture(decoded); }
+    void TakePicture(const Picture& decoded)
+    {
+        // A 24-bit picture is copied into the working picture's own buffer, which is reused.
+        if (decoded.Layout() == PixelLayout::Bgr24) {
+            working_ = decoded;
+        } else {
+            working_ = imaging::TakePicture(decoded);
+        }
+    }
     void ResizeWorkingPicture(const SizeOptions& size, int videoWidth, int videoHeight)
     {
         imaging::ResizeWorkingPicture(working_, size, videoWidth, videoHeight);

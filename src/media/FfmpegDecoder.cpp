@@ -393,7 +393,12 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
     sws_setColorspaceDetails(scaler_.get(), sourceCoefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                              1, 0, 1 << 16, 1 << 16);
 
-    imaging::Picture converted(frame_->width, frame_->height, layout);
+    // Converted into a spare buffer that is swapped with the target only when complete, so a failure
+    // leaves the target as it was; the buffers change places and are reused from picture to picture.
+    imaging::Picture& converted = spareBitmap_;
+    if (converted.Width() != frame_->width || converted.Height() != frame_->height || converted.Layout() != layout) {
+        converted = imaging::Picture(frame_->width, frame_->height, layout);
+    }
     std::array<std::uint8_t*, 4> planes{converted.Row(0), nullptr, nullptr, nullptr};
     std::array<int, 4> strides{static_cast<int>(converted.Stride()), 0, 0, 0};
     const int rows = sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
@@ -401,7 +406,7 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
     if (rows != frame_->height) {
         return false;
     }
-    target = std::move(converted);
+    std::swap(target, converted);
     return true;
 }
 

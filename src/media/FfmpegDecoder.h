@@ -84,6 +84,7 @@ private:
     // Converter from the codec's pixel format to the bitmap layout, rebuilt only when the
     // picture's size or format changes.
     mutable std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    mutable imaging::Picture spareBitmap_; // conversion buffer, reused from picture to picture
 
     int videoStream_ = -1;
     bool pictureReady_ = false;

@@ -209,6 +209,10 @@ void Preview::ProcessEvents() { host_.ProcessEvents(); }
 
 void Preview::Delay(int ms)
 {
+    if (!host_.HasEventLoop()) {
+        host_.ProcessEvents();
+        return;
+    }
     const std::int64_t start = TickCountMs();
     for (;;) {
         host_.ProcessEvents();

@@ -21,6 +21,9 @@ public:
     // Blocks until an event is pending or maxMs milliseconds have passed, without handling it.
     // Waiting here instead of spinning leaves the processor to the decoder's threads.
     virtual void WaitForEvents(int maxMs) = 0;
+    // False for a host without a window (the command line, benchmarks): nobody waits for events
+    // there, so the preview's waits only let pending work run once and return.
+    virtual bool HasEventLoop() const { return true; }
     // The size of the display area in pixels.
     virtual DisplaySize DisplayArea() const = 0;
     // The off-screen picture (display-sized, 32-bit BGRX) has new content: put it on the screen at
