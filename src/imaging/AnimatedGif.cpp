@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
+#include "imaging/WorkingPicture.h"
 
 #include "imaging/GifAssembly.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,73 +16,6 @@ namespace velmora::imaging {
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// Writes the finished GIF under a unique temporary name beside the final one and renames it
-// over the final name only once every byte is on disk; on any failure the temporary file goes.
-void WriteGifFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // A new file with the usual permissions of the user's umask, under a name nobody else holds.
-    std::random_device random;
-    std::string name;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = (folder / ("." + path.filename().string() + "." + std::to_string(random()) + ".part")).string();
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        throw std::runtime_error("cannot create a file in " + folder.string() + ": " + std::strerror(errno));
-    }
-    struct Pending {
-        int fd;
-        std::string name;
-        bool done = false;
-        ~Pending()
-        {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            if (!done) {
-                ::unlink(name.c_str());
-            }
-        }
-    } pending{fd, name};
-
-    auto fail = [&](const std::string& what) {
-        throw std::runtime_error("cannot write " + path.string() + " (" + what + "): " + std::strerror(errno));
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            fail("write");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        fail("sync");
-    }
-    const int closing = pending.fd;
-    pending.fd = -1;
-    if (::close(closing) != 0) {
-        fail("close");
-    }
-    std::error_code error;
-    std::filesystem::rename(name, path, error);
-    if (error) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
-    }
-    pending.done = true;
-}
-
-} // namespace
 
 class AnimatedGif::Impl {
 public:
@@ -199,7 +130,7 @@ bool AnimatedGif::Finish(const std::filesystem::path& path, PictureOptions& opti
     if (bytes.empty()) {
         return false;
     }
-    WriteGifFile(path, bytes);
+    WriteFileAtomically(path, bytes);
     if (host.WriteProgress) {
         host.WriteProgress(GifWriteStage::Ending, 100);
     }
