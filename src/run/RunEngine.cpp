@@ -96,6 +96,12 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         CancelRequested_ = true;
         return report;
     }
+    if (IsAnimatedGif(requested) && requested.Picture.Gif == imaging::GifQuality::Windows256) {
+        // This choice is written by the video encoder in one pass, which the program does not
+        // have yet: say so rather than write something else under its name.
+        host_.ShowMessage(kWindows256UnavailableText);
+        return report;
+    }
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
     preview_.MYSeek(state_.StartPointUs);
