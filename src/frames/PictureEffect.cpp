@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace velmora {
@@ -144,36 +145,47 @@ VELMORA_INLINE_INTO_KERNEL void KeepChannel(std::uint8_t* bytes, std::size_t cou
 template <int Bpp>
 VELMORA_INLINE_INTO_KERNEL void Noise(Picture& picture)
 {
-    // One offset per pixel, the same on R, G and B, each result clamped. The offsets of a row are
-    // drawn first and spread over the pixel's colour bytes (0 on the fourth byte of a 32-bit pixel,
-    // which therefore keeps its value), so that adding them is one flat sweep over the row.
-    const int width = picture.Width();
-    const std::size_t rowBytes = picture.Stride();
-    // One spare byte: a 24-bit pixel's offsets are written as a whole word whose fourth byte the
-    // next pixel overwrites.
-    std::vector<std::int8_t> byteOffsets(Bpp == 3 ? rowBytes + 1 : 0);
-    std::vector<std::uint32_t> pixelOffsets(static_cast<std::size_t>(width));
-    std::int8_t* __restrict spread = byteOffsets.data();
-    std::uint32_t* __restrict words = pixelOffsets.data();
+    // One offset per pixel, the same on R, G and B, each result clamped; the fourth byte of a
+    // 32-bit pixel keeps its value. The offsets of a row are drawn first, two pixels per mix, so
+    // that both loops are plain arithmetic that vectorises. For a 32-bit pixel the offset is
+    // spread over its colour bytes as one word (0 on the fourth byte), so that adding the offsets
+    // is one flat sweep over the row's bytes.
+    using Offset = std::conditional_t<Bpp == 4, std::uint32_t, std::int16_t>;
+    const std::size_t width = static_cast<std::size_t>(picture.Width());
+    // One spare entry for the second half of the last pair of an odd width.
+    std::vector<Offset> pixelOffsets(width + 1);
+    Offset* __restrict offsets = pixelOffsets.data();
+    const std::size_t pairs = (width + 1) / 2;
+    auto stored = [](int offset) {
+        if constexpr (Bpp == 4) {
+            return static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
+        } else {
+            return static_cast<std::int16_t>(offset);
+        }
+    };
     for (int y = 0; y < picture.Height(); ++y) {
         const effects::NoiseRow noise = effects::NoiseRow::Next();
-        for (int x = 0; x < width; ++x) {
-            const int offset = noise.OffsetAt(static_cast<std::uint32_t>(x));
-            words[x] = static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
-        }
-        // A 32-bit pixel's word is already its four byte offsets.
-        const std::int8_t* rowOffsets = spread;
-        if constexpr (Bpp == 4) {
-            rowOffsets = reinterpret_cast<const std::int8_t*>(words);
-        } else {
-            for (int x = 0; x < width; ++x) {
-                std::memcpy(spread + x * 3, words + x, 4);
-            }
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const effects::NoiseRow::Pair pair = noise.OffsetsAt(static_cast<std::uint32_t>(p));
+            offsets[2 * p] = stored(pair.first);
+            offsets[2 * p + 1] = stored(pair.second);
         }
         std::uint8_t* __restrict row = picture.Row(y);
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int shifted = row[i] + rowOffsets[i];
-            row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
+        if constexpr (Bpp == 4) {
+            const auto* byteOffsets = reinterpret_cast<const std::int8_t*>(offsets);
+            for (std::size_t i = 0; i < width * 4; ++i) {
+                const int shifted = row[i] + byteOffsets[i];
+                row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
+            }
+        } else {
+            for (std::size_t x = 0; x < width; ++x) {
+                const int offset = offsets[x];
+                std::uint8_t* __restrict pixel = row + x * 3;
+                for (int c = 0; c < 3; ++c) {
+                    const int shifted = pixel[c] + offset;
+                    pixel[c] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
+                }
+            }
         }
     }
 }
