@@ -62,13 +62,55 @@ VELMORA_INLINE_INTO_KERNEL void MapPixels(std::uint8_t* bytes, std::size_t count
     }
 }
 
+// Runs fn over a flat run of bytes in blocks of Period bytes, taking fn's result where the mask
+// byte is 0xFF and keeping the old byte where it is 0. The mask repeats with the pixel size, so
+// the inner loop has a fixed length and vectorises even though a 24-bit pixel is not a power of
+// two in size. `size` is a whole number of pixels, which the masks' periods are multiples of.
+template <std::size_t Period, class ByteFn>
+VELMORA_INLINE_INTO_KERNEL void MapMaskedBytes(std::uint8_t* __restrict bytes, std::size_t size,
+                                               const std::array<std::uint8_t, Period>& mask, ByteFn fn)
+{
+    std::size_t start = 0;
+    for (; start + Period <= size; start += Period) {
+        for (std::size_t j = 0; j < Period; ++j) {
+            const std::uint8_t old = bytes[start + j];
+            const auto fresh = static_cast<std::uint8_t>(fn(old));
+            bytes[start + j] = static_cast<std::uint8_t>((fresh & mask[j]) | (old & ~mask[j]));
+        }
+    }
+    for (std::size_t j = 0; start + j < size; ++j) {
+        const std::uint8_t old = bytes[start + j];
+        const auto fresh = static_cast<std::uint8_t>(fn(old));
+        bytes[start + j] = static_cast<std::uint8_t>((fresh & mask[j]) | (old & ~mask[j]));
+    }
+}
+
+// A mask of Period bytes that selects channel bytes of Bpp-byte pixels: 0xFF where keep(channel).
+template <std::size_t Period, int Bpp, class KeepFn>
+constexpr std::array<std::uint8_t, Period> ChannelMask(KeepFn keep)
+{
+    static_assert(Period % Bpp == 0, "a mask covers whole pixels");
+    std::array<std::uint8_t, Period> mask{};
+    for (std::size_t j = 0; j < Period; ++j) {
+        mask[j] = keep(static_cast<int>(j % Bpp)) ? 0xFF : 0x00;
+    }
+    return mask;
+}
+
+// 64 bytes are sixteen 32-bit pixels; 96 bytes are thirty-two 24-bit pixels, a whole number of
+// vector registers either way.
+constexpr std::size_t FrameMaskPeriod = 64;
+constexpr std::size_t WorkingMaskPeriod = 96;
+
 // The same function on every colour byte. In a 24-bit picture every byte is a colour byte, so the
-// picture is one flat run of bytes.
+// picture is one flat run of bytes; in a 32-bit picture the fourth byte of each pixel keeps its
+// value.
 template <int Bpp, class ChannelFn>
 VELMORA_INLINE_INTO_KERNEL void MapChannels(std::uint8_t* bytes, std::size_t count, ChannelFn fn)
 {
     if constexpr (Bpp == 4) {
-        MapPixels<4>(bytes, count, [fn](std::size_t, Bgr p) { return Bgr{fn(p.b), fn(p.g), fn(p.r)}; });
+        static constexpr auto colourBytes = ChannelMask<FrameMaskPeriod, 4>([](int channel) { return channel < 3; });
+        MapMaskedBytes(bytes, count * 4, colourBytes, fn);
     } else {
         for (std::size_t i = 0; i < count * 3; ++i) {
             bytes[i] = static_cast<std::uint8_t>(fn(bytes[i]));
@@ -118,12 +160,30 @@ template <int Bpp>
 VELMORA_INLINE_INTO_KERNEL void Brighten(std::uint8_t* bytes, std::size_t count)
 {
     // Screen blend with itself: round(c (510 - c) / 255) = 255 - round((255 - c)^2 / 255). The
-    // quotient is never a half, so round(q / 255) = floor((q + 127) / 255), done as an exact
-    // multiply and shift for q + 127 <= 65152.
+    // quotient is never a half, so round(q / 255) = floor((q + 127) / 255). For t = q + 127 <= 65152,
+    // floor(t / 255) = (t + 1 + floor(t / 256)) / 256 exactly, and every step fits in 16 bits, so
+    // the loop works on twice as many lanes as with a 32-bit multiply.
     MapChannels<Bpp>(bytes, count, [](std::uint32_t c) {
-        const std::uint32_t darkness = 255 - c;
-        return 255 - (((darkness * darkness + 127) * 32897) >> 23);
+        const auto darkness = static_cast<std::uint16_t>(255 - c);
+        const auto rounded = static_cast<std::uint16_t>(darkness * darkness + 127);
+        const auto quotient = static_cast<std::uint16_t>((rounded + 1 + (rounded >> 8)) >> 8);
+        return 255U - quotient;
     });
+}
+
+// Clears every colour byte except the kept channel's (0 = B, 1 = G, 2 = R).
+template <int Bpp, int Kept>
+VELMORA_INLINE_INTO_KERNEL void KeepOneChannel(std::uint8_t* bytes, std::size_t count)
+{
+    if constexpr (Bpp == 4) {
+        MapPixels<4>(bytes, count, [](std::size_t, Bgr p) {
+            return Bgr{Kept == 0 ? p.b : 0, Kept == 1 ? p.g : 0, Kept == 2 ? p.r : 0};
+        });
+    } else {
+        static constexpr auto cleared =
+            ChannelMask<WorkingMaskPeriod, 3>([](int channel) { return channel != Kept; });
+        MapMaskedBytes(bytes, count * 3, cleared, [](std::uint8_t) { return 0; });
+    }
 }
 
 template <int Bpp>
@@ -131,13 +191,13 @@ VELMORA_INLINE_INTO_KERNEL void KeepChannel(std::uint8_t* bytes, std::size_t cou
 {
     switch (effect) {
     case PictureEffect::Red:
-        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{0, 0, p.r}; });
+        KeepOneChannel<Bpp, 2>(bytes, count);
         break;
     case PictureEffect::Green:
-        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{0, p.g, 0}; });
+        KeepOneChannel<Bpp, 1>(bytes, count);
         break;
     default:
-        MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) { return Bgr{p.b, 0, 0}; });
+        KeepOneChannel<Bpp, 0>(bytes, count);
         break;
     }
 }
