@@ -118,12 +118,19 @@ VELMORA_INLINE_INTO_KERNEL void MapChannels(std::uint8_t* bytes, std::size_t cou
     }
 }
 
+// The width in which the grey and threshold effects compute: every intermediate fits in 16 bits,
+// and 16-bit lanes are what make the 24-bit loops fast; the 32-bit loops, which take each pixel
+// as one word, are fastest in 32-bit lanes.
+template <int Bpp>
+using Lane = std::conditional_t<Bpp == 3, std::uint16_t, std::uint32_t>;
+
 template <int Bpp>
 VELMORA_INLINE_INTO_KERNEL void BlackWhite(std::uint8_t* bytes, std::size_t count)
 {
     // Threshold on 77 R + 150 G + 29 B (0 .. 65280): white above 32512, so grey v is white from 128.
     MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
-        const std::uint32_t level = 77 * p.r + 150 * p.g + 29 * p.b > 32512 ? 255 : 0;
+        const auto weighted = static_cast<Lane<Bpp>>(77 * p.r + 150 * p.g + 29 * p.b);
+        const std::uint32_t level = weighted > 32512 ? 255 : 0;
         return Bgr{level, level, level};
     });
 }
@@ -134,8 +141,11 @@ VELMORA_INLINE_INTO_KERNEL void GrayThirds(std::uint8_t* bytes, std::size_t coun
     // Each channel maps linearly onto 0 .. 85 in 16.16 fixed point (step floor(86 x 65536 / 255)),
     // the three are added into n, and the grey ramp shows n as n - 1 except at its two ends.
     MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
-        const std::uint32_t n = ((p.b * 22102) >> 16) + ((p.g * 22102) >> 16) + ((p.r * 22102) >> 16);
-        const std::uint32_t level = n - ((n - 1) < 254 ? 1 : 0);
+        auto third = [](std::uint32_t c) {
+            return static_cast<Lane<Bpp>>((static_cast<Lane<Bpp>>(c) * 22102U) >> 16);
+        };
+        const auto n = static_cast<Lane<Bpp>>(third(p.b) + third(p.g) + third(p.r));
+        const std::uint32_t level = n - ((n - 1U) < 254U ? 1U : 0U);
         return Bgr{level, level, level};
     });
 }
@@ -143,9 +153,10 @@ VELMORA_INLINE_INTO_KERNEL void GrayThirds(std::uint8_t* bytes, std::size_t coun
 template <int Bpp>
 VELMORA_INLINE_INTO_KERNEL void GrayWeighted(std::uint8_t* bytes, std::size_t count)
 {
-    // floor(s / 100) for s = 21 R + 71 G + 8 B <= 25500, as an exact multiply and shift.
+    // floor(s / 100) for s = 21 R + 71 G + 8 B <= 25500, as an exact high-half multiply and shift.
     MapPixels<Bpp>(bytes, count, [](std::size_t, Bgr p) {
-        const std::uint32_t level = ((21 * p.r + 71 * p.g + 8 * p.b) * 5243) >> 19;
+        const auto sum = static_cast<Lane<Bpp>>(21 * p.r + 71 * p.g + 8 * p.b);
+        const std::uint32_t level = static_cast<Lane<Bpp>>((sum * 5243U) >> 16) >> 3;
         return Bgr{level, level, level};
     });
 }
