@@ -7,16 +7,16 @@ namespace velmora::effects {
 
 // The random source of "Noise": a counter-based generator. Each row of a picture takes a fresh
 // 64-bit key from the calling thread's own sequence (seeded once per thread from the system's
-// entropy source), and each pair of neighbouring pixels takes a strong 32-bit mix of that key and
-// the pair's index. Pixels thus get independent draws while the per-pixel work stays plain
-// arithmetic that vectorises.
+// entropy source), and each pair of pixels of the row takes a strong 32-bit mix of that key and
+// the pair's index (which two pixels form pair p is the caller's choice). Pixels thus get
+// independent draws while the per-pixel work stays plain arithmetic that vectorises.
 class NoiseRow {
 public:
     // The next row key of the calling thread.
     static NoiseRow Next();
 
-    // The offsets of pixels 2 p and 2 p + 1, each uniform in -25 .. 24. One 32-bit mix serves the
-    // pair: each 16-bit half is scaled onto 0 .. 49 with a multiply-high, so that no value is
+    // The offsets of the two pixels of pair p, each uniform in -25 .. 24. One 32-bit mix serves
+    // the pair: each 16-bit half is scaled onto 0 .. 49 with a multiply-high, so that no value is
     // drawn more than 1/1310 more often than another.
     struct Pair {
         int first;

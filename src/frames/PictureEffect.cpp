@@ -217,46 +217,42 @@ template <int Bpp>
 VELMORA_INLINE_INTO_KERNEL void Noise(Picture& picture)
 {
     // One offset per pixel, the same on R, G and B, each result clamped; the fourth byte of a
-    // 32-bit pixel keeps its value. The offsets of a row are drawn first, two pixels per mix, so
-    // that both loops are plain arithmetic that vectorises. For a 32-bit pixel the offset is
-    // spread over its colour bytes as one word (0 on the fourth byte), so that adding the offsets
-    // is one flat sweep over the row's bytes.
-    using Offset = std::conditional_t<Bpp == 4, std::uint32_t, std::int16_t>;
+    // 32-bit pixel keeps its value. The offsets of a row are drawn first, two pixels per mix (pixel
+    // p and pixel p + half the row, so that both halves are stored as contiguous runs), each as a
+    // word that holds it in its three low bytes. A 32-bit row uses these words as they are; a
+    // 24-bit row packs every four of them into three words. Adding the offsets is then one flat
+    // sweep over the row's bytes, and every loop is plain arithmetic that vectorises.
+    static_assert(std::endian::native == std::endian::little, "offset words are read as little-endian bytes");
     const std::size_t width = static_cast<std::size_t>(picture.Width());
-    // One spare entry for the second half of the last pair of an odd width.
-    std::vector<Offset> pixelOffsets(width + 1);
-    Offset* __restrict offsets = pixelOffsets.data();
     const std::size_t pairs = (width + 1) / 2;
-    auto stored = [](int offset) {
-        if constexpr (Bpp == 4) {
-            return static_cast<std::uint32_t>(offset & 0xFF) * 0x00010101U;
-        } else {
-            return static_cast<std::int16_t>(offset);
-        }
-    };
+    // Whole pairs, and for a 24-bit row whole groups of four pixels.
+    const std::size_t quads = (width + 3) / 4;
+    std::vector<std::uint32_t> pixelWords(quads * 4);
+    std::vector<std::uint32_t> packedWords(Bpp == 3 ? quads * 3 : 0);
+    std::uint32_t* __restrict words = pixelWords.data();
+    std::uint32_t* __restrict packed = packedWords.data();
+    const std::size_t rowBytes = width * Bpp;
+    const auto* byteOffsets = reinterpret_cast<const std::int8_t*>(Bpp == 4 ? words : packed);
     for (int y = 0; y < picture.Height(); ++y) {
         const effects::NoiseRow noise = effects::NoiseRow::Next();
+        // The mix of pair p serves pixels p and p + pairs.
         for (std::size_t p = 0; p < pairs; ++p) {
             const effects::NoiseRow::Pair pair = noise.OffsetsAt(static_cast<std::uint32_t>(p));
-            offsets[2 * p] = stored(pair.first);
-            offsets[2 * p + 1] = stored(pair.second);
+            words[p] = static_cast<std::uint32_t>(pair.first & 0xFF) * 0x00010101U;
+            words[p + pairs] = static_cast<std::uint32_t>(pair.second & 0xFF) * 0x00010101U;
+        }
+        if constexpr (Bpp == 3) {
+            for (std::size_t q = 0; q < quads; ++q) {
+                const std::uint32_t* four = words + q * 4;
+                packed[q * 3] = four[0] | (four[1] << 24);
+                packed[q * 3 + 1] = (four[1] >> 8) | (four[2] << 16);
+                packed[q * 3 + 2] = (four[2] >> 16) | (four[3] << 8);
+            }
         }
         std::uint8_t* __restrict row = picture.Row(y);
-        if constexpr (Bpp == 4) {
-            const auto* byteOffsets = reinterpret_cast<const std::int8_t*>(offsets);
-            for (std::size_t i = 0; i < width * 4; ++i) {
-                const int shifted = row[i] + byteOffsets[i];
-                row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
-            }
-        } else {
-            for (std::size_t x = 0; x < width; ++x) {
-                const int offset = offsets[x];
-                std::uint8_t* __restrict pixel = row + x * 3;
-                for (int c = 0; c < 3; ++c) {
-                    const int shifted = pixel[c] + offset;
-                    pixel[c] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
-                }
-            }
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int shifted = row[i] + byteOffsets[i];
+            row[i] = static_cast<std::uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
         }
     }
 }
