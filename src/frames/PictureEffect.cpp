@@ -112,9 +112,9 @@ VELMORA_INLINE_INTO_KERNEL void MapChannels(std::uint8_t* bytes, std::size_t cou
         static constexpr auto colourBytes = ChannelMask<FrameMaskPeriod, 4>([](int channel) { return channel < 3; });
         MapMaskedBytes(bytes, count * 4, colourBytes, fn);
     } else {
-        for (std::size_t i = 0; i < count * 3; ++i) {
-            bytes[i] = static_cast<std::uint8_t>(fn(bytes[i]));
-        }
+        // Every byte is a colour byte; the fixed-length blocks vectorise better than one long loop.
+        static constexpr auto allBytes = ChannelMask<WorkingMaskPeriod, 3>([](int) { return true; });
+        MapMaskedBytes(bytes, count * 3, allBytes, fn);
     }
 }
 
