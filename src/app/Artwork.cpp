@@ -87,6 +87,20 @@ void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, Shape shape
     }
 }
 
+} // namespace
+
+void PaintButtonBody(QPainter& painter, const QRectF& area, int face)
+{
+    PaintFaceBody(painter, area, kFaces[face & 3], Shape::Rounded);
+}
+
+QColor ButtonInk(int face)
+{
+    return InkOf(kFaces[face & 3]);
+}
+
+namespace {
+
 using DrawContent = std::function<void(QPainter&, const QRectF&, Face, const QColor&)>;
 
 // Four faces side by side, each a body with its content; the corners take the bar's colour.

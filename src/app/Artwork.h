@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
+
+class QPainter;
+class QRectF;
 
 // The program's pictures, drawn by our own code at start-up in one dark theme: the bars, the
 // framed boxes and their caps, the seek-bar pieces, the button face strips (four faces side by
@@ -46,6 +50,11 @@ QImage TimeButtonStrip();   // four 34 x 34 faces with a clock
 // 443 x 266 light grey background.
 QImage DialogButtonStrip(const QString& face);
 QImage QuestionBackground();
+
+// The body of a rounded button face (0 normal, 1 hover, 2 pressed, 3 disabled) and the colour of
+// what is drawn on it, for faces drawn elsewhere in the same theme (the effect picker's).
+void PaintButtonBody(QPainter& painter, const QRectF& area, int face);
+QColor ButtonInk(int face);
 
 // 900 x 385, 24 bits: shown while no video is loaded; points to the Load button and invites a drop.
 QImage StartupPicture();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames/widgets/EffectPicker.h"
 
+#include "app/Artwork.h"
 #include "controls/GlintButton.h"
 #include "dialogs/DialogSnapshot.h"
 #include "imaging/Picture.h"
@@ -34,10 +35,6 @@ constexpr const char* kButtonNames[PictureEffectCount] = {
 
 const char* const kTagProperty = "Tag";
 
-// The main window's dark button theme: highlight blue and light captions.
-const QColor kAccent(0x38, 0xb6, 0xe8);
-const QColor kInkLight(0xe6, 0xe9, 0xee);
-
 enum class Face { Normal, Hover, Pressed, Disabled };
 constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
 
@@ -70,51 +67,6 @@ QImage WithEffect(const QImage& scene, PictureEffect effect)
         }
     }
     return result;
-}
-
-void PaintBody(QPainter& painter, const QRectF& area, Face face)
-{
-    QLinearGradient fill(area.topLeft(), area.bottomLeft());
-    QColor border;
-    switch (face) {
-    case Face::Normal:
-        fill.setColorAt(0, QColor(0x40, 0x46, 0x50));
-        fill.setColorAt(1, QColor(0x2b, 0x2f, 0x36));
-        border = QColor(0x4d, 0x54, 0x5f);
-        break;
-    case Face::Hover:
-        fill.setColorAt(0, QColor(0x4c, 0x56, 0x63));
-        fill.setColorAt(1, QColor(0x34, 0x3b, 0x45));
-        border = kAccent;
-        break;
-    case Face::Pressed:
-        fill.setColorAt(0, QColor(0x21, 0x25, 0x2b));
-        fill.setColorAt(1, QColor(0x2e, 0x34, 0x3c));
-        border = kAccent.darker(140);
-        break;
-    case Face::Disabled:
-        fill.setColorAt(0, QColor(0x2c, 0x2f, 0x35));
-        fill.setColorAt(1, QColor(0x27, 0x2a, 0x2f));
-        border = QColor(0x37, 0x3b, 0x42);
-        break;
-    }
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-}
-
-QColor InkOf(Face face)
-{
-    switch (face) {
-    case Face::Hover:
-        return Qt::white;
-    case Face::Disabled:
-        return QColor(0x5b, 0x61, 0x6a);
-    case Face::Normal:
-    case Face::Pressed:
-        break;
-    }
-    return kInkLight;
 }
 
 // A disabled face shows its sample faded toward the face colour.
@@ -201,7 +153,7 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
     for (int k = 0; k < 4; ++k) {
         const Face face = kFaces[k];
         const QRectF area(k * kButtonWidth, 0, kButtonWidth, kButtonHeight);
-        PaintBody(painter, area, face);
+        artwork::PaintButtonBody(painter, area, static_cast<int>(face));
         // A pressed face moves its content down by a pixel, as if pushed in.
         const QPoint origin(k * kButtonWidth, face == Face::Pressed ? 1 : 0);
         const QRect sampleArea = SampleArea().translated(origin);
@@ -210,7 +162,7 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
         painter.drawRect(QRectF(sampleArea).adjusted(-0.5, -0.5, 0.5, 0.5));
         painter.drawImage(sampleArea.topLeft(), face == Face::Disabled ? Faded(sample) : sample);
         painter.setFont(font);
-        painter.setPen(InkOf(face));
+        painter.setPen(artwork::ButtonInk(static_cast<int>(face)));
         const QRect textArea(sampleArea.right() + 10, origin.y(), kButtonWidth - sampleArea.width() - 20,
                              kButtonHeight);
         painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, ArtName(effect));
