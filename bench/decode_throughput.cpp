@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchSupport.h"
 // Decode-only throughput of FfmpegDecoder on a 1920x1080 H.264 clip, against the ffmpeg program
 // decoding the same clip to its null output with the same number of threads. Both are timed from
 // opening the file to the last picture; the figure that matters is the ratio of wall times
@@ -22,31 +23,13 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
 constexpr int kClipSeconds = 6;
 constexpr int kClipRate = 25;
 
-// Runs a program with an argument list (no shell) and waits for it; true when it exits with 0.
-bool RunProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) {
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using velmora::bench::RunProgram;
 
 class BenchClip {
 public:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchSupport.h"
 // The preview's cost per frame and per seek, each as a ratio to a plain FFmpeg reference measured
 // in the same run:
 //   PreviewFrame: one preview frame after decoding (the decoder's picture copied into the frame
@@ -36,7 +37,6 @@ extern "C" {
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace velmora {
 namespace {
@@ -51,19 +51,10 @@ constexpr std::int64_t kClipSeconds = 40;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Runs a program with an argument list; throws when it cannot run or fails.
 void RunProgram(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        throw std::runtime_error("cannot start " + arguments.front());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!velmora::bench::RunProgram(arguments)) {
         throw std::runtime_error(arguments.front() + " failed");
     }
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchSupport.h"
 // The conversion run on a 60-second 1920x1080 H.264 clip (a key frame every 10 s), through the
 // run engine with a host that does not pump events, against the ffmpeg program writing the same
 // number of JPEG pictures in the same run:
@@ -30,7 +31,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -40,24 +40,7 @@ constexpr int kClipSeconds = 60;
 constexpr int kClipRate = 25;
 constexpr int kKeyFrameInterval = 10 * kClipRate;
 
-// Runs a program with an argument list (no shell) and waits for it; true when it exits with 0.
-bool RunProgram(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) {
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using velmora::bench::RunProgram;
 
 // The clip, made on first use and kept under the temporary folder.
 const std::string& ClipPath()

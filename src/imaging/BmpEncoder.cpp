@@ -3,15 +3,6 @@
 #include "imaging/PictureEncoders.h"
 
 namespace velmora::imaging {
-namespace {
-
-std::size_t PaddedRowBytes(int width, int bits)
-{
-    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31U) / 32U) * 4U;
-}
-
-} // namespace
-
 std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {
     CheckEncodable(picture, 32767, "BMP");

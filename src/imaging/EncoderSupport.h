@@ -49,6 +49,13 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
+// Bytes of one row of a device-independent bitmap (BMP, and the images inside an icon): rows are
+// padded to whole 32-bit words.
+inline std::size_t PaddedRowBytes(int width, int bits)
+{
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31U) / 32U) * 4U;
+}
+
 inline void CheckEncodable(const Picture& picture, int maxSide, const char* format)
 {
     if (picture.Empty())

@@ -6,15 +6,6 @@
 #include <algorithm>
 
 namespace velmora::imaging {
-namespace {
-
-std::size_t PaddedRowBytes(int width, int bits)
-{
-    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31U) / 32U) * 4U;
-}
-
-} // namespace
-
 std::vector<std::uint8_t> IcoEncoder::Encode(const Picture& source, const SaveParameters& parameters) const
 {
     CheckEncodable(source, 65535, "ICO");
