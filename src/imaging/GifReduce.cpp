@@ -36,13 +36,15 @@ std::size_t PixelCount(const Picture& picture)
     return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
 }
 
-// Adaptive palettes from libimagequant: one for the whole GIF when all frames are known first
-// (Prepare, the "Best Quality" strip), else one per frame. Unchanged pixels are handed over as
-// fully transparent, with a transparent entry fixed in the palette, so the colours go to what
-// changed. One shared palette also saves a colour table per frame and lets unchanged areas keep
-// exactly the same colours. (libimagequant's own background mode, which may also keep the canvas for changed
-// pixels, is not used: it let a poor frame leave lasting errors on the canvas, and it did not
-// make the files smaller here.)
+// Adaptive palettes from libimagequant. When all frames are known first (Prepare, the "Best
+// Quality" strip) one palette is made from the colours of all of them, and each frame uses it
+// unless a palette of its own is clearly closer (a colour sweep, a cut to another scene); else
+// every frame gets its own. Unchanged pixels are handed over as fully transparent, with a
+// transparent entry fixed in the palette, so the colours go to what changed. The shared palette
+// saves a colour table per frame and lets unchanged areas keep exactly the same colours.
+// (libimagequant's own background mode, which may also keep the canvas for changed pixels, is
+// not used: it let a poor frame leave lasting errors on the canvas, and it did not make the files
+// smaller here.)
 class AdaptiveGifReducer final : public GifFrameReducer {
 public:
     explicit AdaptiveGifReducer(bool dither) : ditheringLevel_(dither ? 1.0F : 0.0F) {}
@@ -93,21 +95,53 @@ public:
             return reduced;
         }
 
-        std::vector<std::uint8_t> rgba = Rgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
-        if (shared_) {
-            // One palette for the whole GIF, with its transparent entry for what stays.
-            LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
-            if (!image) {
-                throw std::runtime_error("colour quantiser could not take the frame");
-            }
-            reduced.Indices.resize(count);
-            Check(liq_write_remapped_image(shared_.get(), image.get(), reduced.Indices.data(), reduced.Indices.size()),
-                  "remapping");
-            reduced.Palette = PaletteOf(shared_.get());
-            reduced.Keep = overCanvas ? unchanged : std::vector<std::uint8_t>(count, 0);
+        const std::vector<std::uint8_t> rgba = Rgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
+        reduced.Keep = overCanvas ? unchanged : std::vector<std::uint8_t>(count, 0);
+        if (!shared_) {
+            Remapped own = QuantizeOwn(rgba, width, height, overCanvas);
+            reduced.Palette = std::move(own.Palette);
+            reduced.Indices = std::move(own.Indices);
             return reduced;
         }
+        // The colours of the whole clip may not suit this frame (a fade, a cut, a colour sweep):
+        // a palette of its own wins when it is clearly closer.
+        Remapped common = RemapShared(rgba, width, height);
+        Remapped own = QuantizeOwn(rgba, width, height, overCanvas);
+        if (own.Error * kOwnPaletteMargin < common.Error) {
+            common = std::move(own);
+        }
+        reduced.Palette = std::move(common.Palette);
+        reduced.Indices = std::move(common.Indices);
+        return reduced;
+    }
 
+private:
+    static constexpr int kSpeed = 3;
+    // A frame's own palette replaces the shared one only when its error is this many times
+    // smaller. Shared colours keep still areas exactly as they were and save a colour table;
+    // on detailed clips an own palette only a little closer gave larger files and no better
+    // pictures, while on a colour sweep the shared palette is off by a factor of a hundred.
+    static constexpr double kOwnPaletteMargin = 2.0;
+
+    struct Remapped {
+        std::vector<Rgb> Palette;
+        std::vector<std::uint8_t> Indices;
+        double Error = 0; // mean squared error of the remapped frame
+    };
+
+    Remapped RemapShared(const std::vector<std::uint8_t>& rgba, int width, int height)
+    {
+        LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
+        if (!image) {
+            throw std::runtime_error("colour quantiser could not take the frame");
+        }
+        return Remap(shared_.get(), image.get(), rgba);
+    }
+
+    // A palette made for this frame alone; with `transparentSlot` the unchanged pixels (alpha 0)
+    // get a transparent entry of their own, so every other colour goes to what changed.
+    Remapped QuantizeOwn(const std::vector<std::uint8_t>& rgba, int width, int height, bool transparentSlot)
+    {
         LiqAttr attr(liq_attr_create());
         if (!attr) {
             throw std::runtime_error("colour quantiser unavailable");
@@ -118,36 +152,45 @@ public:
         if (!image) {
             throw std::runtime_error("colour quantiser could not take the frame");
         }
-
-        if (overCanvas) {
-            // The slot that unchanged pixels map to.
+        if (transparentSlot) {
             Check(liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 0}), "transparent colour");
         }
-
         liq_result* rawResult = nullptr;
         Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantisation");
         LiqResult result(rawResult);
         Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
-        reduced.Indices.resize(count);
-        Check(liq_write_remapped_image(result.get(), image.get(), reduced.Indices.data(), reduced.Indices.size()),
-              "remapping");
-
-        reduced.Palette = PaletteOf(result.get());
-
-        reduced.Keep.assign(count, 0);
-        if (overCanvas) {
-            for (std::size_t i = 0; i < count; ++i) {
-                // Unchanged pixels keep the canvas even where dithering pushed them elsewhere.
-                if (unchanged[i]) {
-                    reduced.Keep[i] = 1;
-                }
-            }
-        }
-        return reduced;
+        return Remap(result.get(), image.get(), rgba);
     }
 
-private:
-    static constexpr int kSpeed = 3;
+    static Remapped Remap(liq_result* result, liq_image* image, const std::vector<std::uint8_t>& rgba)
+    {
+        Remapped remapped;
+        remapped.Indices.resize(rgba.size() / 4);
+        Check(liq_write_remapped_image(result, image, remapped.Indices.data(), remapped.Indices.size()), "remapping");
+        remapped.Palette = PaletteOf(result);
+        remapped.Error = MeanSquaredError(rgba, remapped);
+        return remapped;
+    }
+
+    // Over the pixels that carry a colour (alpha 255), per channel. The quantiser's own figure
+    // describes its whole histogram, not the frame at hand, when the palette is shared.
+    static double MeanSquaredError(const std::vector<std::uint8_t>& rgba, const Remapped& remapped)
+    {
+        std::uint64_t sum = 0;
+        std::size_t counted = 0;
+        for (std::size_t i = 0; i < remapped.Indices.size(); ++i) {
+            if (rgba[i * 4 + 3] == 0) {
+                continue;
+            }
+            const Rgb& shown = remapped.Palette[remapped.Indices[i]];
+            const int dr = rgba[i * 4] - shown.R;
+            const int dg = rgba[i * 4 + 1] - shown.G;
+            const int db = rgba[i * 4 + 2] - shown.B;
+            sum += static_cast<std::uint64_t>(dr * dr + dg * dg + db * db);
+            ++counted;
+        }
+        return counted == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * static_cast<double>(counted));
+    }
 
     // RGBA for the quantiser; pixels marked in `transparent` become (0, 0, 0, 0).
     static std::vector<std::uint8_t> Rgba(const Picture& frame, const std::vector<std::uint8_t>& transparent)
@@ -267,13 +310,12 @@ std::unique_ptr<GifFrameReducer> MakeGifFrameReducer(GifQuality quality, bool di
 
 std::vector<std::uint8_t> GifChangeTracker::Unchanged(const Picture& frame) const
 {
-    std::vector<std::uint8_t> unchanged;
     if (represented_.Empty() || represented_.Width() != frame.Width() || represented_.Height() != frame.Height()) {
-        return unchanged;
+        return {};
     }
     const auto now = frame.Bytes();
     const auto before = represented_.Bytes();
-    unchanged.resize(now.size() / 3);
+    std::vector<std::uint8_t> unchanged(now.size() / 3);
     for (std::size_t i = 0; i < unchanged.size(); ++i) {
         const int db = std::abs(now[i * 3] - before[i * 3]);
         const int dg = std::abs(now[i * 3 + 1] - before[i * 3 + 1]);

@@ -237,6 +237,39 @@ TEST(AnimatedGif, DitheringKeepsTheToneThatTheNearestColourLoses)
     }
 }
 
+// A ramp of 200 levels in a hue of its own per frame: 1200 colours in the clip, 200 in a frame.
+Picture HueRamp(int hue)
+{
+    static constexpr int kMix[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    Picture picture(200, 6, PixelLayout::Bgr24);
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            const auto level = static_cast<std::uint8_t>(50 + x);
+            p[2] = static_cast<std::uint8_t>(kMix[hue][0] * level);
+            p[1] = static_cast<std::uint8_t>(kMix[hue][1] * level);
+            p[0] = static_cast<std::uint8_t>(kMix[hue][2] * level);
+        }
+    }
+    return picture;
+}
+
+TEST(AnimatedGif, BestQualityGivesAFrameThatTheClipsColoursMissAPaletteOfItsOwn)
+{
+    // One palette for the whole clip cannot hold its 1200 colours; each frame alone fits in 256,
+    // so every frame must come back exactly.
+    std::vector<Picture> frames;
+    for (int hue = 0; hue < 6; ++hue) {
+        frames.push_back(HueRamp(hue));
+    }
+    PictureOptions options = GifOptions(GifQuality::BestQuality, false, "0.1");
+    const GifFile gif = Assemble(GifQuality::BestQuality, false, frames, options);
+    ASSERT_EQ(gif.Frames.size(), frames.size());
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        EXPECT_EQ(gif_test::ShownPicture(gif, n), frames[n]) << "frame " << n;
+    }
+}
+
 TEST(AnimatedGif, IdenticalFramesBecomeOneLongerFrame)
 {
     PictureOptions options = GifOptions(GifQuality::Web216, false, "0.2");
