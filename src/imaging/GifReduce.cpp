@@ -7,6 +7,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -105,8 +106,10 @@ public:
         }
         // The colours of the whole clip may not suit this frame (a fade, a cut, a colour sweep):
         // a palette of its own wins when it is clearly closer.
+        // Both candidates at once: they share nothing but the frame, which neither changes.
+        auto ownPalette = std::async(std::launch::async, [&] { return QuantizeOwn(rgba, width, height, overCanvas); });
         Remapped common = RemapShared(rgba, width, height);
-        Remapped own = QuantizeOwn(rgba, width, height, overCanvas);
+        Remapped own = ownPalette.get();
         if (own.Error * kOwnPaletteMargin < common.Error) {
             common = std::move(own);
         }
