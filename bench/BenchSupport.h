@@ -2,11 +2,15 @@
 #pragma once
 
 // What the benchmark programs share: running a reference program (ffmpeg, cjpeg) with an argument
-// list, never through a shell.
+// list, never through a shell, and the 1080p test clip they decode.
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,56 @@ inline bool RunProgram(const std::vector<std::string>& arguments)
         return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same, throwing when the program cannot run or fails.
+inline void RunOrThrow(const std::vector<std::string>& arguments)
+{
+    if (!RunProgram(arguments)) {
+        throw std::runtime_error("the " + arguments.front() + " program failed");
+    }
+}
+
+// Wall-clock seconds of one run of a program, process start included; throws when it fails.
+inline double SecondsToRun(const std::vector<std::string>& arguments)
+{
+    const auto start = std::chrono::steady_clock::now();
+    RunOrThrow(arguments);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline constexpr int kClipRate = 25;
+inline constexpr int kKeyFrameInterval = 10 * kClipRate;
+
+// FFmpeg's moving test pattern as 1920x1080 H.264 at 25 frames per second, `seconds` long, with a
+// key frame every 10 s and none in between. Made on first use under the temporary folder and
+// kept there for later runs; a clip that could not be made completely is never left under its
+// name.
+inline const std::string& TestClip1080p(int seconds)
+{
+    static std::map<int, std::string> made;
+    if (const auto found = made.find(seconds); found != made.end()) {
+        return found->second;
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "velmora-bench-cache";
+    fs::create_directories(folder);
+    const std::string name = "testsrc2-1080p25-" + std::to_string(seconds) + "s-gop10s";
+    const fs::path clip = folder / (name + ".mp4");
+    if (!fs::exists(clip)) {
+        const fs::path partial = folder / (name + ".partial.mp4");
+        if (!RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc2=size=1920x1080:rate=" + std::to_string(kClipRate), "-t", std::to_string(seconds),
+                         "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g",
+                         std::to_string(kKeyFrameInterval), "-keyint_min", std::to_string(kKeyFrameInterval),
+                         "-sc_threshold", "0", partial.string()})) {
+            std::error_code ignored;
+            fs::remove(partial, ignored);
+            throw std::runtime_error("the ffmpeg program could not make the clip");
+        }
+        fs::rename(partial, clip);
+    }
+    return made.emplace(seconds, clip.string()).first->second;
 }
 
 } // namespace velmora::bench

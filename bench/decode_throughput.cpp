@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,49 +25,12 @@
 namespace {
 
 constexpr int kClipSeconds = 6;
-constexpr int kClipRate = 25;
 
-using velmora::bench::RunProgram;
+using velmora::bench::kClipRate;
+using velmora::bench::SecondsToRun;
+using velmora::bench::TestClip1080p;
 
-class BenchClip {
-public:
-    BenchClip()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a folder for the clip");
-        }
-        folder_ = pattern;
-        path_ = (folder_ / "clip-1080p.mp4").string();
-        const bool made = RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
-                                      "-i", "testsrc2=size=1920x1080:rate=" + std::to_string(kClipRate), "-t",
-                                      std::to_string(kClipSeconds), "-c:v", "libx264", "-preset", "veryfast",
-                                      "-pix_fmt", "yuv420p", path_});
-        if (!made) {
-            std::filesystem::remove_all(folder_);
-            throw std::runtime_error("the ffmpeg program could not make the clip");
-        }
-    }
-    ~BenchClip()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    BenchClip(const BenchClip&) = delete;
-    BenchClip& operator=(const BenchClip&) = delete;
-
-    const std::string& Path() const { return path_; }
-
-private:
-    std::filesystem::path folder_;
-    std::string path_;
-};
-
-const BenchClip& Clip()
-{
-    static const BenchClip clip;
-    return clip;
-}
+const std::string& Clip() { return TestClip1080p(kClipSeconds); }
 
 double DecodeWithVelmora(const std::string& clip, int threads, std::int64_t& frames)
 {
@@ -87,12 +48,8 @@ double DecodeWithVelmora(const std::string& clip, int threads, std::int64_t& fra
 
 double DecodeWithFfmpegProgram(const std::string& clip, int threads)
 {
-    const auto start = std::chrono::steady_clock::now();
-    if (!RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-threads", std::to_string(threads),
-                     "-i", clip, "-f", "null", "-"})) {
-        throw std::runtime_error("the ffmpeg program failed");
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return SecondsToRun({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-threads", std::to_string(threads),
+                         "-i", clip, "-f", "null", "-"});
 }
 
 struct Totals {
@@ -112,7 +69,7 @@ std::map<int, Totals>& TotalsByThreads()
 void DecodeAgainstFfmpeg(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
-    const std::string& clip = Clip().Path();
+    const std::string& clip = Clip();
     Totals& totals = TotalsByThreads()[threads];
     std::int64_t frames = 0;
     bool ffmpegFirst = false;

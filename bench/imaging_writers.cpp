@@ -9,13 +9,12 @@
 //   filters   libswscale, BGR24 to BGR24, same kernel
 // Targets: JPEG <= 1.1 x cjpeg, filters <= 1.5 x libswscale, PNG <= 0.5 x FFmpeg's level-9 Paeth
 // time at no larger file. Prints "RATIO" lines and exits non-zero when a target is missed.
+#include "BenchSupport.h"
 #include "imaging/EncoderSupport.h"
 #include "imaging/Palette.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 
-#include <QProcess>
-#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +39,7 @@ extern "C" {
 
 namespace {
 
+using velmora::bench::RunOrThrow;
 using velmora::imaging::IndexedPicture;
 using velmora::imaging::Picture;
 using velmora::imaging::PictureOptions;
@@ -61,20 +61,12 @@ double MedianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-void RunOrThrow(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
-}
-
 // A decoded 1080p video frame: FFmpeg's test pattern with film-like noise, through MPEG-4.
 Picture DecodedFrame(const fs::path& folder)
 {
     const fs::path clip = folder / "bench.mp4";
-    RunOrThrow("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25,noise=alls=12:allf=t+u", "-frames:v", "3",
-                          "-c:v", "mpeg4", "-q:v", "3", "-y", QString::fromStdString(clip.string())});
+    RunOrThrow({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25,noise=alls=12:allf=t+u",
+                "-frames:v", "3", "-c:v", "mpeg4", "-q:v", "3", "-y", clip.string()});
     velmora::media::FfmpegDecoder decoder;
     if (!decoder.LoadFile(clip.string()) || !decoder.Decode() || !decoder.Decode())
         throw std::runtime_error("cannot decode the benchmark clip");
@@ -249,8 +241,8 @@ int main()
             options.JpegQuality = quality;
             const fs::path cjpegOut = folder / "cjpeg.jpg";
             const Reference cjpeg{"cjpeg", [&] {
-                                      RunOrThrow("cjpeg", {"-quality", QString::number(quality), "-outfile",
-                                                           QString::fromStdString(cjpegOut.string()), QString::fromStdString(ppm.string())});
+                                      RunOrThrow({"cjpeg", "-quality", std::to_string(quality), "-outfile",
+                                                  cjpegOut.string(), ppm.string()});
                                       return WriteFileSize(cjpegOut);
                                   }};
             Report("JPEG q" + std::to_string(quality), 7, writeOurs(options, "a.jpg"), &cjpeg, 1.1);

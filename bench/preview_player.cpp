@@ -22,8 +22,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,51 +45,12 @@ using Clock = std::chrono::steady_clock;
 // The Display area of the main window at its design client size 903 x 669: the window less the
 // top bar (34) and the bottom bar (189).
 constexpr DisplaySize kDesignDisplay{903, 669 - 34 - 189};
-constexpr std::int64_t kClipSeconds = 40;
+constexpr int kClipSeconds = 40;
+using bench::kClipRate;
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Runs a program with an argument list; throws when it cannot run or fails.
-void RunProgram(const std::vector<std::string>& arguments)
-{
-    if (!velmora::bench::RunProgram(arguments)) {
-        throw std::runtime_error(arguments.front() + " failed");
-    }
-}
-
-// A 1080p H.264 clip at 25 frames per second with a key frame every 10 s and none in between.
-class BenchClip {
-public:
-    BenchClip()
-    {
-        folder_ = fs::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-        path_ = folder_ / "clip1080.mp4";
-        RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                    "testsrc2=size=1920x1080:rate=25:duration=" + std::to_string(kClipSeconds), "-c:v",
-                    "libx264", "-preset", "veryfast", "-g", "250", "-keyint_min", "250", "-sc_threshold", "0",
-                    "-pix_fmt", "yuv420p", path_.string()});
-    }
-    ~BenchClip()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    BenchClip(const BenchClip&) = delete;
-    BenchClip& operator=(const BenchClip&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path folder_;
-    fs::path path_;
-};
-
-const BenchClip& Clip()
-{
-    static const BenchClip clip;
-    return clip;
-}
+const std::string& ClipPath() { return bench::TestClip1080p(kClipSeconds); }
 
 // A window that has no events: waiting is sleeping, drawing is keeping the picture.
 class BenchHost final : public IPreviewHost {
@@ -134,12 +93,12 @@ private:
 
 void LoadState(media::IVideoDecoder& decoder, VideoState& state)
 {
-    if (!decoder.LoadFile(Clip().Path().string())) {
+    if (!decoder.LoadFile(ClipPath())) {
         throw std::runtime_error("cannot open the benchmark clip: " + decoder.LastErrMsg());
     }
     state.DurationUs = decoder.FileDurationUs();
-    state.FramesPerSecond = 25;
-    state.FrameCount = kClipSeconds * 25;
+    state.FramesPerSecond = kClipRate;
+    state.FrameCount = std::int64_t{kClipSeconds} * kClipRate;
     state.FrameDurationUs = state.DurationUs / state.FrameCount;
     state.EndPointUs = state.DurationUs;
 }
@@ -212,7 +171,7 @@ void BM_PreviewSeek(benchmark::State& bench)
     Preview preview(counting, state, host);
 
     media::FfmpegDecoder bare;
-    if (!bare.LoadFile(Clip().Path().string())) {
+    if (!bare.LoadFile(ClipPath())) {
         bench.SkipWithError("cannot open the clip twice");
         return;
     }

@@ -19,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,35 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kClipSeconds = 60;
-constexpr int kClipRate = 25;
-constexpr int kKeyFrameInterval = 10 * kClipRate;
 
-using velmora::bench::RunProgram;
+using velmora::bench::SecondsToRun;
 
-// The clip, made on first use and kept under the temporary folder.
-const std::string& ClipPath()
-{
-    static const std::string path = [] {
-        const fs::path folder = fs::temp_directory_path() / "velmora-bench-cache";
-        fs::create_directories(folder);
-        const fs::path clip = folder / "run-60s-1080p-gop10s.mp4";
-        if (!fs::exists(clip)) {
-            const fs::path partial = folder / "run-60s-1080p-gop10s.partial.mp4";
-            const bool made = RunProgram(
-                {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc2=size=1920x1080:rate=" + std::to_string(kClipRate), "-t", std::to_string(kClipSeconds),
-                 "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", std::to_string(kKeyFrameInterval),
-                 "-keyint_min", std::to_string(kKeyFrameInterval), "-sc_threshold", "0", partial.string()});
-            if (!made) {
-                fs::remove(partial);
-                throw std::runtime_error("the ffmpeg program could not make the clip");
-            }
-            fs::rename(partial, clip);
-        }
-        return clip.string();
-    }();
-    return path;
-}
+const std::string& ClipPath() { return velmora::bench::TestClip1080p(kClipSeconds); }
 
 // A folder for one side's pictures, emptied before every use and removed at the end.
 class OutputFolder {
@@ -184,11 +157,7 @@ double RunWithFfmpeg(const Case& c, const fs::path& output)
     }
     arguments.push_back(std::to_string(c.Pictures));
     arguments.push_back((output / "picture%04d.jpg").string());
-    const auto start = std::chrono::steady_clock::now();
-    if (!RunProgram(arguments)) {
-        throw std::runtime_error("the ffmpeg program failed");
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return SecondsToRun(arguments);
 }
 
 struct Totals {
