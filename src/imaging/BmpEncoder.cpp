@@ -38,12 +38,7 @@ std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveP
     w.U32(2835);
     w.U32(static_cast<std::uint32_t>(indexed.palette.size()));
     w.U32(0);
-    for (const Rgb& c : indexed.palette) {
-        w.U8(c.B);
-        w.U8(c.G);
-        w.U8(c.R);
-        w.U8(0);
-    }
+    PutBgrxPalette(w, indexed.palette);
 
     for (int y = height - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();

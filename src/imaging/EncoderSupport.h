@@ -49,6 +49,18 @@ private:
     std::vector<std::uint8_t>& out_;
 };
 
+// The colour table of a device-independent bitmap (BMP, and the images inside an icon): blue,
+// green, red and a reserved zero byte per colour.
+inline void PutBgrxPalette(ByteWriter& w, const std::vector<Rgb>& palette)
+{
+    for (const Rgb& c : palette) {
+        w.U8(c.B);
+        w.U8(c.G);
+        w.U8(c.R);
+        w.U8(0);
+    }
+}
+
 // Bytes of one row of a device-independent bitmap (BMP, and the images inside an icon): rows are
 // padded to whole 32-bit words.
 inline std::size_t PaddedRowBytes(int width, int bits)

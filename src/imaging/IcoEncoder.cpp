@@ -82,12 +82,7 @@ std::vector<std::uint8_t> IcoEncoder::Encode(const Picture& source, const SavePa
     w.U32(0);
     w.U32(0);
     w.U32(0);
-    for (const Rgb& c : indexed.palette) {
-        w.U8(c.B);
-        w.U8(c.G);
-        w.U8(c.R);
-        w.U8(0);
-    }
+    PutBgrxPalette(w, indexed.palette);
 
     for (int y = height - 1; y >= 0; --y) {
         const std::size_t start = out.size();
