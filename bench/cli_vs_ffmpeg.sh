@@ -9,20 +9,23 @@
 # Each pair runs ROUNDS times (default 3) in alternating order; the script prints the summed wall
 # times and their ratio per case, and exits non-zero when a ratio is above its target.
 #
-# Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build-cli-rel/src/velmora-cli)
+# Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build/bench/src/velmora-cli, which
+# bench/run-all.sh builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cli="${1:-build-cli-rel/src/velmora-cli}"
+cli="${1:-build/bench/src/velmora-cli}"
 rounds="${ROUNDS:-3}"
 [ -x "$cli" ] || { echo "velmora-cli not found at $cli (build the release folder first)" >&2; exit 1; }
 
 cache="${TMPDIR:-/tmp}/velmora-bench-cache"
-clip="$cache/run-60s-1080p-gop10s.mp4"
+# The same clip, under the same name, as the benchmark programs make (bench/BenchSupport.h).
+clip="$cache/testsrc2-1080p25-60s-gop10s.mp4"
 mkdir -p "$cache"
 if [ ! -f "$clip" ]; then
   ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 60 \
-    -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 "$cache/partial.mp4"
-  mv "$cache/partial.mp4" "$clip"
+    -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 \
+    "$cache/testsrc2-1080p25-60s-gop10s.partial.mp4"
+  mv "$cache/testsrc2-1080p25-60s-gop10s.partial.mp4" "$clip"
 fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/velmora-cli-bench-XXXXXX")"

@@ -3,7 +3,9 @@
 # Builds the release configuration with the benchmarks and runs every benchmark program.
 # Each program prints its own figures and "RATIO" lines against its reference; a program that
 # misses its target exits non-zero, and this script then exits non-zero too (after running all).
-# The build folder can be chosen with VELMORA_BENCH_BUILD (default: build/bench).
+# The build folder can be chosen with VELMORA_BENCH_BUILD (default: build/bench). The GIF
+# comparison with gifski needs its npm package: installed here when npm is there (Debian's npm
+# package; not part of scripts/setup.sh, which installs what building and testing need).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build="${VELMORA_BENCH_BUILD:-build/bench}"
@@ -13,7 +15,12 @@ targets=()
 for source in bench/*.cpp; do
   targets+=("bench_$(basename "$source" .cpp)")
 done
-cmake --build "$build" -j2 --target "${targets[@]}" || exit 1
+cmake --build "$build" -j2 --target "${targets[@]}" velmora-cli || exit 1
+if command -v npm > /dev/null; then
+  bench/gif_gifski.sh > /dev/null || echo "gifski could not be installed; its comparison is left out"
+else
+  echo "npm is missing (sudo apt-get install npm): the comparison with gifski is left out"
+fi
 
 status=0
 log="$(mktemp)"
@@ -24,6 +31,9 @@ for program in "$build"/bench/bench_*; do
   "$program" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
+echo "== cli_vs_ffmpeg.sh"
+bench/cli_vs_ffmpeg.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 echo "== ratios"
 grep '^RATIO' "$log" || echo "(no ratios printed)"
 exit "$status"

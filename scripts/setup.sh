@@ -15,7 +15,7 @@ packages=(
   libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth imagemagick
   fonts-liberation fonts-dejavu-core
 )
 
