@@ -258,7 +258,7 @@ VELMORA_INLINE_INTO_KERNEL void Noise(Picture& picture)
 }
 
 template <int Bpp>
-VELMORA_INLINE_INTO_KERNEL void ApplyPointwise(PictureEffect effect, Picture& picture, EffectVariant variant)
+VELMORA_INLINE_INTO_KERNEL void ApplyPointwise(PictureEffect effect, Picture& picture)
 {
     std::uint8_t* bytes = picture.Bytes().data();
     const std::size_t count = PixelCount(picture);
@@ -267,7 +267,9 @@ VELMORA_INLINE_INTO_KERNEL void ApplyPointwise(PictureEffect effect, Picture& pi
         BlackWhite<Bpp>(bytes, count);
         break;
     case PictureEffect::GrayScale:
-        if (variant == EffectVariant::Frame) {
+        // The preview's and encoder's 32-bit frames use the equal-thirds grey, the 24-bit working
+        // picture the 21/71/8 weights (see ApplyPictureEffect in the header).
+        if constexpr (Bpp == 4) {
             GrayThirds<Bpp>(bytes, count);
         } else {
             GrayWeighted<Bpp>(bytes, count);
@@ -292,14 +294,14 @@ VELMORA_INLINE_INTO_KERNEL void ApplyPointwise(PictureEffect effect, Picture& pi
     }
 }
 
-VELMORA_VECTOR_KERNEL void ApplyPointwiseFrame(PictureEffect effect, Picture& picture, EffectVariant variant)
+VELMORA_VECTOR_KERNEL void ApplyPointwiseFrame(PictureEffect effect, Picture& picture)
 {
-    ApplyPointwise<4>(effect, picture, variant);
+    ApplyPointwise<4>(effect, picture);
 }
 
-VELMORA_VECTOR_KERNEL void ApplyPointwiseWorking(PictureEffect effect, Picture& picture, EffectVariant variant)
+VELMORA_VECTOR_KERNEL void ApplyPointwiseWorking(PictureEffect effect, Picture& picture)
 {
-    ApplyPointwise<3>(effect, picture, variant);
+    ApplyPointwise<3>(effect, picture);
 }
 
 } // namespace
@@ -339,11 +341,10 @@ void ApplyPictureEffect(PictureEffect effect, Picture& picture)
     default:
         break;
     }
-    const EffectVariant variant = EffectVariantOf(picture.Layout());
     if (picture.Layout() == PixelLayout::Bgrx32) {
-        ApplyPointwiseFrame(effect, picture, variant);
+        ApplyPointwiseFrame(effect, picture);
     } else {
-        ApplyPointwiseWorking(effect, picture, variant);
+        ApplyPointwiseWorking(effect, picture);
     }
 }
 

@@ -14,23 +14,15 @@ enum class PictureEffect { None, BlackWhite, GrayScale, Emboss, Invert, Blur, Sh
 
 inline constexpr int PictureEffectCount = 12;
 
-// Where an effect is applied. The two differ only in the grey formula of "GrayScale": the preview
-// and the encoder's frames (32-bit BGRX) use the equal-thirds table with its grey ramp, the
-// working picture of the run and the capture (24-bit BGR) the 21/71/8 weights.
-enum class EffectVariant { Frame, Picture };
-
-constexpr EffectVariant EffectVariantOf(imaging::PixelLayout layout)
-{
-    return layout == imaging::PixelLayout::Bgrx32 ? EffectVariant::Frame : EffectVariant::Picture;
-}
-
 // "None", "Black/White", "GrayScale", ... ; nullopt for an unknown caption (which changes nothing).
 // Captions compare exactly and case-sensitively.
 std::optional<PictureEffect> EffectFromCaption(std::string_view caption);
 std::string_view EffectCaption(PictureEffect effect);
 
-// Applies the effect in place. A 32-bit BGRX picture gets the preview's variant, a 24-bit BGR
-// picture the working picture's variant. The fourth byte of a 32-bit pixel is left as it was.
+// Applies the effect in place. The pixel layout tells where the picture is used, and the two
+// differ only in the grey formula of "GrayScale": the preview and the encoder's frames (32-bit
+// BGRX) use the equal-thirds table with its grey ramp, the working picture of the run and the
+// capture (24-bit BGR) the 21/71/8 weights. The fourth byte of a 32-bit pixel is left as it was.
 // An empty picture is left alone. Safe to call from several threads on different pictures.
 void ApplyPictureEffect(PictureEffect effect, imaging::Picture& picture);
 // By caption; an unknown caption leaves the picture unchanged.
