@@ -5,12 +5,12 @@
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
 #include "media/VideoDecoder.h"
+#include "video/PlayerSeekBar.h"
 #include "video/Preview.h"
 #include "video/Rounding.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -37,15 +37,6 @@ std::int64_t RoundToInt64(double value)
         return -static_cast<std::int64_t>(kLimit);
     }
     return RoundHalfEven(value);
-}
-
-int StripWidth(std::int64_t timeUs, std::int64_t durationUs, int barWidth)
-{
-    if (durationUs <= 0) {
-        return 0;
-    }
-    const double width = static_cast<double>(timeUs) / static_cast<double>(durationUs) * barWidth;
-    return static_cast<int>(std::clamp<std::int64_t>(RoundToInt64(width), 0, barWidth));
 }
 
 bool IsAnimatedGif(const RunSettings& settings)
@@ -105,8 +96,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
     preview_.MYSeek(state_.StartPointUs);
-    state_.CurrentFrame = RoundHalfEven(static_cast<double>(state_.StartPointUs) / 1'000'000.0 *
-                                        static_cast<double>(state_.FramesPerSecond));
+    state_.CurrentFrame = FrameOfTime(state_.StartPointUs, state_.FramesPerSecond);
 
     host_.LockInterface();
     RunSettings settings = requested;
@@ -122,7 +112,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     Converting_ = false;
     host_.SetProgressLabel(false, 0);
     host_.UnlockInterface();
-    host_.SetProgressStrip(StripWidth(rememberedPositionUs, state_.DurationUs, host_.ProgressBarWidth()));
+    host_.SetProgressStrip(ProgressStripWidth(rememberedPositionUs, state_.DurationUs, host_.ProgressBarWidth()));
     return report;
 }
 
