@@ -105,7 +105,7 @@ FfmpegDecoder::~FfmpegDecoder() = default;
 
 bool FfmpegDecoder::LibrariesLoaded() const
 {
-    return MediaLibrariesStatus().Ok;
+    return DecodingLibrariesStatus().Ok;
 }
 
 void FfmpegDecoder::SetError(const std::string& what, int code)

@@ -26,7 +26,7 @@ void CheckMajor(LibraryCheckResult& result, const char* name, unsigned runtimeVe
 
 } // namespace
 
-LibraryCheckResult CheckMediaLibraries()
+LibraryCheckResult CheckDecodingLibraries()
 {
     LibraryCheckResult result;
     result.Ok = true;
@@ -34,6 +34,12 @@ LibraryCheckResult CheckMediaLibraries()
     CheckMajor(result, "libavcodec", avcodec_version(), LIBAVCODEC_VERSION_MAJOR);
     CheckMajor(result, "libavformat", avformat_version(), LIBAVFORMAT_VERSION_MAJOR);
     CheckMajor(result, "libswscale", swscale_version(), LIBSWSCALE_VERSION_MAJOR);
+    return result;
+}
+
+LibraryCheckResult CheckMediaLibraries()
+{
+    LibraryCheckResult result = CheckDecodingLibraries();
     CheckMajor(result, "libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR);
     CheckMajor(result, "libavfilter", avfilter_version(), LIBAVFILTER_VERSION_MAJOR);
     if (avcodec_find_encoder(AV_CODEC_ID_GIF) == nullptr) {
@@ -50,6 +56,12 @@ LibraryCheckResult CheckMediaLibraries()
 const LibraryCheckResult& MediaLibrariesStatus()
 {
     static const LibraryCheckResult status = CheckMediaLibraries();
+    return status;
+}
+
+const LibraryCheckResult& DecodingLibrariesStatus()
+{
+    static const LibraryCheckResult status = CheckDecodingLibraries();
     return status;
 }
 

@@ -14,10 +14,18 @@ struct LibraryCheckResult {
 
 // Checks the FFmpeg libraries found at run time: each must have the major version the program was
 // built against (a different major version has a different binary interface), and the GIF
-// encoder and the GIF muxer must be present for the animated-GIF path.
+// encoder and the GIF muxer must be present for the animated-GIF path. The program checks this
+// once at start-up.
 LibraryCheckResult CheckMediaLibraries();
 
 // The same check, done once per process and remembered.
 const LibraryCheckResult& MediaLibrariesStatus();
+
+// Only what decoding a video needs: the major versions of libavutil, libavcodec, libavformat and
+// libswscale. A missing GIF writer must not stop videos from opening.
+LibraryCheckResult CheckDecodingLibraries();
+
+// The decoding check, done once per process and remembered.
+const LibraryCheckResult& DecodingLibrariesStatus();
 
 } // namespace velmora::media
