@@ -159,7 +159,11 @@ void RunEngine::main(RunSettings& settings, RunReport& report)
 void RunEngine::ShowProgress(std::int32_t done, std::int32_t total)
 {
     const int barWidth = host_.ProgressBarWidth();
-    const int width = static_cast<int>(RoundToInt64(static_cast<double>(barWidth) / total * done));
+    ShowProgressStrip(static_cast<int>(RoundToInt64(static_cast<double>(barWidth) / total * done)), barWidth);
+}
+
+void RunEngine::ShowProgressStrip(int width, int barWidth)
+{
     const int percent = barWidth > 0 ? static_cast<int>(RoundToInt64(static_cast<double>(width) / barWidth * 100.0)) : 0;
     host_.SetProgressStrip(width);
     host_.SetProgressLabel(true, percent);
@@ -266,9 +270,7 @@ void RunEngine::PictureLoop(RunSettings& settings, RunReport& report)
         };
         finishHost.FrameProgress = [this](int frame, int frameCount) {
             const int barWidth = host_.ProgressBarWidth();
-            const int width = imaging::GifFrameProgressWidth(barWidth, frame, frameCount);
-            host_.SetProgressStrip(width);
-            host_.SetProgressLabel(true, barWidth > 0 ? static_cast<int>(RoundToInt64(100.0 * width / barWidth)) : 0);
+            ShowProgressStrip(imaging::GifFrameProgressWidth(barWidth, frame, frameCount), barWidth);
         };
         finishHost.WriteProgress = [this](imaging::GifWriteStage stage, int percentDone) {
             const int barWidth = host_.ProgressBarWidth();

@@ -108,7 +108,10 @@ private:
     void PictureLoop(RunSettings& settings, RunReport& report);
     bool AdvanceToNextPicture(const RunSettings& settings);
     void FinishRun(RunSettings& settings, RunReport& report);
+    // The strip at `done` of `total` pictures, with its percentage.
     void ShowProgress(std::int32_t done, std::int32_t total);
+    // A strip `width` pixels wide on a bar `barWidth` wide, and the percentage it fills.
+    void ShowProgressStrip(int width, int barWidth);
 
     Preview& preview_;
     VideoState& state_;
