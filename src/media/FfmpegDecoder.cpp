@@ -8,7 +8,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -36,11 +35,6 @@ void FrameFreer::operator()(AVFrame* frame) const
 void PacketFreer::operator()(AVPacket* packet) const
 {
     av_packet_free(&packet);
-}
-
-void DictionaryFreer::operator()(AVDictionary* dictionary) const
-{
-    av_dict_free(&dictionary);
 }
 
 void ScalerFreer::operator()(SwsContext* context) const
@@ -140,13 +134,12 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
         SetError("cannot open " + path, AVERROR(ENOENT));
         return false;
     }
-    AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-    std::unique_ptr<AVDictionary, DictionaryFreer> options(rawOptions);
-    rawOptions = options.release();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* opened = nullptr;
-    int result = avformat_open_input(&opened, ("file:" + absolute.string()).c_str(), nullptr, &rawOptions);
-    options.reset(rawOptions);
+    int result = avformat_open_input(&opened, ("file:" + absolute.string()).c_str(), nullptr, &options);
+    // What the input did not take is left in the dictionary.
+    av_dict_free(&options);
     if (result < 0) {
         SetError("cannot open " + path, result);
         return false;
@@ -372,6 +365,14 @@ bool FfmpegDecoder::HasPicture() const
     return pictureReady_;
 }
 
+FfmpegDecoder::LayoutConverter& FfmpegDecoder::ConverterFor(imaging::PixelLayout layout) const
+{
+    static_assert(static_cast<std::size_t>(imaging::PixelLayout::Bgrx32) < kLayoutCount &&
+                      static_cast<std::size_t>(imaging::PixelLayout::Bgr24) < kLayoutCount,
+                  "every layout has a converter");
+    return converters_[static_cast<std::size_t>(layout)];
+}
+
 bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const
 {
     if (!pictureReady_ || frame_->width <= 0 || frame_->height <= 0) {
@@ -381,27 +382,28 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
     const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame_->format), fullRange);
     const AVPixelFormat targetFormat = layout == imaging::PixelLayout::Bgrx32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
 
-    SwsContext* scaler = sws_getCachedContext(scaler_.release(), frame_->width, frame_->height, sourceFormat,
-                                              frame_->width, frame_->height, targetFormat, SWS_BILINEAR, nullptr,
-                                              nullptr, nullptr);
-    scaler_.reset(scaler);
-    if (!scaler_) {
+    LayoutConverter& converter = ConverterFor(layout);
+    // The cached context is freed by sws_getCachedContext when it cannot be reused.
+    converter.scaler.reset(sws_getCachedContext(converter.scaler.release(), frame_->width, frame_->height,
+                                                sourceFormat, frame_->width, frame_->height, targetFormat,
+                                                SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!converter.scaler) {
         return false;
     }
     const int colorspace = frame_->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame_->colorspace;
     const int* sourceCoefficients = sws_getCoefficients(colorspace);
-    sws_setColorspaceDetails(scaler_.get(), sourceCoefficients, fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                             1, 0, 1 << 16, 1 << 16);
+    sws_setColorspaceDetails(converter.scaler.get(), sourceCoefficients, fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
     // Converted into a spare buffer that is swapped with the target only when complete, so a failure
     // leaves the target as it was; the buffers change places and are reused from picture to picture.
-    imaging::Picture& converted = spareBitmap_;
+    imaging::Picture& converted = converter.spare;
     if (converted.Width() != frame_->width || converted.Height() != frame_->height || converted.Layout() != layout) {
         converted = imaging::Picture(frame_->width, frame_->height, layout);
     }
     std::array<std::uint8_t*, 4> planes{converted.Row(0), nullptr, nullptr, nullptr};
     std::array<int, 4> strides{static_cast<int>(converted.Stride()), 0, 0, 0};
-    const int rows = sws_scale(scaler_.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
+    const int rows = sws_scale(converter.scaler.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
                                strides.data());
     if (rows != frame_->height) {
         return false;

@@ -3,12 +3,13 @@
 
 #include "media/VideoDecoder.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 struct AVCodecContext;
-struct AVDictionary;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
@@ -27,9 +28,6 @@ struct FrameFreer {
 };
 struct PacketFreer {
     void operator()(AVPacket* packet) const;
-};
-struct DictionaryFreer {
-    void operator()(AVDictionary* dictionary) const;
 };
 struct ScalerFreer {
     void operator()(SwsContext* context) const;
@@ -76,15 +74,23 @@ private:
     void SetError(const std::string& what, int code);
     std::int64_t FramePtsUs() const;
 
+    // Converter from the codec's pixel format to one bitmap layout, with the buffer it converts
+    // into. Each layout keeps its own, so callers that alternate layouts (32-bit for the preview,
+    // 24-bit for the run) do not rebuild them picture by picture.
+    struct LayoutConverter {
+        // Rebuilt only when the picture's size or format changes.
+        std::unique_ptr<SwsContext, ScalerFreer> scaler;
+        imaging::Picture spare; // conversion buffer, reused from picture to picture
+    };
+    static constexpr std::size_t kLayoutCount = 2; // Bgrx32, Bgr24
+    LayoutConverter& ConverterFor(imaging::PixelLayout layout) const;
+
     int threadCount_ = 0;
     std::unique_ptr<AVFormatContext, FormatContextCloser> format_;
     std::unique_ptr<AVCodecContext, CodecContextFreer> codec_;
     std::unique_ptr<AVFrame, FrameFreer> frame_;
     std::unique_ptr<AVPacket, PacketFreer> packet_;
-    // Converter from the codec's pixel format to the bitmap layout, rebuilt only when the
-    // picture's size or format changes.
-    mutable std::unique_ptr<SwsContext, ScalerFreer> scaler_;
-    mutable imaging::Picture spareBitmap_; // conversion buffer, reused from picture to picture
+    mutable std::array<LayoutConverter, kLayoutCount> converters_; // indexed by PixelLayout
 
     int videoStream_ = -1;
     bool pictureReady_ = false;
