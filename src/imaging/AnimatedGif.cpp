@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
-#include "imaging/WorkingPicture.h"
 
 #include "imaging/GifAssembly.h"
+#include "imaging/GifStream.h"
+#include "imaging/WorkingPicture.h"
 
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
-#include <string>
-#include <system_error>
 #include <utility>
 
 namespace velmora::imaging {
@@ -38,7 +34,11 @@ public:
             return GifFrameResult::Added;
         }
         const GifDelay delay = ParseGifDelay(options.AniDelayText);
-        assembler_.Add(PlaceOnScreen(picture, width_, height_), delay.Hundredths);
+        if (FitsScreen(picture, width_, height_)) {
+            assembler_.Add(picture, delay.Hundredths);
+        } else {
+            assembler_.Add(PlaceOnScreen(picture, width_, height_), delay.Hundredths);
+        }
         options.AniDelayText = delay.Text;
         ++added_;
         return GifFrameResult::Added;
@@ -83,7 +83,6 @@ public:
     }
 
     int FrameCount() const { return added_; }
-    GifQuality Quality() const { return quality_; }
 
 private:
     void RequireOpen() const
@@ -111,7 +110,7 @@ private:
 
 AnimatedGif::AnimatedGif(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation)
 {
-    if (width < 1 || height < 1 || width > 65535 || height > 65535) {
+    if (width < 1 || height < 1 || width > kGifMaxSide || height > kGifMaxSide) {
         throw std::invalid_argument("animated GIF size outside 1..65535");
     }
     impl_ = std::make_unique<Impl>(quality, dither, width, height, optimisation);
@@ -148,7 +147,6 @@ std::vector<std::uint8_t> AnimatedGif::FinishToBytes(PictureOptions& options, co
 
 int AnimatedGif::FrameCount() const { return impl_->FrameCount(); }
 
-GifQuality AnimatedGif::Quality() const { return impl_->Quality(); }
 
 std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, int width, int height)
 {

@@ -107,7 +107,6 @@ public:
     std::vector<std::uint8_t> FinishToBytes(PictureOptions& options, const GifFinishHost& host);
 
     int FrameCount() const;
-    GifQuality Quality() const;
 
 private:
     class Impl;

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
-#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -95,10 +93,10 @@ std::optional<GifFramePlan> BuildPlan(const Rect& rect, int screenWidth, const R
     if (anyTransparent) {
         plan.TransparentIndex = static_cast<int>(plan.Colors.size());
     }
-    plan.Indices.resize(chosen.size());
-    for (std::size_t n = 0; n < chosen.size(); ++n) {
-        plan.Indices[n] = chosen[n] == kTransparent ? static_cast<std::uint8_t>(plan.TransparentIndex)
-                                                    : compact[static_cast<std::size_t>(chosen[n])];
+    plan.Indices.reserve(chosen.size());
+    for (const int index : chosen) {
+        plan.Indices.push_back(index == kTransparent ? static_cast<std::uint8_t>(plan.TransparentIndex)
+                                                     : compact[static_cast<std::size_t>(index)]);
     }
     return plan;
 }
@@ -113,7 +111,7 @@ std::size_t PlanSize(const GifFramePlan& plan)
 
 Picture PlaceOnScreen(const Picture& picture, int width, int height)
 {
-    if (picture.Width() == width && picture.Height() == height && picture.Layout() == PixelLayout::Bgr24) {
+    if (FitsScreen(picture, width, height)) {
         return picture;
     }
     Picture screen(width, height, PixelLayout::Bgr24);
@@ -134,9 +132,7 @@ GifAssembler::GifAssembler(int width, int height, std::unique_ptr<GifFrameReduce
     : width_(width), height_(height), reducer_(std::move(reducer)), optimisation_(optimisation),
       tracker_(kGifUnchangedTolerance)
 {
-    canvas_.Width = width;
-    canvas_.Height = height;
-    canvas_.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgb{});
+    canvas_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Rgb{});
 }
 
 void GifAssembler::Add(const Picture& frame, int delayHundredths)
@@ -146,9 +142,8 @@ void GifAssembler::Add(const Picture& frame, int delayHundredths)
     }
     const bool optimise = optimisation_ == GifOptimisation::Full;
     const std::vector<std::uint8_t> unchanged = optimise ? tracker_.Unchanged(frame) : std::vector<std::uint8_t>{};
-    static const GifCanvas kNothingShown{};
-    const ReducedGifFrame reduced = reducer_->Reduce(frame, unchanged, optimise ? canvas_ : kNothingShown);
-    if (reduced.Indices.size() != canvas_.Pixels.size() || reduced.Keep.size() != canvas_.Pixels.size() ||
+    const ReducedGifFrame reduced = reducer_->Reduce(frame, unchanged);
+    if (reduced.Indices.size() != canvas_.size() || reduced.Keep.size() != canvas_.size() ||
         reduced.Palette.empty() || reduced.Palette.size() > 256) {
         throw std::logic_error("colour reduction returned a frame of the wrong shape");
     }
@@ -160,8 +155,8 @@ void GifAssembler::Add(const Picture& frame, int delayHundredths)
 
 void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
 {
-    const bool merge = optimisation_ == GifOptimisation::Full && canvas_.Drawn;
-    const std::size_t count = canvas_.Pixels.size();
+    const bool merge = optimisation_ == GifOptimisation::Full && canvasDrawn_;
+    const std::size_t count = canvas_.size();
 
     // Per pixel: draws a colour the canvas does not show, shows the same colour, or keeps the canvas.
     enum : std::uint8_t { kDraw, kSame, kKeep };
@@ -175,7 +170,7 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
                     kind[i] = kKeep;
                     continue;
                 }
-                if (reduced.Palette[reduced.Indices[i]] == canvas_.Pixels[i]) {
+                if (reduced.Palette[reduced.Indices[i]] == canvas_[i]) {
                     kind[i] = kSame;
                     continue;
                 }
@@ -198,7 +193,7 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
         GifFramePlan carrier;
         carrier.Width = 1;
         carrier.Height = 1;
-        carrier.Colors = {canvas_.Pixels[0]};
+        carrier.Colors = {canvas_[0]};
         carrier.Indices = {0};
         carrier.DelayHundredths = delayHundredths;
         plans_.push_back(std::move(carrier));
@@ -218,7 +213,7 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
         if (kind[i] != kKeep) {
             return static_cast<int>(reduced.Indices[i]);
         }
-        const auto found = paletteIndex.find(Key(canvas_.Pixels[i]));
+        const auto found = paletteIndex.find(Key(canvas_[i]));
         return found == paletteIndex.end() ? kTransparent : found->second;
     };
 
@@ -235,8 +230,14 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
     }
     if (differs) {
         std::optional<GifFramePlan> opaque = BuildPlan(changed, width_, reduced, leastTransparent);
-        if (opaque && (!plan || PlanSize(*opaque) < PlanSize(*plan))) {
-            plan = std::move(opaque);
+        if (opaque) {
+            opaque->EncodedBytes = PlanSize(*opaque);
+            if (plan) {
+                plan->EncodedBytes = PlanSize(*plan);
+            }
+            if (!plan || opaque->EncodedBytes < plan->EncodedBytes) {
+                plan = std::move(opaque);
+            }
         }
     }
     if (!plan) {
@@ -246,10 +247,10 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
 
     for (std::size_t i = 0; i < count; ++i) {
         if (kind[i] == kDraw) {
-            canvas_.Pixels[i] = reduced.Palette[reduced.Indices[i]];
+            canvas_[i] = reduced.Palette[reduced.Indices[i]];
         }
     }
-    canvas_.Drawn = true;
+    canvasDrawn_ = true;
     plans_.push_back(std::move(*plan));
 }
 
@@ -303,7 +304,7 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
             stream.PutLoopExtension(0);
         }
         const std::vector<Rgb> local = TableOf(plan);
-        GifFrameControl control{plan.DelayHundredths, plan.TransparentIndex, true};
+        GifFrameControl control{plan.DelayHundredths, plan.TransparentIndex};
         if (shared) {
             std::vector<std::uint8_t> remapped(plan.Indices.size());
             std::array<std::uint8_t, 256> toGlobal{};
@@ -320,7 +321,8 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
             // on a frame of few colours: keep whichever is smaller.
             const GifImageBlock withGlobal = BlockOf(plan, remapped, {});
             const GifImageBlock withLocal = BlockOf(plan, plan.Indices, local);
-            if (EncodedImageSize(withGlobal, global) <= EncodedImageSize(withLocal, {})) {
+            const std::size_t localBytes = plan.EncodedBytes != 0 ? plan.EncodedBytes : EncodedImageSize(withLocal, {});
+            if (EncodedImageSize(withGlobal, global) <= localBytes) {
                 control.TransparentIndex = plan.TransparentIndex >= 0 ? globalTransparent : -1;
                 stream.PutControl(control);
                 stream.PutImage(withGlobal);

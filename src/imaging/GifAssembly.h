@@ -22,6 +22,8 @@ struct GifFramePlan {
     std::vector<std::uint8_t> Indices;
     int TransparentIndex = -1;
     int DelayHundredths = 0;
+    // Bytes of the image block with its own colour table, once measured (0: not yet).
+    std::size_t EncodedBytes = 0;
 };
 
 // Turns reduced frames into the frames of the stream and writes it.
@@ -55,12 +57,20 @@ private:
     std::unique_ptr<GifFrameReducer> reducer_;
     GifOptimisation optimisation_;
     GifChangeTracker tracker_;
-    GifCanvas canvas_;
+    // What a viewer shows after the frames so far, one colour per pixel of the screen.
+    std::vector<Rgb> canvas_;
+    bool canvasDrawn_ = false; // false before the first frame
     std::vector<GifFramePlan> plans_;
 };
 
 // A picture placed at the top-left corner of a width x height BGR24 screen: cut off where it is
 // larger, black where it is smaller.
 Picture PlaceOnScreen(const Picture& picture, int width, int height);
+
+// Whether a picture already is a width x height BGR24 screen, as PlaceOnScreen would make it.
+inline bool FitsScreen(const Picture& picture, int width, int height)
+{
+    return picture.Width() == width && picture.Height() == height && picture.Layout() == PixelLayout::Bgr24;
+}
 
 } // namespace velmora::imaging

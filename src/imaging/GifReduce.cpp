@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/GifReduce.h"
 
-extern "C" {
-#include <libimagequant.h>
-}
+#include "imaging/LiqSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,22 +13,6 @@ namespace velmora::imaging {
 
 namespace {
 
-struct LiqAttrDeleter {
-    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
-};
-struct LiqImageDeleter {
-    void operator()(liq_image* image) const { liq_image_destroy(image); }
-};
-struct LiqResultDeleter {
-    void operator()(liq_result* result) const { liq_result_destroy(result); }
-};
-struct LiqHistogramDeleter {
-    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
-};
-using LiqAttr = std::unique_ptr<liq_attr, LiqAttrDeleter>;
-using LiqImage = std::unique_ptr<liq_image, LiqImageDeleter>;
-using LiqResult = std::unique_ptr<liq_result, LiqResultDeleter>;
-using LiqHistogram = std::unique_ptr<liq_histogram, LiqHistogramDeleter>;
 
 std::size_t PixelCount(const Picture& picture)
 {
@@ -61,14 +43,14 @@ public:
         }
         Check(liq_set_speed(sharedAttr_.get(), kSpeed), "speed");
         Check(liq_set_max_colors(sharedAttr_.get(), 256), "colour count");
-        LiqHistogram histogram(liq_histogram_create(sharedAttr_.get()));
+        liq::Histogram histogram(liq_histogram_create(sharedAttr_.get()));
         if (!histogram) {
             throw std::runtime_error("colour quantiser could not make a histogram");
         }
         Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0), "transparent colour");
         for (const Picture& frame : frames) {
-            std::vector<std::uint8_t> rgba = Rgba(frame, {});
-            LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
+            const std::vector<std::uint8_t> rgba = liq::ToRgba(frame);
+            liq::Image image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
             if (!image) {
                 throw std::runtime_error("colour quantiser could not take the frame");
             }
@@ -80,13 +62,12 @@ public:
         Check(liq_set_dithering_level(shared_.get(), ditheringLevel_), "dithering level");
     }
 
-    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
-                           const GifCanvas& canvas) override
+    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) override
     {
         const int width = frame.Width();
         const int height = frame.Height();
         const std::size_t count = PixelCount(frame);
-        const bool overCanvas = canvas.Drawn && !unchanged.empty();
+        const bool overCanvas = !unchanged.empty();
 
         ReducedGifFrame reduced;
         if (overCanvas && std::all_of(unchanged.begin(), unchanged.end(), [](std::uint8_t u) { return u != 0; })) {
@@ -96,7 +77,7 @@ public:
             return reduced;
         }
 
-        const std::vector<std::uint8_t> rgba = Rgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
+        const std::vector<std::uint8_t> rgba = liq::ToRgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
         reduced.Keep = overCanvas ? unchanged : std::vector<std::uint8_t>(count, 0);
         if (!shared_) {
             Remapped own = QuantizeOwn(rgba, width, height, overCanvas);
@@ -134,7 +115,7 @@ private:
 
     Remapped RemapShared(const std::vector<std::uint8_t>& rgba, int width, int height)
     {
-        LiqImage image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
+        liq::Image image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
         if (!image) {
             throw std::runtime_error("colour quantiser could not take the frame");
         }
@@ -145,13 +126,13 @@ private:
     // get a transparent entry of their own, so every other colour goes to what changed.
     Remapped QuantizeOwn(const std::vector<std::uint8_t>& rgba, int width, int height, bool transparentSlot)
     {
-        LiqAttr attr(liq_attr_create());
+        liq::Attr attr(liq_attr_create());
         if (!attr) {
             throw std::runtime_error("colour quantiser unavailable");
         }
         Check(liq_set_speed(attr.get(), kSpeed), "speed");
         Check(liq_set_max_colors(attr.get(), 256), "colour count");
-        LiqImage image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+        liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
         if (!image) {
             throw std::runtime_error("colour quantiser could not take the frame");
         }
@@ -160,7 +141,7 @@ private:
         }
         liq_result* rawResult = nullptr;
         Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantisation");
-        LiqResult result(rawResult);
+        liq::Result result(rawResult);
         Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
         return Remap(result.get(), image.get(), rgba);
     }
@@ -170,7 +151,7 @@ private:
         Remapped remapped;
         remapped.Indices.resize(rgba.size() / 4);
         Check(liq_write_remapped_image(result, image, remapped.Indices.data(), remapped.Indices.size()), "remapping");
-        remapped.Palette = PaletteOf(result);
+        remapped.Palette = liq::PaletteOf(result);
         remapped.Error = MeanSquaredError(rgba, remapped);
         return remapped;
     }
@@ -195,37 +176,8 @@ private:
         return counted == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * static_cast<double>(counted));
     }
 
-    // RGBA for the quantiser; pixels marked in `transparent` become (0, 0, 0, 0).
-    static std::vector<std::uint8_t> Rgba(const Picture& frame, const std::vector<std::uint8_t>& transparent)
-    {
-        const std::size_t count = PixelCount(frame);
-        std::vector<std::uint8_t> rgba(count * 4);
-        const auto bgr = frame.Bytes();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!transparent.empty() && transparent[i]) {
-                continue;
-            }
-            rgba[i * 4 + 0] = bgr[i * 3 + 2];
-            rgba[i * 4 + 1] = bgr[i * 3 + 1];
-            rgba[i * 4 + 2] = bgr[i * 3];
-            rgba[i * 4 + 3] = 255;
-        }
-        return rgba;
-    }
-
-    static std::vector<Rgb> PaletteOf(liq_result* result)
-    {
-        const liq_palette* palette = liq_get_palette(result);
-        std::vector<Rgb> colours;
-        colours.reserve(palette->count);
-        for (unsigned int i = 0; i < palette->count; ++i) {
-            colours.push_back(Rgb{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
-        }
-        return colours;
-    }
-
-    LiqAttr sharedAttr_;
-    LiqResult shared_;
+    liq::Attr sharedAttr_;
+    liq::Result shared_;
 
     static void Check(liq_error error, const char* what)
     {
@@ -244,34 +196,25 @@ private:
 class FixedGifReducer final : public GifFrameReducer {
 public:
     FixedGifReducer(GifQuality quality, bool dither)
-        : quality_(quality), mode_(dither ? DitherMode::FloydSteinberg : DitherMode::Nearest)
+        : quality_(quality), mode_(dither ? DitherMode::FloydSteinberg : DitherMode::Nearest),
+          mapper_(MakeFixedPalette(PaletteOf(quality)))
     {
-        switch (quality) {
-        case GifQuality::Web216: palette_ = MakeFixedPalette(FixedPalette::Web216); break;
-        case GifQuality::GrayScale: palette_ = MakeFixedPalette(FixedPalette::Gray256); break;
-        case GifQuality::Windows20: palette_ = MakeFixedPalette(FixedPalette::Windows20); break;
-        case GifQuality::WindowsGray4: palette_ = MakeFixedPalette(FixedPalette::WindowsGray4); break;
-        case GifQuality::Windows256: palette_ = MakeFixedPalette(FixedPalette::Windows256); break;
-        case GifQuality::Monochrome: break;
-        case GifQuality::BestQuality: throw std::invalid_argument("adaptive colours are not a fixed palette");
-        }
     }
 
-    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
-                           const GifCanvas& canvas) override
+    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) override
     {
         IndexedPicture indexed;
         if (quality_ == GifQuality::Monochrome) {
             indexed = ReduceToBlackWhite(frame, mode_);
         } else if (quality_ == GifQuality::GrayScale || quality_ == GifQuality::WindowsGray4) {
-            indexed = MapToPalette(Luminance(frame), palette_, mode_);
+            indexed = mapper_.Map(Luminance(frame), mode_);
         } else {
-            indexed = MapToPalette(frame, palette_, mode_);
+            indexed = mapper_.Map(frame, mode_);
         }
         ReducedGifFrame reduced;
         reduced.Palette = std::move(indexed.palette);
         reduced.Indices = std::move(indexed.indices);
-        if (canvas.Drawn && !unchanged.empty()) {
+        if (!unchanged.empty()) {
             reduced.Keep = unchanged;
         } else {
             reduced.Keep.assign(reduced.Indices.size(), 0);
@@ -296,9 +239,23 @@ private:
         return grey;
     }
 
+    static FixedPalette PaletteOf(GifQuality quality)
+    {
+        switch (quality) {
+        case GifQuality::Web216: return FixedPalette::Web216;
+        case GifQuality::GrayScale: return FixedPalette::Gray256;
+        case GifQuality::Windows20: return FixedPalette::Windows20;
+        case GifQuality::WindowsGray4: return FixedPalette::WindowsGray4;
+        case GifQuality::Windows256: return FixedPalette::Windows256;
+        case GifQuality::Monochrome: return FixedPalette::BlackWhite;
+        case GifQuality::BestQuality: break;
+        }
+        throw std::invalid_argument("adaptive colours are not a fixed palette");
+    }
+
     GifQuality quality_;
     DitherMode mode_;
-    std::vector<Rgb> palette_;
+    PaletteMapper mapper_; // unused for Monochrome, which has a rule of its own
 };
 
 } // namespace

@@ -11,14 +11,6 @@
 
 namespace velmora::imaging {
 
-// What a viewer shows after the frames written so far, one colour per pixel of the GIF screen.
-struct GifCanvas {
-    int Width = 0;
-    int Height = 0;
-    bool Drawn = false; // false before the first frame
-    std::vector<Rgb> Pixels;
-};
-
 // One frame after colour reduction, screen-sized.
 struct ReducedGifFrame {
     std::vector<Rgb> Palette;          // at most 256 colours
@@ -32,8 +24,7 @@ struct ReducedGifFrame {
 class GifFrameReducer {
 public:
     virtual ~GifFrameReducer() = default;
-    virtual ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged,
-                                   const GifCanvas& canvas) = 0;
+    virtual ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) = 0;
     // Called once with every frame before the first Reduce when all frames are known up front
     // (the "Best Quality" strip); an adaptive reducer then builds one palette for all of them.
     virtual void Prepare(const std::vector<Picture>& frames) { (void)frames; }

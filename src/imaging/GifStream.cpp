@@ -94,7 +94,7 @@ void GifStreamWriter::Begin(int screenWidth, int screenHeight, std::span<const R
     if (state_->gif) {
         throw std::logic_error("GIF stream already begun");
     }
-    if (screenWidth < 1 || screenHeight < 1 || screenWidth > 65535 || screenHeight > 65535) {
+    if (screenWidth < 1 || screenHeight < 1 || screenWidth > kGifMaxSide || screenHeight > kGifMaxSide) {
         throw std::invalid_argument("GIF screen size outside 1..65535");
     }
     int error = 0;
@@ -124,7 +124,7 @@ void GifStreamWriter::PutLoopExtension(int loopCount)
 void GifStreamWriter::PutControl(const GifFrameControl& control)
 {
     GraphicsControlBlock block{};
-    block.DisposalMode = control.KeepPrevious ? DISPOSE_DO_NOT : DISPOSAL_UNSPECIFIED;
+    block.DisposalMode = DISPOSE_DO_NOT;
     block.UserInputFlag = false;
     block.DelayTime = std::clamp(control.DelayHundredths, 0, 65535);
     block.TransparentColor = control.TransparentIndex < 0 ? NO_TRANSPARENT_COLOR : control.TransparentIndex;

@@ -23,12 +23,16 @@ struct GifImageBlock {
     std::span<const Rgb> LocalColors;
 };
 
+// A GIF screen and its images are at most this many pixels in each direction.
+inline constexpr int kGifMaxSide = 65535;
+
 // Graphic control extension of one frame.
 struct GifFrameControl {
     int DelayHundredths = 0;    // 0..65535
     int TransparentIndex = -1;  // -1: no transparent colour
-    bool KeepPrevious = true;   // disposal "do not dispose": the next frame draws over this one
 };
+// Every frame is written with disposal "do not dispose": the next frame draws over it, which the
+// merge of unchanged pixels into transparency relies on.
 
 // Writes a GIF89a stream into memory through giflib, block by block, in stream order: Begin, then
 // for every frame the optional loop extension, the control extension and the image, then End.

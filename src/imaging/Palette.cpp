@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Palette.h"
 
+#include "imaging/LiqSupport.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,10 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-extern "C" {
-#include <libimagequant.h>
-}
 
 namespace velmora::imaging {
 namespace {
@@ -36,13 +34,16 @@ int SquaredDistance(int r, int g, int b, const Rgb& c)
     return dr * dr + dg * dg + db * db;
 }
 
+} // namespace
+
 // Exact nearest-colour search. The colour cube is cut into 16^3 cells; for each cell only the
 // palette entries that can be nearest to some point of the cell are kept, so a lookup scans a
 // handful of entries instead of the whole palette, and the answer equals a full scan.
 class NearestColorIndex {
 public:
-    explicit NearestColorIndex(const std::vector<Rgb>& palette) : palette_(palette)
+    explicit NearestColorIndex(std::vector<Rgb> palette) : palette_(std::move(palette))
     {
+        std::vector<int> nearDistance(palette_.size());
         for (int cell = 0; cell < kCells * kCells * kCells; ++cell) {
             const int lo[3] = {(cell / (kCells * kCells)) * kCellSize, ((cell / kCells) % kCells) * kCellSize, (cell % kCells) * kCellSize};
             auto axis = [](int v, int low, bool farthest) {
@@ -52,16 +53,15 @@ public:
                 return v < low ? low - v : (v > high ? v - high : 0);
             };
             int bestFar = std::numeric_limits<int>::max();
-            std::vector<int> nearDistance(palette.size());
-            for (std::size_t i = 0; i < palette.size(); ++i) {
-                const Rgb& c = palette[i];
+            for (std::size_t i = 0; i < palette_.size(); ++i) {
+                const Rgb& c = palette_[i];
                 const int fr = axis(c.R, lo[0], true), fg = axis(c.G, lo[1], true), fb = axis(c.B, lo[2], true);
                 bestFar = std::min(bestFar, fr * fr + fg * fg + fb * fb);
                 const int nr = axis(c.R, lo[0], false), ng = axis(c.G, lo[1], false), nb = axis(c.B, lo[2], false);
                 nearDistance[i] = nr * nr + ng * ng + nb * nb;
             }
             auto& list = candidates_[static_cast<std::size_t>(cell)];
-            for (std::size_t i = 0; i < palette.size(); ++i)
+            for (std::size_t i = 0; i < palette_.size(); ++i)
                 if (nearDistance[i] <= bestFar)
                     list.push_back(static_cast<std::uint8_t>(i));
         }
@@ -82,12 +82,16 @@ public:
         return best;
     }
 
+    const std::vector<Rgb>& Palette() const { return palette_; }
+
 private:
     static constexpr int kCells = 16;
     static constexpr int kCellSize = 256 / kCells;
-    const std::vector<Rgb>& palette_;
+    std::vector<Rgb> palette_;
     std::array<std::vector<std::uint8_t>, kCells * kCells * kCells> candidates_;
 };
+
+namespace {
 
 // One error-diffusion kernel: taps to the right on the current row and on the rows below.
 struct DiffusionTap {
@@ -179,10 +183,6 @@ std::optional<std::vector<Rgb>> DistinctColors(const Picture& picture, int limit
     return colors;
 }
 
-struct LiqAttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
-struct LiqImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
-struct LiqResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
-struct LiqHistogramDeleter { void operator()(liq_histogram* p) const { liq_histogram_destroy(p); } };
 
 // Pictures up to this size build their palette from every pixel.
 constexpr std::int64_t kFullHistogramPixels = 640 * 480;
@@ -230,13 +230,29 @@ std::vector<Rgb> MakeFixedPalette(FixedPalette palette)
     return out;
 }
 
-IndexedPicture MapToPalette(const Picture& picture, const std::vector<Rgb>& palette, DitherMode mode)
+PaletteMapper::PaletteMapper(std::vector<Rgb> palette)
 {
-    CheckPicture(picture);
     if (palette.empty() || palette.size() > 256)
         throw std::invalid_argument("a palette holds 1 to 256 colours, not " + std::to_string(palette.size()));
-    IndexedPicture out = MakeIndexed(picture, palette);
-    const NearestColorIndex nearest(out.palette);
+    nearest_ = std::make_unique<const NearestColorIndex>(std::move(palette));
+}
+
+PaletteMapper::~PaletteMapper() = default;
+PaletteMapper::PaletteMapper(PaletteMapper&&) noexcept = default;
+PaletteMapper& PaletteMapper::operator=(PaletteMapper&&) noexcept = default;
+
+const std::vector<Rgb>& PaletteMapper::Colors() const { return nearest_->Palette(); }
+
+IndexedPicture MapToPalette(const Picture& picture, const std::vector<Rgb>& palette, DitherMode mode)
+{
+    return PaletteMapper(palette).Map(picture, mode);
+}
+
+IndexedPicture PaletteMapper::Map(const Picture& picture, DitherMode mode) const
+{
+    CheckPicture(picture);
+    IndexedPicture out = MakeIndexed(picture, nearest_->Palette());
+    const NearestColorIndex& nearest = *nearest_;
     const int width = picture.Width();
     const int bpp = picture.BytesPerPixel();
     auto* index = out.indices.data();
@@ -317,27 +333,11 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
 
     const int width = picture.Width();
     const int height = picture.Height();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4U);
-    std::uint8_t* q = rgba.data();
-    const int bpp = picture.BytesPerPixel();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < width; ++x, p += bpp, q += 4) {
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-            q[3] = 255;
-        }
-    }
-
-    std::unique_ptr<liq_attr, LiqAttrDeleter> attr(liq_attr_create());
+    liq::Attr attr(liq_attr_create());
     if (!attr)
         throw std::runtime_error("the colour quantiser could not start");
     if (liq_set_max_colors(attr.get(), maxColors) != LIQ_OK)
         throw std::runtime_error("the colour quantiser refused the palette size");
-    std::unique_ptr<liq_image, LiqImageDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
-    if (!image)
-        throw std::runtime_error("the colour quantiser refused the picture");
 
     // A large picture's palette is learnt from every other pixel of every other row, at the
     // quantiser's faster setting: a fraction of the work for a palette that differs only in
@@ -345,41 +345,44 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
     // nearest colour, with Floyd-Steinberg diffusion when dithering is asked for, which is
     // several times faster than the quantiser's own remapping at this size.
     liq_result* rawResult = nullptr;
-    const bool large = static_cast<std::int64_t>(width) * height > kFullHistogramPixels;
-    if (large) {
+    if (static_cast<std::int64_t>(width) * height > kFullHistogramPixels) {
         if (liq_set_speed(attr.get(), kLargePictureSpeed) != LIQ_OK)
             throw std::runtime_error("the colour quantiser refused its speed");
         const int smallWidth = (width + 1) / 2;
         const int smallHeight = (height + 1) / 2;
         std::vector<std::uint8_t> small(static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight) * 4U);
+        std::uint8_t* q = small.data();
         for (int y = 0; y < smallHeight; ++y)
-            for (int x = 0; x < smallWidth; ++x)
-                std::copy_n(&rgba[(static_cast<std::size_t>(2 * y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(2 * x)) * 4U], 4,
-                            &small[(static_cast<std::size_t>(y) * static_cast<std::size_t>(smallWidth) + static_cast<std::size_t>(x)) * 4U]);
-        std::unique_ptr<liq_histogram, LiqHistogramDeleter> histogram(liq_histogram_create(attr.get()));
-        std::unique_ptr<liq_image, LiqImageDeleter> sample(liq_image_create_rgba(attr.get(), small.data(), smallWidth, smallHeight, 0));
+            for (int x = 0; x < smallWidth; ++x, q += 4) {
+                const std::uint8_t* p = picture.Pixel(2 * x, 2 * y);
+                q[0] = p[2];
+                q[1] = p[1];
+                q[2] = p[0];
+                q[3] = 255;
+            }
+        liq::Histogram histogram(liq_histogram_create(attr.get()));
+        liq::Image sample(liq_image_create_rgba(attr.get(), small.data(), smallWidth, smallHeight, 0));
         if (!histogram || !sample || liq_histogram_add_image(histogram.get(), attr.get(), sample.get()) != LIQ_OK ||
             liq_histogram_quantize(histogram.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
             throw std::runtime_error("colour quantisation failed");
-    } else if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr) {
+        const liq::Result result(rawResult);
+        return PaletteMapper(liq::PaletteOf(result.get()))
+            .Map(picture, ditheringLevel > 0.0F ? DitherMode::FloydSteinberg : DitherMode::Nearest);
+    }
+
+    const std::vector<std::uint8_t> rgba = liq::ToRgba(picture);
+    liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+    if (!image)
+        throw std::runtime_error("the colour quantiser refused the picture");
+    if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
         throw std::runtime_error("colour quantisation failed");
-    }
-    std::unique_ptr<liq_result, LiqResultDeleter> result(rawResult);
-    if (large) {
-        const liq_palette* learnt = liq_get_palette(result.get());
-        std::vector<Rgb> colors;
-        for (unsigned i = 0; i < learnt->count; ++i)
-            colors.push_back({learnt->entries[i].r, learnt->entries[i].g, learnt->entries[i].b});
-        return MapToPalette(picture, colors, ditheringLevel > 0.0F ? DitherMode::FloydSteinberg : DitherMode::Nearest);
-    }
+    const liq::Result result(rawResult);
     liq_set_dithering_level(result.get(), std::clamp(ditheringLevel, 0.0F, 1.0F));
 
     IndexedPicture out = MakeIndexed(picture, {});
     if (liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()) != LIQ_OK)
         throw std::runtime_error("remapping to the adaptive palette failed");
-    const liq_palette* palette = liq_get_palette(result.get());
-    for (unsigned i = 0; i < palette->count; ++i)
-        out.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
+    out.palette = liq::PaletteOf(result.get());
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "imaging/Picture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velmora::imaging {
@@ -47,6 +48,24 @@ std::vector<Rgb> MakeFixedPalette(FixedPalette palette);
 // the error-diffusion modes spread each pixel's error to its unvisited neighbours.
 // Throws std::invalid_argument for an empty or oversized palette.
 IndexedPicture MapToPalette(const Picture& picture, const std::vector<Rgb>& palette, DitherMode mode);
+
+class NearestColorIndex;
+
+// MapToPalette for many pictures onto one palette: the nearest-colour index is built once.
+class PaletteMapper {
+public:
+    // Throws std::invalid_argument for an empty or oversized palette.
+    explicit PaletteMapper(std::vector<Rgb> palette);
+    ~PaletteMapper();
+    PaletteMapper(PaletteMapper&&) noexcept;
+    PaletteMapper& operator=(PaletteMapper&&) noexcept;
+
+    IndexedPicture Map(const Picture& picture, DitherMode mode) const;
+    const std::vector<Rgb>& Colors() const;
+
+private:
+    std::unique_ptr<const NearestColorIndex> nearest_;
+};
 
 // Black and white by luminance: s = 77 R + 150 G + 29 B; white when s > 32512, the rule of the
 // "Black/White" effect. With Floyd-Steinberg or Stucki the luminance error is diffused, so grey

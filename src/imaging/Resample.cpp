@@ -88,7 +88,7 @@ AxisFilter MakeAxisFilter(int sourceSize, int targetSize, Interpolation filter)
         const double center = (o + 0.5) * ratio - 0.5;
         const int first = static_cast<int>(std::floor(center - support));
         const int last = static_cast<int>(std::ceil(center + support));
-        int lo = sourceSize, hi = -1;
+        int lo = sourceSize;
         double sum = 0.0;
         for (int s = first; s <= last; ++s) {
             const double x = (s - center) / stretch;
@@ -98,10 +98,9 @@ AxisFilter MakeAxisFilter(int sourceSize, int targetSize, Interpolation filter)
             const int at = std::clamp(s, 0, sourceSize - 1);
             dense[static_cast<std::size_t>(at)] += w;
             lo = std::min(lo, at);
-            hi = std::max(hi, at);
             sum += w;
         }
-        // The window of `taps` positions that holds lo..hi and stays inside the picture.
+        // The window of `taps` positions from the first weighted position, kept inside the picture.
         const int begin = std::clamp(lo, 0, sourceSize - taps);
         axis.start[static_cast<std::size_t>(o)] = begin;
         std::int16_t* w = &axis.weights[static_cast<std::size_t>(o) * static_cast<std::size_t>(taps)];
@@ -115,7 +114,6 @@ AxisFilter MakeAxisFilter(int sourceSize, int targetSize, Interpolation filter)
                 largest = t;
         }
         w[largest] = static_cast<std::int16_t>(w[largest] + (kWeightOne - total));
-        (void)hi;
     }
     return axis;
 }

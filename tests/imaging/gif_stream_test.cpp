@@ -140,7 +140,7 @@ TEST(GifStream, WritesExtensionsAndRefusesIndicesOutsideTheTable)
     GifStreamWriter stream;
     stream.Begin(3, 2, colors);
     stream.PutLoopExtension(0);
-    stream.PutControl(GifFrameControl{7, 3, true});
+    stream.PutControl(GifFrameControl{7, 3});
     stream.PutImage(GifImageBlock{0, 0, 3, 2, pixels, {}});
     const std::vector<std::uint8_t> wrong{0, 4};
     EXPECT_THROW(stream.PutImage(GifImageBlock{0, 0, 2, 1, wrong, {}}), std::invalid_argument);
