@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -176,10 +175,9 @@ void ColorSwatch::mousePressEvent(QMouseEvent* event)
 
 TForm_Format::TForm_Format(TGlintButton* formatButton, QString settingsFolder, QWidget* mainWindow,
                            ErrorReporter reportError, ColorPicker pickColor)
-    : QDialog(mainWindow),
+    : SettingsDialog(mainWindow),
       GlintButton6(formatButton),
       FSettingsFolder(std::move(settingsFolder)),
-      FMainWindow(mainWindow),
       FReportError(std::move(reportError)),
       FPickColor(std::move(pickColor))
 {
@@ -377,48 +375,10 @@ void TForm_Format::FormCreate()
     }
 }
 
-void TForm_Format::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-    // The activation steps also run here: a window manager that does not hand the new dialog the
-    // focus must not leave a showing without its snapshot.
-    FormActivate();
-}
-
-bool TForm_Format::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
-    }
-    return QDialog::event(event);
-}
-
-void TForm_Format::FormShow()
-{
-    CentreOnWindow(*this, FMainWindow);
-}
-
-void TForm_Format::FormActivate()
+void TForm_Format::RefreshControls()
 {
     jpeg_qualityChange();
     LayoutOptionGroups();
-    if (!FSnapshot.TakeOnce(*this)) {
-        QApplication::beep();
-    }
-}
-
-void TForm_Format::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TForm_Format::FormClose()
-{
-    if (!FSnapshot.Close(*this)) {
-        QApplication::beep();
-    }
 }
 
 void TForm_Format::LayoutOptionGroups()

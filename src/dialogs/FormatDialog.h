@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/DialogSnapshot.h"
+#include "dialogs/SettingsDialog.h"
 #include "imaging/PictureOptions.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -50,7 +49,7 @@ private:
 // The format dialog: the picture format of a run and that format's options. Its controls are the
 // settings; the run, the writer and the capture read them through Options(). Only the format
 // index survives a restart, as key "OutputFormat" of Setup.ini.
-class TForm_Format : public QDialog {
+class TForm_Format : public SettingsDialog {
     Q_OBJECT
 public:
     // Shows a conversion or write error to the user (a standard error box in the program).
@@ -73,13 +72,9 @@ public:
     // Caption of GlintButton6 for a format index; empty outside the list.
     static QString ButtonCaption(int formatIndex);
 
-    const DialogSnapshot& Snapshot() const { return FSnapshot; }
-
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    // The quality caption and the visible option group follow the controls before each snapshot.
+    void RefreshControls() override;
 
 private:
     void BuildControls();
@@ -91,9 +86,6 @@ private:
     void BuildIcoSetup();
 
     void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void FormClose();
     void LayoutOptionGroups();
     void ComboBox1Change();
     void jpeg_qualityChange();
@@ -104,11 +96,9 @@ private:
 
     QPointer<TGlintButton> GlintButton6;
     QString FSettingsFolder;
-    QPointer<QWidget> FMainWindow;
     ErrorReporter FReportError;
     ColorPicker FPickColor;
     QColor FColorDialogColor = Qt::black; // ColorDialog1 keeps the colour last chosen in it
-    DialogSnapshot FSnapshot;
 
     QFrame* Bevel1 = nullptr;
     QLabel* Label2 = nullptr;

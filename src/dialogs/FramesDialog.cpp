@@ -4,8 +4,6 @@
 #include "controls/GlintButton.h"
 #include "video/VideoLoader.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +28,7 @@ constexpr int kLabelWidth = 230;
 } // namespace
 
 TForm_frames::TForm_frames(TGlintButton* framesButton, VideoState& state, QWidget* mainWindow)
-    : QDialog(mainWindow), GlintButton7(framesButton), FState(state), FMainWindow(mainWindow)
+    : SettingsDialog(mainWindow), GlintButton7(framesButton), FState(state)
 {
     setObjectName(QStringLiteral("Form_frames"));
     BuildControls();
@@ -81,49 +79,6 @@ void TForm_frames::BuildControls()
 QString TForm_frames::PicturesPerSecondText() const
 {
     return IPS->text();
-}
-
-void TForm_frames::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-    // Also here, so that a showing never goes without its snapshot when the window manager does
-    // not activate the dialog.
-    FormActivate();
-}
-
-bool TForm_frames::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
-    }
-    return QDialog::event(event);
-}
-
-void TForm_frames::FormShow()
-{
-    CentreOnWindow(*this, FMainWindow);
-}
-
-void TForm_frames::FormActivate()
-{
-    if (!FSnapshot.TakeOnce(*this)) {
-        QApplication::beep();
-    }
-}
-
-void TForm_frames::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TForm_frames::FormClose()
-{
-    // The change handler stays active: restoring the text of IPS counts the pictures again.
-    if (!FSnapshot.Close(*this)) {
-        QApplication::beep();
-    }
 }
 
 void TForm_frames::IPSChange()

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/DialogSnapshot.h"
+#include "dialogs/SettingsDialog.h"
 #include "video/VideoState.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -17,8 +16,9 @@ namespace velmora::dialogs {
 
 // The pictures-per-second dialog: how many pictures per second of video the run takes, and how
 // many pictures that makes for the current time window. The text of `IPS` is the setting itself;
-// it is not stored and stays when another video is loaded.
-class TForm_frames : public QDialog {
+// it is not stored and stays when another video is loaded. A cancelled showing restores the text
+// of IPS with its change handler active, so the pictures are counted again.
+class TForm_frames : public SettingsDialog {
     Q_OBJECT
 public:
     // `framesButton` is GlintButton7; `state` holds the time window and receives RangeSeconds and
@@ -36,19 +36,8 @@ public:
     // the frames button at once.
     void RecountFromTimeWindow();
 
-    const DialogSnapshot& Snapshot() const { return FSnapshot; }
-
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
     void BuildControls();
-    void FormShow();
-    void FormActivate();
-    void FormClose();
     void IPSChange();
     void UpDown1Click(bool up);
     void Button1Click();
@@ -58,8 +47,6 @@ private:
 
     QPointer<TGlintButton> GlintButton7;
     VideoState& FState;
-    QPointer<QWidget> FMainWindow;
-    DialogSnapshot FSnapshot;
     NumberKeyFilter FKeyFilter;
 
     QLabel* Label2 = nullptr;

@@ -4,10 +4,8 @@
 #include "controls/GlintButton.h"
 #include "video/Rounding.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +62,7 @@ QRect At(int x, int y) { return QRect(QPoint(x, y), QSize()); }
 } // namespace
 
 TForm_size::TForm_size(TGlintButton* sizeButton, VideoState& state, QWidget* mainWindow)
-    : QDialog(mainWindow), GlintButton2(sizeButton), FState(state), FMainWindow(mainWindow)
+    : SettingsDialog(mainWindow), GlintButton2(sizeButton), FState(state)
 {
     setObjectName(QStringLiteral("Form_size"));
     BuildControls();
@@ -143,47 +141,13 @@ void TForm_size::SetUserDefinedEnabled(bool enabled)
     }
 }
 
-void TForm_size::showEvent(QShowEvent* event)
+void TForm_size::ShowingBegins()
 {
-    QDialog::showEvent(event);
-    FormShow();
-    // Also here, so that a showing never goes without its snapshot when the window manager does
-    // not activate the dialog.
-    FormActivate();
-}
-
-bool TForm_size::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
-    }
-    return QDialog::event(event);
-}
-
-void TForm_size::FormShow()
-{
-    CentreOnWindow(*this, FMainWindow);
-}
-
-void TForm_size::FormActivate()
-{
-    if (FSnapshot.SnapshotTaken()) {
-        return;
-    }
     FConstrainAtOpening = FConstrainProportion;
     FAspectAtOpening = FState.VideoAspect;
-    if (!FSnapshot.TakeOnce(*this)) {
-        QApplication::beep();
-    }
 }
 
-void TForm_size::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
-void TForm_size::FormClose()
+bool TForm_size::CloseSnapshot()
 {
     const bool cancelled = !FSnapshot.Accepted && FSnapshot.SnapshotTaken();
     bool restored = true;
@@ -197,9 +161,7 @@ void TForm_size::FormClose()
         FConstrainProportion = FConstrainAtOpening;
         FState.VideoAspect = FAspectAtOpening;
     }
-    if (!restored) {
-        QApplication::beep();
-    }
+    return restored;
 }
 
 void TForm_size::RadioButton1Click()

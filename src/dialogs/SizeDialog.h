@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "dialogs/DialogSnapshot.h"
+#include "dialogs/SettingsDialog.h"
 #include "imaging/PictureOptions.h"
 #include "video/VideoState.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 
@@ -23,7 +22,7 @@ namespace velmora::dialogs {
 // kept in proportion, and the interpolation used when pictures are resized. Its controls are the
 // settings; the run and the capture read them through Options(). Nothing of it is stored; a
 // video load resets it through ApplyLoadedVideo().
-class TForm_size : public QDialog {
+class TForm_size : public SettingsDialog {
     Q_OBJECT
 public:
     // `sizeButton` is GlintButton2; `state` supplies the video size and holds VideoAspect, the
@@ -43,23 +42,18 @@ public:
     // True while the dialog itself writes its edits or restores its snapshot.
     bool SizeEditGuard() const { return FSizeEditGuard; }
 
-    const DialogSnapshot& Snapshot() const { return FSnapshot; }
-
     // "#.##": at most two decimals, no trailing zeros, no leading zero, the locale's separator
     // ("1.78", "2", ".75"); a proportion that rounds to nothing shows as "0".
     static QString ProportionText(double proportion);
 
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    // Keeps the proportion rule's values of the opening, for a cancelled showing to return to.
+    void ShowingBegins() override;
+    // Restores with the edit handlers held off, and puts the proportion rule back on a cancel.
+    bool CloseSnapshot() override;
 
 private:
     void BuildControls();
-    void FormShow();
-    void FormActivate();
-    void FormClose();
     void RadioButton1Click();
     void RadioButton2Click();
     void UpDown1Click(bool up);
@@ -73,8 +67,6 @@ private:
 
     QPointer<TGlintButton> GlintButton2;
     VideoState& FState;
-    QPointer<QWidget> FMainWindow;
-    DialogSnapshot FSnapshot;
     NumberKeyFilter FKeyFilter;
     bool FConstrainProportion = true;
     bool FSizeEditGuard = false;
