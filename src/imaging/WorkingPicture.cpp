@@ -66,14 +66,6 @@ void ResizeWorkingPicture(Picture& picture, const SizeOptions& size, int videoWi
     picture = ResamplePicture(picture, width, height, size.Filter);
 }
 
-std::string FormatExtension(int formatIndex)
-{
-    static const char* const kExtensions[] = {".jpg", ".bmp", ".gif", ".gif", ".tga", ".tif", ".pcx", ".png", ".ico"};
-    if (formatIndex < 0 || formatIndex >= static_cast<int>(std::size(kExtensions)))
-        return {};
-    return kExtensions[formatIndex];
-}
-
 std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& options)
 {
     if (working_.Empty())

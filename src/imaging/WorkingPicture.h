@@ -32,9 +32,6 @@ std::pair<int, int> RequestedSize(const SizeOptions& size, int videoWidth, int v
 // Resizes the working picture to the requested size; nothing at the video's own size.
 void ResizeWorkingPicture(Picture& picture, const SizeOptions& size, int videoWidth, int videoHeight);
 
-// The extension (with its dot) of a format index; empty for an index outside the table.
-std::string FormatExtension(int formatIndex);
-
 // The working picture and its save parameters: one object lives as long as the window or the
 // command-line run, so the parameters carry over from picture to picture and from run to run.
 class PictureWriter {
