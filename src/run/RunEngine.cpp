@@ -39,22 +39,18 @@ std::int64_t RoundToInt64(double value)
     return RoundHalfEven(value);
 }
 
+// round(1 / picturesPerSecond x 1000000) microseconds, kept inside what a time can hold.
+std::int64_t PictureStepUs(double picturesPerSecond)
+{
+    return RoundToInt64(1.0 / picturesPerSecond * 1'000'000.0);
+}
+
 bool IsAnimatedGif(const RunSettings& settings)
 {
     return settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
 }
 
 } // namespace
-
-double RunPicturesPerSecond(const std::string& text, double fallback)
-{
-    return ParsePicturesPerSecond(text, fallback);
-}
-
-std::int64_t PictureStepUs(double picturesPerSecond)
-{
-    return RoundToInt64(1.0 / picturesPerSecond * 1'000'000.0);
-}
 
 RunEngine::RunEngine(Preview& preview, imaging::PictureWriter& writer, IRunHost& host)
     : preview_(preview), state_(preview.State()), writer_(writer), host_(host)
@@ -80,7 +76,9 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     }
     // A rate of zero (or one that cannot be read) ignores the request. A negative rate cannot be
     // typed; were it to arrive, it would walk backwards for ever, so it is ignored as well.
-    if (RunPicturesPerSecond(requested.PicturesPerSecondText, 0.0) <= 0.0) {
+    // The box is read once, in the user's locale: the rate stays fixed for the whole run.
+    const double picturesPerSecond = ParsePicturesPerSecond(requested.PicturesPerSecondText, 0.0);
+    if (picturesPerSecond <= 0.0) {
         return report;
     }
     if (Converting_) {
@@ -101,7 +99,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     host_.LockInterface();
     RunSettings settings = requested;
     try {
-        main(settings, report);
+        main(settings, picturesPerSecond, report);
     } catch (const std::exception& error) {
         // Whatever ended the run is what the user is told, never an unrelated earlier text.
         report.Outcome = RunOutcome::Failed;
@@ -116,7 +114,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     return report;
 }
 
-void RunEngine::main(RunSettings& settings, RunReport& report)
+void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport& report)
 {
     Converting_ = true;
     SureYesToAll_ = false;
@@ -153,7 +151,7 @@ void RunEngine::main(RunSettings& settings, RunReport& report)
     host_.SetProgressStrip(0);
     preview_.ProcessEvents();
 
-    PictureLoop(settings, report);
+    PictureLoop(settings, picturesPerSecond, report);
 }
 
 void RunEngine::ShowProgress(std::int32_t done, std::int32_t total)
@@ -169,7 +167,7 @@ void RunEngine::ShowProgressStrip(int width, int barWidth)
     host_.SetProgressLabel(true, percent);
 }
 
-void RunEngine::PictureLoop(RunSettings& settings, RunReport& report)
+void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report)
 {
     const bool animated = IsAnimatedGif(settings);
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
@@ -242,7 +240,7 @@ void RunEngine::PictureLoop(RunSettings& settings, RunReport& report)
 
         bool advanced = false;
         try {
-            advanced = AdvanceToNextPicture(settings);
+            advanced = AdvanceToNextPicture(picturesPerSecond);
         } catch (const std::exception&) {
             advanced = false; // a fault while moving on ends the loop as if the window were done
         }
@@ -304,9 +302,8 @@ void RunEngine::PictureLoop(RunSettings& settings, RunReport& report)
     Converting_ = false;
 }
 
-bool RunEngine::AdvanceToNextPicture(const RunSettings& settings)
+bool RunEngine::AdvanceToNextPicture(double picturesPerSecond)
 {
-    const double picturesPerSecond = RunPicturesPerSecond(settings.PicturesPerSecondText, 1.0);
     state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
                                      static_cast<double>(PictureStepUs(picturesPerSecond)));
     if (preview_.PictureTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {

@@ -104,10 +104,9 @@ public:
     bool CancelRequested() const { return CancelRequested_; }
 
 private:
-    void main(RunSettings& settings, RunReport& report);
-    void PictureLoop(RunSettings& settings, RunReport& report);
-    bool AdvanceToNextPicture(const RunSettings& settings);
-    void FinishRun(RunSettings& settings, RunReport& report);
+    void main(RunSettings& settings, double picturesPerSecond, RunReport& report);
+    void PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
+    bool AdvanceToNextPicture(double picturesPerSecond);
     // The strip at `done` of `total` pictures, with its percentage.
     void ShowProgress(std::int32_t done, std::int32_t total);
     // A strip `width` pixels wide on a bar `barWidth` wide, and the percentage it fills.
@@ -125,10 +124,5 @@ private:
     bool SureCancel_ = false;
     bool decoderRanDry_ = false;
 };
-
-// Pictures per second as the run reads the box: the user's locale; `fallback` when unreadable.
-double RunPicturesPerSecond(const std::string& text, double fallback);
-// round(1 / picturesPerSecond x 1000000) microseconds, kept inside what a time can hold.
-std::int64_t PictureStepUs(double picturesPerSecond);
 
 } // namespace velmora::run
