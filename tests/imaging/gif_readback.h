@@ -6,6 +6,8 @@
 
 #include "imaging/Palette.h"
 #include "imaging/Picture.h"
+#include "ReadBack.h"
+
 
 #include <gif_lib.h>
 
@@ -134,11 +136,8 @@ inline GifFile ReadGif(const std::vector<std::uint8_t>& bytes)
     return file;
 }
 
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The whole file; throws when it cannot be read, so a missing file is not taken for a bad GIF.
+using imaging::testing::ReadBytes;
 
 // A shown screen as a BGR24 picture (for FrameIndexOf and comparisons with sources).
 inline imaging::Picture ShownPicture(const GifFile& file, std::size_t frame)
