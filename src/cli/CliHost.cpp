@@ -11,7 +11,7 @@
 namespace velmora::cli {
 namespace {
 
-// The strip's full width: fine enough that the width tells the number of the picture exactly.
+// The bar the run's percentages are worked out on: fine enough that they are exact to the percent.
 constexpr int kProgressUnits = 1'000'000;
 
 enum class LineRead { Line, EndOfInput, Interrupted };
@@ -65,19 +65,8 @@ void CliHost::PresentDisplay(const imaging::Picture&) {}
 
 int CliHost::ProgressBarWidth() const { return kProgressUnits; }
 
-void CliHost::SetProgressStrip(int width)
-{
-    if (pictureCount_ <= 0) {
-        return;
-    }
-    // The strip is round(units / count x k) at the start of pass k; the animated GIF's finishing
-    // stage draws it again from 0, which must not count the pictures down.
-    const auto done = static_cast<std::int32_t>(
-        (static_cast<std::int64_t>(width) * pictureCount_ + kProgressUnits / 2) / kProgressUnits);
-    if (done > picturesDone_) {
-        picturesDone_ = done;
-    }
-}
+// The terminal line shows the percentage and the pictures, not the strip.
+void CliHost::SetProgressStrip(int) {}
 
 void CliHost::SetProgressLabel(bool visible, int percent)
 {
@@ -86,6 +75,16 @@ void CliHost::SetProgressLabel(bool visible, int percent)
         return;
     }
     progress_.Update(percent, picturesDone_);
+}
+
+void CliHost::PicturesDone(std::int32_t done, std::int32_t total)
+{
+    if (total != pictureCount_) {
+        // Told once, before the first picture: the time left is measured from here.
+        pictureCount_ = total;
+        progress_.SetTotal(total);
+    }
+    picturesDone_ = done;
 }
 
 run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& question)

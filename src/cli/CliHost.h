@@ -22,7 +22,6 @@ public:
 
     // The engine that Ctrl-C cancels; set once it exists.
     void AttachEngine(run::RunEngine& engine) { engine_ = &engine; }
-    void SetPictureCount(std::int32_t count) { pictureCount_ = count; progress_.SetTotal(count); }
 
     // The file at which --overwrite cancel (or the answer c) stopped the run; empty otherwise.
     const std::string& CancelledAt() const { return cancelledAt_; }
@@ -43,6 +42,7 @@ public:
     int ProgressBarWidth() const override;
     void SetProgressStrip(int width) override;
     void SetProgressLabel(bool visible, int percent) override;
+    void PicturesDone(std::int32_t done, std::int32_t total) override;
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override;
     void ShowMessage(const std::string& text) override;
     void ShowTips(const std::string& text) override;

@@ -166,11 +166,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     }
 
     const run::RunSettings settings = SettingsFor(options);
-    VideoState counted = state;
-    RecountOutputPictures(counted, settings.PicturesPerSecondText);
-
     CliHost host(options.Overwrite, messages, messagesAreTerminal && !options.Quiet);
-    host.SetPictureCount(counted.OutputPictureCount);
     Preview preview(decoder, state, host);
     imaging::PictureWriter writer;
     run::RunEngine engine(preview, writer, host);

@@ -156,6 +156,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
 
 void RunEngine::ShowProgress(std::int32_t done, std::int32_t total)
 {
+    host_.PicturesDone(done, total);
     const int barWidth = host_.ProgressBarWidth();
     ShowProgressStrip(static_cast<int>(RoundToInt64(static_cast<double>(barWidth) / total * done)), barWidth);
 }
@@ -180,6 +181,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
     }
 
+    host_.PicturesDone(0, count);
     host_.SetProgressLabel(true, 0);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {

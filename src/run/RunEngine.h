@@ -53,6 +53,9 @@ public:
     virtual void SetProgressStrip(int width) = 0;
     // The percentage label ("N %") at the end of the strip; hidden when not visible.
     virtual void SetProgressLabel(bool visible, int percent) = 0;
+    // Pictures of the run begun so far and their total: 0 before the first, then at the start of
+    // each picture, just before its percentage is shown. A window has the strip and needs no more.
+    virtual void PicturesDone(std::int32_t /*done*/, std::int32_t /*total*/) {}
 
     virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
     // A plain message box with an OK button.
