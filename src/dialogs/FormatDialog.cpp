@@ -44,8 +44,6 @@ constexpr int kGroupWidth = 281;
 constexpr int kGroupGrey = 239;
 constexpr int kChoiceGrey = 241;
 
-const QString kOutputFormatKey = QStringLiteral("OutputFormat");
-
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 
 template <typename Control>
@@ -360,7 +358,8 @@ QString TForm_Format::ButtonCaption(int formatIndex)
 
 void TForm_Format::FormCreate()
 {
-    const QString stored = SetupIni(FSettingsFolder).Read(kOutputFormatKey, QStringLiteral("0"));
+    const QString stored =
+        SetupIni(FSettingsFolder).Read(QLatin1String(kOutputFormatKey), QStringLiteral("0"));
     bool isNumber = false;
     const int index = stored.trimmed().toInt(&isNumber, 10);
     if (!isNumber) {
@@ -449,7 +448,7 @@ void TForm_Format::Button1Click()
         GlintButton6->setMYText(ButtonCaption(index));
     }
     const SetupIni ini(FSettingsFolder);
-    if (!ini.Write(kOutputFormatKey, QString::number(index))) {
+    if (!ini.Write(QLatin1String(kOutputFormatKey), QString::number(index))) {
         FReportError(QStringLiteral("Cannot write the settings file \"%1\".").arg(ini.FilePath()));
         return; // the dialog stays open; the choice stays accepted
     }
