@@ -4,6 +4,7 @@
 #include "media/VideoDecoder.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
+#include "video/ScopedCount.h"
 
 #include <algorithm>
 
@@ -12,18 +13,6 @@ namespace {
 
 constexpr std::int64_t kPrevStepUs = 800000;
 constexpr int kFramePauseMs = 20;
-
-// Counts a running playback loop for Busy() on every way out, exceptions included.
-class LoopGuard {
-public:
-    explicit LoopGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~LoopGuard() { --depth_; }
-    LoopGuard(const LoopGuard&) = delete;
-    LoopGuard& operator=(const LoopGuard&) = delete;
-
-private:
-    int& depth_;
-};
 
 } // namespace
 
@@ -60,7 +49,7 @@ void Player::PLAY_BUTTONClick()
     playerStopped_ = false;
 
     {
-        const LoopGuard loop(loopDepth_);
+        const ScopedCount loop(loopDepth_);
         media::IVideoDecoder& decoder = preview_.Decoder();
         const VideoState& state = preview_.State();
         // Handlers that run inside the loop change the flags, the time window and even the video;

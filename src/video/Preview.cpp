@@ -4,6 +4,7 @@
 #include "imaging/Bilinear.h"
 #include "media/VideoDecoder.h"
 #include "video/PreviewFit.h"
+#include "video/ScopedCount.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,18 +37,6 @@ void FillBlack(imaging::Picture& picture, int left, int top, int right, int bott
         std::memset(picture.Pixel(left, y), 0, bytes);
     }
 }
-
-// Counts a running seek for Busy() on every way out, exceptions included.
-class DepthGuard {
-public:
-    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
-    ~DepthGuard() { --depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-
-private:
-    int& depth_;
-};
 
 } // namespace
 
@@ -99,14 +88,9 @@ bool Preview::CopyDecoderPicture() { return decoder_.CopyToBitmap(FBitmap, imagi
 bool Preview::ShowCurrentFrame()
 {
     if (positionTimerRunning_) {
-        if (!DecodeNext()) {
-            return false;
-        }
-        CopyDecoderPicture();
-        FitDraw();
-    } else {
-        Redraw();
+        return DecodeNextAndShow();
     }
+    Redraw();
     return true;
 }
 
@@ -148,7 +132,7 @@ std::int64_t Preview::PictureTimeUs() const
 
 bool Preview::MYSeek(std::int64_t targetUs)
 {
-    const DepthGuard busy(seekDepth_);
+    const ScopedCount busy(seekDepth_);
     const SeekOutcome outcome = SeekForward(targetUs);
     if (outcome == SeekOutcome::GaveUp) {
         return false;

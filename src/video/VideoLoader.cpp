@@ -16,6 +16,12 @@ namespace velmora {
 
 namespace {
 
+// Length of the time window in seconds.
+double RangeSecondsOf(const VideoState& state)
+{
+    return static_cast<double>(state.EndPointUs) / 1'000'000.0 - static_cast<double>(state.StartPointUs) / 1'000'000.0;
+}
+
 // A fault while deriving the video values; the load reports it as an unrecognised format.
 class ProbeFault : public std::runtime_error {
 public:
@@ -92,8 +98,7 @@ LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, Vid
         return {LoadStage::ProbeFailed, kUnrecognizedVideoText};
     }
     state.CurrentFrame = 0;
-    state.RangeSeconds = static_cast<double>(state.EndPointUs) / 1'000'000.0 -
-                         static_cast<double>(state.StartPointUs) / 1'000'000.0;
+    state.RangeSeconds = RangeSecondsOf(state);
     return {LoadStage::Loaded, {}};
 }
 
@@ -118,8 +123,7 @@ double ParsePicturesPerSecond(const std::string& text, double fallback)
 
 void RecountOutputPictures(VideoState& state, const std::string& picturesPerSecondText)
 {
-    state.RangeSeconds = static_cast<double>(state.EndPointUs) / 1'000'000.0 -
-                         static_cast<double>(state.StartPointUs) / 1'000'000.0;
+    state.RangeSeconds = RangeSecondsOf(state);
     const double picturesPerSecond = ParsePicturesPerSecond(picturesPerSecondText, 1.0);
     state.OutputPictureCount = RoundHalfEvenToInt32(picturesPerSecond * state.RangeSeconds);
 }
