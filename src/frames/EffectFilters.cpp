@@ -61,6 +61,20 @@ VELMORA_INLINE_INTO_KERNEL void MergeColourBytes(std::uint8_t* __restrict row, c
     }
 }
 
+// One pixel of a diagonal pass: the rule applied to the pixel and the sum of its four diagonal
+// samples, `offset` away on the row behind (`done`) and the row ahead (`ahead`), clamped to the row.
+template <int Bpp, class Rule>
+VELMORA_INLINE_INTO_KERNEL void DiagonalPixel(std::uint8_t* row, const std::uint8_t* done, const std::uint8_t* ahead,
+                                              int x, int width, int offset)
+{
+    const int left = std::max(x - offset, 0) * Bpp;
+    const int right = std::min(x + offset, width - 1) * Bpp;
+    for (int c = 0; c < ColourChannels; ++c) {
+        const std::uint16_t sum = SumOfFour(done[left + c], done[right + c], ahead[left + c], ahead[right + c]);
+        row[x * Bpp + c] = Rule::Apply(row[x * Bpp + c], sum);
+    }
+}
+
 // Pictures are stored top-down, while the visiting order runs from the bottom row upwards. For the
 // row at top-down index y, the row `offset` behind in visiting order (already done, new values) is
 // y + offset and the row `offset` ahead (not yet visited, old values) is y - offset, both clamped
@@ -78,12 +92,7 @@ VELMORA_INLINE_INTO_KERNEL void DiagonalRowInPlace(Picture& picture, int y, int 
     const std::uint8_t* done = picture.Row(std::min(y + offset, height - 1));
     const std::uint8_t* ahead = picture.Row(std::max(y - offset, 0));
     for (int x = 0; x < width; ++x) {
-        const int left = std::max(x - offset, 0) * Bpp;
-        const int right = std::min(x + offset, width - 1) * Bpp;
-        for (int c = 0; c < ColourChannels; ++c) {
-            const std::uint16_t sum = SumOfFour(done[left + c], done[right + c], ahead[left + c], ahead[right + c]);
-            row[x * Bpp + c] = Rule::Apply(row[x * Bpp + c], sum);
-        }
+        DiagonalPixel<Bpp, Rule>(row, done, ahead, x, width, offset);
     }
 }
 
@@ -95,14 +104,7 @@ VELMORA_INLINE_INTO_KERNEL void DiagonalRowFromOthers(std::uint8_t* __restrict r
                                                       const std::uint8_t* __restrict ahead,
                                                       std::uint8_t* __restrict scratch, int width, int offset)
 {
-    auto edgePixel = [&](int x) {
-        const int left = std::max(x - offset, 0) * Bpp;
-        const int right = std::min(x + offset, width - 1) * Bpp;
-        for (int c = 0; c < ColourChannels; ++c) {
-            const std::uint16_t sum = SumOfFour(done[left + c], done[right + c], ahead[left + c], ahead[right + c]);
-            row[x * Bpp + c] = Rule::Apply(row[x * Bpp + c], sum);
-        }
-    };
+    auto edgePixel = [&](int x) { DiagonalPixel<Bpp, Rule>(row, done, ahead, x, width, offset); };
     const int innerBegin = std::min(offset, width);
     const int innerEnd = std::max(width - offset, innerBegin);
     for (int x = 0; x < innerBegin; ++x) {
