@@ -187,14 +187,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
             Reason(messages, "stopped at the existing file " + host.CancelledAt());
         }
         break;
-    case run::RunOutcome::OutputFolderError: {
+    case run::RunOutcome::OutputFolderError:
         // The run could not make OutputPics; say why.
-        std::error_code error;
-        fs::create_directory(fs::path(options.OutputFolder) / "OutputPics", error);
         Reason(messages, "cannot make OutputPics in \"" + options.OutputFolder + "\"" +
-                             (error ? ": " + error.message() : std::string{}));
+                             (report.FailureText.empty() ? std::string{} : ": " + report.FailureText));
         return kExitOutputFolder;
-    }
     case run::RunOutcome::Failed:
         status = kExitRunFailed;
         break;

@@ -137,6 +137,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
         if (!fs::create_directory(pictureFolder, error) || error) {
             host_.ShowMessage(kPathDisabledText);
             report.Outcome = RunOutcome::OutputFolderError;
+            report.FailureText = error ? error.message() : std::string{};
             Converting_ = false;
             return;
         }

@@ -84,7 +84,7 @@ struct RunReport {
     std::int32_t Failed = 0;          // pictures that could not be prepared or written
     std::int32_t CompletedPasses = 0; // passes of the picture loop that ran to their end
     std::string LastFile;             // the last file name of the run
-    std::string FailureText;          // what ended a failed run
+    std::string FailureText;          // what ended a failed run, or why OutputPics could not be made
     std::string AniDelayText;         // the GIF delay text in its shortest form, to show again
     bool CompletionAsked = false;
 };
