@@ -20,15 +20,6 @@ const QColor kBottomBarColour(0x1f, 0x22, 0x27);
 enum class Face { Normal, Hover, Pressed, Disabled };
 constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
 
-QFont UiFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QColor Rgb(unsigned value)
 {
     return QColor::fromRgb(value);
@@ -88,6 +79,15 @@ void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, Shape shape
 }
 
 } // namespace
+
+QFont UiFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
 
 void PaintButtonBody(QPainter& painter, const QRectF& area, int face)
 {

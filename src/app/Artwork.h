@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -18,6 +19,10 @@ inline constexpr unsigned kAccent = 0x38b6e8;    // highlight blue
 inline constexpr unsigned kInkLight = 0xe6e9ee;  // captions on dark faces
 inline constexpr unsigned kInkMuted = 0x8c939e;  // titles and secondary texts
 inline constexpr unsigned kFieldFill = 0x33373e; // dark grey of the path and folder boxes
+
+// The theme's type: Arial, or Liberation Sans where Arial is missing, at a pixel size. The
+// pictures, the bars' labels and the image buttons' captions all use it.
+QFont UiFont(int pixelSize, bool bold);
 
 QImage TopBar();    // Image7, stretched over the top bar
 QImage BottomBar(); // Image8, stretched over the bottom bar

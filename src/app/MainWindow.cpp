@@ -73,20 +73,11 @@ const QString kFolderPrompt = QStringLiteral("Please select path:");
 // The folder browser opens at the top of the file system.
 const QString kFolderBrowserStart = QStringLiteral("/");
 
-QFont BarFont(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QColor colour, int pixelSize, bool bold)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(BarFont(pixelSize, bold));
+    label->setFont(velmora::artwork::UiFont(pixelSize, bold));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -135,7 +126,7 @@ QLineEdit* MakeBoxEdit(TImage* box, const char* name)
     edit->setFrame(false);
     edit->setAttribute(Qt::WA_TransparentForMouseEvents);
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setFont(BarFont(12, false));
+    edit->setFont(velmora::artwork::UiFont(12, false));
     QPalette palette = edit->palette();
     const QColor field = QColor::fromRgb(velmora::artwork::kFieldFill);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/GlintButton.h"
 
+#include "app/Artwork.h"
+
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -159,10 +161,7 @@ void TGlintButton::UpdateCaptionFont()
     }
     // The size is the height of the character cell (ascent + descent), not the em size that
     // Qt's pixel size means, so scale the em until the cell has the asked height.
-    QFont font(QStringLiteral("Arial"));
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setBold(true);
-    font.setPixelSize(FMYTextSize);
+    QFont font = velmora::artwork::UiFont(FMYTextSize, true);
     const int cell = QFontMetrics(font).height();
     if (cell > 0 && cell != FMYTextSize) {
         font.setPixelSize(std::max(1, (FMYTextSize * FMYTextSize + cell / 2) / cell));

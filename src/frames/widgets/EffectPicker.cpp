@@ -146,10 +146,7 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(15);
-    font.setBold(true);
+    const QFont font = artwork::UiFont(15, true);
     for (int k = 0; k < 4; ++k) {
         const Face face = kFaces[k];
         const QRectF area(k * kButtonWidth, 0, kButtonWidth, kButtonHeight);
