@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
 
+#include "TestPictures.h"
 #include "gif_readback.h"
 #include "media/FfmpegDecoder.h"
 #include "support/TestClips.h"
@@ -17,6 +18,7 @@ namespace {
 
 using gif_test::GifFile;
 using gif_test::ReadGif;
+using testing::Uniform;
 using testsupport::ScratchFolder;
 
 // A colourful picture that moves with `shift`.
@@ -30,17 +32,6 @@ Picture Colorful(int width, int height, int shift)
             p[1] = static_cast<std::uint8_t>((y * 255) / (height - 1));
             p[2] = static_cast<std::uint8_t>(((x + y + 2 * shift) * 97) % 256);
         }
-    }
-    return picture;
-}
-
-Picture Flat(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r)
-{
-    Picture picture(width, height, PixelLayout::Bgr24);
-    for (std::size_t i = 0; i < picture.Bytes().size(); i += 3) {
-        picture.Bytes()[i] = b;
-        picture.Bytes()[i + 1] = g;
-        picture.Bytes()[i + 2] = r;
     }
     return picture;
 }
@@ -128,14 +119,14 @@ TEST(AnimatedGif, BestQualityAt480RowsKeeps131Frames)
     GifFrameResult result = GifFrameResult::Added;
     while (result == GifFrameResult::Added && added < 200) {
         // Every frame differs, so none is merged away.
-        result = gif.AddFrame(Flat(2, height, static_cast<std::uint8_t>(added * 7), 40, static_cast<std::uint8_t>(255 - added)), options);
+        result = gif.AddFrame(Uniform(2, height, Rgb{static_cast<std::uint8_t>(255 - added), 40, static_cast<std::uint8_t>(added * 7)}), options);
         if (result == GifFrameResult::Added) {
             ++added;
         }
     }
     EXPECT_EQ(added, 131); // 131 x 480 = 62880; a 132nd picture would pass 63000 rows
     EXPECT_EQ(gif.FrameCount(), 131);
-    EXPECT_EQ(gif.AddFrame(Flat(2, height, 1, 2, 3), options), GifFrameResult::StripFull);
+    EXPECT_EQ(gif.AddFrame(Uniform(2, height, Rgb{3, 2, 1}), options), GifFrameResult::StripFull);
 
     std::vector<std::pair<int, int>> progress;
     std::vector<int> waits;
@@ -227,7 +218,7 @@ double MeanBias(const Picture& shown, const Picture& source)
 
 TEST(AnimatedGif, DitheringKeepsTheToneThatTheNearestColourLoses)
 {
-    const Picture grey = Flat(32, 32, 25, 25, 25); // between the levels 0 and 51, and the greys 0 and 128
+    const Picture grey = Uniform(32, 32, Rgb{25, 25, 25}); // between the levels 0 and 51, and the greys 0 and 128
     for (const GifQuality quality : {GifQuality::WindowsGray4, GifQuality::Web216}) {
         PictureOptions options = GifOptions(quality, false, "0.1");
         const double nearest = MeanBias(gif_test::ShownPicture(Assemble(quality, false, {grey}, options), 0), grey);

@@ -3,6 +3,7 @@
 #include "imaging/GifStill.h"
 #include "imaging/GifStream.h"
 
+#include "TestPictures.h"
 #include "gif_readback.h"
 #include "support/TestClips.h"
 
@@ -18,6 +19,7 @@ namespace velmora::imaging {
 namespace {
 
 using gif_test::ReadGif;
+using testing::Gradient;
 
 struct DelayCase {
     const char* Typed;
@@ -57,20 +59,6 @@ TEST(GifFrameProgress, SpreadsTheFramesOverTheBar)
     EXPECT_EQ(GifFrameProgressWidth(400, 5, 11), 200);
     EXPECT_EQ(GifFrameProgressWidth(400, 10, 11), 400);
     EXPECT_EQ(GifFrameProgressWidth(300, 1, 8), 43);
-}
-
-Picture Gradient(int width, int height)
-{
-    Picture picture(width, height, PixelLayout::Bgr24);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = picture.Pixel(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 255 / (width - 1));
-            p[1] = static_cast<std::uint8_t>(y * 255 / (height - 1));
-            p[2] = static_cast<std::uint8_t>((x + y) * 255 / (width + height - 2));
-        }
-    }
-    return picture;
 }
 
 double MeanAbsoluteError(const Picture& a, const Picture& b)

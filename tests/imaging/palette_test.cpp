@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/Palette.h"
 
+#include "TestPictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,18 +15,8 @@
 namespace velmora::imaging {
 namespace {
 
-Picture Uniform(int w, int h, Rgb c, PixelLayout layout = PixelLayout::Bgr24)
-{
-    Picture p(w, h, layout);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = p.Pixel(x, y);
-            px[0] = c.B;
-            px[1] = c.G;
-            px[2] = c.R;
-        }
-    return p;
-}
+using testing::Gradient;
+using testing::Uniform;
 
 Picture Noise(int w, int h, unsigned seed)
 {
@@ -32,20 +24,6 @@ Picture Noise(int w, int h, unsigned seed)
     std::mt19937 rng(seed);
     for (auto& b : p.Bytes())
         b = static_cast<std::uint8_t>(rng() & 0xFFU);
-    return p;
-}
-
-// Smooth colour ramps: many colours, like a video frame.
-Picture Gradient(int w, int h)
-{
-    Picture p(w, h, PixelLayout::Bgr24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = p.Pixel(x, y);
-            px[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
-            px[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
-            px[2] = static_cast<std::uint8_t>((x + y) * 255 / (w + h - 2));
-        }
     return p;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReadBack.h"
+#include "TestPictures.h"
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
@@ -19,6 +20,7 @@ namespace {
 using testing::ReadBytes;
 using testing::ReadWithLibpng;
 using testing::ReadWithPillow;
+using testing::Uniform;
 
 // Every pixel tells where it came from: blue and green hold the column, red the row.
 Picture Coordinates(int width, int height)
@@ -31,17 +33,6 @@ Picture Coordinates(int width, int height)
             px[1] = static_cast<std::uint8_t>(x >> 8);
             px[2] = static_cast<std::uint8_t>(y);
         }
-    return p;
-}
-
-Picture Uniform(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r)
-{
-    Picture p(width, height, PixelLayout::Bgr24);
-    for (std::size_t i = 0; i < p.Bytes().size(); i += 3) {
-        p.Bytes()[i] = b;
-        p.Bytes()[i + 1] = g;
-        p.Bytes()[i + 2] = r;
-    }
     return p;
 }
 
@@ -92,11 +83,11 @@ TEST(Resample, SawtoothFollowsTheTruncatingRuleForOddRatios)
 
 TEST(Resample, UniformPictureKeepsItsExactColourThroughEveryFilter)
 {
-    const Picture source = Uniform(123, 77, 7, 201, 99);
+    const Picture source = Uniform(123, 77, Rgb{99, 201, 7});
     for (Interpolation filter : {Interpolation::Smooth, Interpolation::Sharpen, Interpolation::Sawtooth})
         for (auto [w, h] : {std::pair{61, 38}, std::pair{300, 200}, std::pair{1, 1}, std::pair{124, 77}}) {
             const Picture out = ResamplePicture(source, w, h, filter);
-            ASSERT_EQ(out, Uniform(w, h, 7, 201, 99)) << static_cast<int>(filter) << " to " << w << "x" << h;
+            ASSERT_EQ(out, Uniform(w, h, Rgb{99, 201, 7})) << static_cast<int>(filter) << " to " << w << "x" << h;
         }
 }
 
