@@ -418,12 +418,9 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
         } else {
             throw UsageError(name + " needs a value");
         }
+        valued->second(options, value);
         if (name == "--overwrite") {
-            CliOptions scratch;
-            valued->second(scratch, value);
-            overwrite = scratch.Overwrite;
-        } else {
-            valued->second(options, value);
+            overwrite = options.Overwrite; // chosen: the terminal no longer decides the default
         }
     }
 
