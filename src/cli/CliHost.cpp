@@ -95,7 +95,7 @@ run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& questio
     case OverwritePolicy::Skip:
         return run::OverwriteAnswer::Skip;
     case OverwritePolicy::Cancel:
-        cancelledAt_ = question.ShownName;
+        cancelledAt_ = question.FileName();
         return run::OverwriteAnswer::Cancel;
     case OverwritePolicy::Ask:
         break;
@@ -109,10 +109,11 @@ run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& questi
         return run::OverwriteAnswer::Skip;
     }
     progress_.Clear();
-    const std::string name = question.Hint.empty() ? question.ShownName : question.Hint;
+    // A terminal has room for the whole name, which the window cuts to fit its box.
+    const std::string& name = question.FileName();
     for (;;) {
-        std::fprintf(messages_, "%s\nalready exist,overwrite currently file? [r]eplace, replace [a]ll, [s]kip, [c]ancel: ",
-                     name.c_str());
+        std::fprintf(messages_, "%s [r]eplace, replace [a]ll, [s]kip, [c]ancel: ",
+                     run::OverwriteQuestionText(name).c_str());
         std::fflush(messages_);
         std::string line;
         switch (ReadAnswerLine(line)) {

@@ -95,8 +95,13 @@ OverwriteQuestion MakeOverwriteQuestion(const std::string& fullPath)
     } else {
         question.ShownName = name;
     }
-    question.Message = question.ShownName + "\nalready exist,overwrite currently file?";
+    question.Message = OverwriteQuestionText(question.ShownName);
     return question;
+}
+
+std::string OverwriteQuestionText(const std::string& name)
+{
+    return name + "\nalready exist,overwrite currently file?";
 }
 
 } // namespace velmora::run

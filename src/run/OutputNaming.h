@@ -32,9 +32,15 @@ std::string PictureFileName(const std::string& outputFolder, const std::string& 
 struct OverwriteQuestion {
     std::string ShownName;
     std::string Hint;    // empty when the name is shown whole
-    std::string Message; // shown name, a line break, "already exist,overwrite currently file?"
+    std::string Message; // OverwriteQuestionText of the shown name
+
+    // The file name part whole, whether or not it was cut for showing.
+    const std::string& FileName() const { return Hint.empty() ? ShownName : Hint; }
 };
 OverwriteQuestion MakeOverwriteQuestion(const std::string& fullPath);
+
+// `name`, a line break and "already exist,overwrite currently file?".
+std::string OverwriteQuestionText(const std::string& name);
 
 inline constexpr const char* kCompletionQuestion = "Task has been finished.\nDo you want to open output folder?";
 inline constexpr const char* kSelectOutputFolderText = "Please select output folder!";

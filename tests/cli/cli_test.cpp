@@ -469,6 +469,16 @@ TEST_F(CliTest, OverwriteAnswersFromTheOptionAndTheTerminal)
     }
 }
 
+TEST_F(CliTest, CancelNamesTheWholeFileWhenItsNameIsLong)
+{
+    const std::string base(45, 'v'); // longer than the 40 characters an overwrite question shows
+    MakeClip(1, base + ".mp4");
+    ASSERT_EQ(Cli({"-f", "png"}).ExitCode, 0);
+    const CliResult result = Cli({"-f", "png", "--overwrite", "cancel"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("stopped at the existing file " + base + "0.png\n"), std::string::npos) << result.Err;
+}
+
 TEST_F(CliTest, NumbersKeepTheirMeaningInAGermanLocale)
 {
     MakeClip(4);
