@@ -16,9 +16,11 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace velmora::cli {
 namespace {
@@ -66,22 +68,26 @@ bool CheckOutputFolder(const std::string& folder, std::FILE* messages)
 
 void PrintProbe(const VideoState& state, bool json, std::FILE* out)
 {
+    const std::pair<const char*, std::int64_t> fields[] = {
+        {"duration_us", state.DurationUs},
+        {"frames_per_second", state.FramesPerSecond},
+        {"frame_count", state.FrameCount},
+        {"frame_duration_us", state.FrameDurationUs},
+        {"width", state.VideoWidth},
+        {"height", state.VideoHeight},
+    };
     if (json) {
-        PrintJson(out, QJsonObject{{"duration_us", static_cast<qint64>(state.DurationUs)},
-                                   {"frames_per_second", static_cast<qint64>(state.FramesPerSecond)},
-                                   {"frame_count", static_cast<qint64>(state.FrameCount)},
-                                   {"frame_duration_us", static_cast<qint64>(state.FrameDurationUs)},
-                                   {"width", state.VideoWidth},
-                                   {"height", state.VideoHeight}});
+        QJsonObject object;
+        for (const auto& [name, value] : fields) {
+            object.insert(QLatin1StringView(name), static_cast<qint64>(value));
+        }
+        PrintJson(out, object);
         return;
     }
     PrintLine(out, OriginalInfoText(state));
-    PrintLine(out, "duration_us: " + std::to_string(state.DurationUs));
-    PrintLine(out, "frames_per_second: " + std::to_string(state.FramesPerSecond));
-    PrintLine(out, "frame_count: " + std::to_string(state.FrameCount));
-    PrintLine(out, "frame_duration_us: " + std::to_string(state.FrameDurationUs));
-    PrintLine(out, "width: " + std::to_string(state.VideoWidth));
-    PrintLine(out, "height: " + std::to_string(state.VideoHeight));
+    for (const auto& [name, value] : fields) {
+        PrintLine(out, std::string(name) + ": " + std::to_string(value));
+    }
 }
 
 // "12.345 s": a time as it may be given back to --start and --end.
