@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,7 @@ const ProductTable& Table()
     return table;
 }
 
-// Fbmp1 := Fbmp1 + step x (Fbmp2 - Fbmp1) / 256 per channel, in 8-bit arithmetic.
+// normal := normal + step x (hover - normal) / 256 per channel, in 8-bit arithmetic.
 void BlendInto(QImage& normal, const QImage& hover, int step)
 {
     const std::int32_t* row = Table().Row(step);
@@ -91,6 +92,7 @@ void TGlintButton::setPicture(const QImage& strip)
         setFixedSize(strip.width() / 4, strip.height());
         FAni = true;
     }
+    CutFadeFaces();
     ShowRestingFace();
 }
 
@@ -142,9 +144,15 @@ QImage TGlintButton::Face(int k) const
     return face;
 }
 
-void TGlintButton::Show(const QImage& face)
+void TGlintButton::CutFadeFaces()
 {
-    shown_ = face;
+    Fbmp1 = Face(0);
+    Fbmp2 = Face(1);
+}
+
+void TGlintButton::Show(QImage face)
+{
+    shown_ = std::move(face);
     DrawCaption(shown_);
     update();
 }
@@ -199,24 +207,26 @@ void TGlintButton::AnimationTick()
         StopFade();
         return;
     }
+    if (Fbmp1.size() != size()) {
+        CutFadeFaces(); // resized since the picture was set
+    }
     // A step past either end finishes the fade on the exact face, so the last blend (250 going
     // up, 5 going down) stays visible for a whole tick before it.
     if (FCount < 0 || FCount > kLastStep) {
         if (Fenter) {
             FCount = kLastStep;
-            Show(Face(1));
+            Show(Fbmp2);
         } else {
             FCount = 0;
-            Show(Face(0));
+            Show(Fbmp1);
         }
         StopFade();
         return;
     }
-    // Each step is blended afresh from the two source faces, so nothing accumulates.
-    Fbmp1 = Face(0);
-    Fbmp2 = Face(1);
-    BlendInto(Fbmp1, Fbmp2, FCount);
-    Show(Fbmp1);
+    // Each step is blended afresh from the two cut faces, so nothing accumulates.
+    QImage blend = Fbmp1.copy();
+    BlendInto(blend, Fbmp2, FCount);
+    Show(std::move(blend));
     if (Fenter) {
         FCount += kFadeStep;
     } else if (Fleave) {

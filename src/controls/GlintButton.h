@@ -68,8 +68,11 @@ protected:
 private:
     // Face k (0 normal, 1 hover, 2 pressed, 3 disabled) cut from the strip at the control's size.
     QImage Face(int k) const;
+    // Cuts the normal and hover faces that the cross-fade blends (Fbmp1, Fbmp2) at the control's
+    // size; again when the control's size has changed since.
+    void CutFadeFaces();
     // Shows a face (or a blend) and draws the caption over it.
-    void Show(const QImage& face);
+    void Show(QImage face);
     // The resting face: normal or disabled, with the caption.
     void ShowRestingFace();
     void DrawCaption(QImage& target) const;
@@ -77,8 +80,8 @@ private:
     void UpdateCaptionFont();
 
     QImage FPicture;
-    QImage Fbmp1;
-    QImage Fbmp2;
+    QImage Fbmp1; // normal face, cut once per picture and size
+    QImage Fbmp2; // hover face, likewise
     QTimer MYTIME;
     bool FAni = false;
     int FCount = 0;
