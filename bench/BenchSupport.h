@@ -4,11 +4,16 @@
 // What the benchmark programs share: running a reference program (ffmpeg, cjpeg) with an argument
 // list, never through a shell, and the 1080p test clip they decode.
 
+#include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -85,6 +90,26 @@ inline const std::string& TestClip1080p(int seconds)
         fs::rename(partial, clip);
     }
     return made.emplace(seconds, clip.string()).first->second;
+}
+
+// Google Benchmark's start and run around what the benchmarks share: `prepare` makes it first (a
+// clip, say), so that its cost and its failure stay out of the timings. False, after saying why
+// on standard error, when the arguments are not understood or the preparation fails.
+inline bool RunBenchmarks(int& argc, char** argv, const char* program, const std::function<void()>& prepare)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return false;
+    }
+    try {
+        prepare();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
 }
 
 } // namespace velmora::bench

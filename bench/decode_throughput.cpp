@@ -116,18 +116,9 @@ BENCHMARK(DecodeAgainstFfmpeg)->Apply(ThreadCounts);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!velmora::bench::RunBenchmarks(argc, argv, "decode_throughput", [] { Clip(); })) {
         return 1;
     }
-    try {
-        Clip();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "decode_throughput: %s\n", error.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     int result = 0;
     for (const auto& [threads, totals] : TotalsByThreads()) {

@@ -213,18 +213,9 @@ BENCHMARK(RunAgainstFfmpeg)->DenseRange(0, 2)->UseManualTime()->Iterations(2)->U
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (!velmora::bench::RunBenchmarks(argc, argv, "run_engine", [] { ClipPath(); })) {
         return 1;
     }
-    try {
-        ClipPath();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "run_engine: %s\n", error.what());
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     int result = 0;
     for (const auto& [index, totals] : TotalsByCase()) {
