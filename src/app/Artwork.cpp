@@ -17,7 +17,6 @@ namespace {
 const QColor kTopBarColour(0x26, 0x2a, 0x30);
 const QColor kBottomBarColour(0x1f, 0x22, 0x27);
 
-enum class Face { Normal, Hover, Pressed, Disabled };
 constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
 
 QColor Rgb(unsigned value)
@@ -40,9 +39,7 @@ QColor InkOf(Face face)
     return Rgb(kInkLight);
 }
 
-enum class Shape { Rounded, Round };
-
-void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, Shape shape)
+void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, FaceShape shape)
 {
     QLinearGradient fill(area.topLeft(), area.bottomLeft());
     QColor border;
@@ -71,7 +68,7 @@ void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, Shape shape
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     const QRectF inner = area.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (shape == Shape::Round) {
+    if (shape == FaceShape::Round) {
         painter.drawEllipse(inner);
     } else {
         painter.drawRoundedRect(inner, 5, 5);
@@ -89,22 +86,7 @@ QFont UiFont(int pixelSize, bool bold)
     return font;
 }
 
-void PaintButtonBody(QPainter& painter, const QRectF& area, int face)
-{
-    PaintFaceBody(painter, area, kFaces[face & 3], Shape::Rounded);
-}
-
-QColor ButtonInk(int face)
-{
-    return InkOf(kFaces[face & 3]);
-}
-
-namespace {
-
-using DrawContent = std::function<void(QPainter&, const QRectF&, Face, const QColor&)>;
-
-// Four faces side by side, each a body with its content; the corners take the bar's colour.
-QImage FaceStrip(QSize faceSize, QColor background, Shape shape, const DrawContent& content)
+QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content)
 {
     QImage strip(faceSize.width() * 4, faceSize.height(), QImage::Format_RGB32);
     strip.fill(background);
@@ -124,7 +106,9 @@ QImage FaceStrip(QSize faceSize, QColor background, Shape shape, const DrawConte
     return strip;
 }
 
-DrawContent TextContent(const QString& text, int pixelSize)
+namespace {
+
+DrawFaceContent TextContent(const QString& text, int pixelSize)
 {
     return [text, pixelSize](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
         painter.setFont(UiFont(pixelSize, true));
@@ -331,7 +315,7 @@ QImage EndMarker()
 
 QImage OptionButtonStrip(const QString& title)
 {
-    return FaceStrip({160, 60}, kBottomBarColour, Shape::Rounded,
+    return FaceStrip({160, 60}, kBottomBarColour, FaceShape::Rounded,
                      [title](QPainter& painter, const QRectF& area, Face face, const QColor&) {
                          painter.setFont(UiFont(11, true));
                          painter.setPen(face == Face::Disabled ? QColor(0x50, 0x56, 0x5f)
@@ -347,7 +331,7 @@ QImage OptionButtonStrip(const QString& title)
 
 QImage PlayerButtonStrip(PlayerGlyph glyph)
 {
-    return FaceStrip({44, 44}, kBottomBarColour, Shape::Round,
+    return FaceStrip({44, 44}, kBottomBarColour, FaceShape::Round,
                      [glyph](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          DrawPlayerGlyph(painter, area, glyph, ink);
                      });
@@ -355,7 +339,7 @@ QImage PlayerButtonStrip(PlayerGlyph glyph)
 
 QImage LoadButtonStrip()
 {
-    return FaceStrip({96, 26}, kTopBarColour, Shape::Rounded,
+    return FaceStrip({96, 26}, kTopBarColour, FaceShape::Rounded,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          DrawFolder(painter, area.topLeft() + QPointF(16, 7), {15, 12}, ink);
                          painter.setFont(UiFont(13, true));
@@ -367,7 +351,7 @@ QImage LoadButtonStrip()
 
 QImage RunButtonStrip()
 {
-    return FaceStrip({190, 60}, kBottomBarColour, Shape::Rounded,
+    return FaceStrip({190, 60}, kBottomBarColour, FaceShape::Rounded,
                      [](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
                          const QPointF c = area.center();
                          painter.setPen(Qt::NoPen);
@@ -385,7 +369,7 @@ QImage RunButtonStrip()
 
 QImage CancelButtonStrip()
 {
-    return FaceStrip({190, 60}, kBottomBarColour, Shape::Rounded,
+    return FaceStrip({190, 60}, kBottomBarColour, FaceShape::Rounded,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          const QPointF c = area.center();
                          painter.setPen(QPen(QColor(0xe0, 0x5a, 0x4f), 3, Qt::SolidLine, Qt::RoundCap));
@@ -400,7 +384,7 @@ QImage CancelButtonStrip()
 
 QImage BrowseButtonStrip()
 {
-    return FaceStrip({34, 26}, kBottomBarColour, Shape::Rounded,
+    return FaceStrip({34, 26}, kBottomBarColour, FaceShape::Rounded,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          DrawFolder(painter, area.topLeft() + QPointF(9, 7), {16, 12}, ink);
                      });
@@ -408,12 +392,12 @@ QImage BrowseButtonStrip()
 
 QImage HelpButtonStrip()
 {
-    return FaceStrip({26, 26}, kTopBarColour, Shape::Round, TextContent(QStringLiteral("?"), 15));
+    return FaceStrip({26, 26}, kTopBarColour, FaceShape::Round, TextContent(QStringLiteral("?"), 15));
 }
 
 QImage MenuButtonStrip()
 {
-    return FaceStrip({26, 26}, kTopBarColour, Shape::Round,
+    return FaceStrip({26, 26}, kTopBarColour, FaceShape::Round,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
                          const QPointF c = area.center();
@@ -425,7 +409,7 @@ QImage MenuButtonStrip()
 
 QImage TimeButtonStrip()
 {
-    return FaceStrip({34, 34}, kBottomBarColour, Shape::Round,
+    return FaceStrip({34, 34}, kBottomBarColour, FaceShape::Round,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          const QPointF c = area.center();
                          painter.setPen(QPen(ink, 2));
@@ -447,7 +431,7 @@ const QColor kQuestionBottom(0xdc, 0xe0, 0xe5);
 QImage DialogButtonStrip(const QString& face)
 {
     // The buttons sit near the bottom of the light background; their corners take its colour there.
-    return FaceStrip({95, 33}, kQuestionBottom, Shape::Rounded, TextContent(face, 13));
+    return FaceStrip({95, 33}, kQuestionBottom, FaceShape::Rounded, TextContent(face, 13));
 }
 
 QImage QuestionBackground()

@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 class QRectF;
@@ -56,10 +59,15 @@ QImage TimeButtonStrip();   // four 34 x 34 faces with a clock
 QImage DialogButtonStrip(const QString& face);
 QImage QuestionBackground();
 
-// The body of a rounded button face (0 normal, 1 hover, 2 pressed, 3 disabled) and the colour of
-// what is drawn on it, for faces drawn elsewhere in the same theme (the effect picker's).
-void PaintButtonBody(QPainter& painter, const QRectF& area, int face);
-QColor ButtonInk(int face);
+// A button face strip in the theme, for strips drawn elsewhere too (the effect picker's): four
+// faces side by side, each a body of the given shape with its content drawn over it in the face's
+// ink; the corners take the background colour. A pressed face gets its content area one pixel
+// lower, as if pushed in.
+enum class Face { Normal, Hover, Pressed, Disabled };
+enum class FaceShape { Rounded, Round };
+using DrawFaceContent =
+    std::function<void(QPainter& painter, const QRectF& area, Face face, const QColor& ink)>;
+QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content);
 
 // 900 x 385, 24 bits: shown while no video is loaded; points to the Load button and invites a drop.
 QImage StartupPicture();

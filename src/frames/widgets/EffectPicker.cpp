@@ -35,9 +35,6 @@ constexpr const char* kButtonNames[PictureEffectCount] = {
 
 const char* const kTagProperty = "Tag";
 
-enum class Face { Normal, Hover, Pressed, Disabled };
-constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
-
 // The name on the button's art; the selection itself is the effect's caption.
 QString ArtName(PictureEffect effect)
 {
@@ -139,32 +136,26 @@ QImage TForm_Effects::SampleScene()
 
 QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
 {
+    using artwork::Face;
     const QImage sample = WithEffect(SampleScene(), effect);
-    const QColor background = QApplication::palette().color(QPalette::Window);
-    QImage strip(kButtonWidth * 4, kButtonHeight, QImage::Format_RGB32);
-    strip.fill(background);
-    QPainter painter(&strip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QImage fadedSample = Faded(sample);
+    const QString name = ArtName(effect);
     const QFont font = artwork::UiFont(15, true);
-    for (int k = 0; k < 4; ++k) {
-        const Face face = kFaces[k];
-        const QRectF area(k * kButtonWidth, 0, kButtonWidth, kButtonHeight);
-        artwork::PaintButtonBody(painter, area, static_cast<int>(face));
-        // A pressed face moves its content down by a pixel, as if pushed in.
-        const QPoint origin(k * kButtonWidth, face == Face::Pressed ? 1 : 0);
-        const QRect sampleArea = SampleArea().translated(origin);
-        painter.setPen(QPen(QColor(0x14, 0x16, 0x1a), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(sampleArea).adjusted(-0.5, -0.5, 0.5, 0.5));
-        painter.drawImage(sampleArea.topLeft(), face == Face::Disabled ? Faded(sample) : sample);
-        painter.setFont(font);
-        painter.setPen(artwork::ButtonInk(static_cast<int>(face)));
-        const QRect textArea(sampleArea.right() + 10, origin.y(), kButtonWidth - sampleArea.width() - 20,
-                             kButtonHeight);
-        painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, ArtName(effect));
-    }
-    return strip;
+    return artwork::FaceStrip(
+        {kButtonWidth, kButtonHeight}, QApplication::palette().color(QPalette::Window), artwork::FaceShape::Rounded,
+        [&](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
+            const QPoint origin = area.topLeft().toPoint();
+            const QRect sampleArea = SampleArea().translated(origin);
+            painter.setPen(QPen(QColor(0x14, 0x16, 0x1a), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(sampleArea).adjusted(-0.5, -0.5, 0.5, 0.5));
+            painter.drawImage(sampleArea.topLeft(), face == Face::Disabled ? fadedSample : sample);
+            painter.setFont(font);
+            painter.setPen(ink);
+            const QRect textArea(sampleArea.right() + 10, origin.y(), kButtonWidth - sampleArea.width() - 20,
+                                 kButtonHeight);
+            painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, name);
+        });
 }
 
 TForm_Effects::TForm_Effects(TGlintButton* effectButton, std::function<void()> effectChanged, QWidget* mainWindow)
