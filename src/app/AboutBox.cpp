@@ -19,7 +19,7 @@ Tabout_form::Tabout_form(QWidget* owner)
     Image1->setPicture(velmora::artwork::AboutLogo());
     Image1->move(0, 0);
 
-    Label6 = new QLabel(QStringLiteral("4.2"), this);
+    Label6 = new QLabel(QStringLiteral(VELMORA_VERSION), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

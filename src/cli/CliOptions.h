@@ -11,7 +11,7 @@
 
 namespace velmora::cli {
 
-inline constexpr const char* kVersionText = "4.2";
+inline constexpr const char* kVersionText = VELMORA_VERSION;
 
 // The time dialog's message for a time it does not accept; the command line gives it for a
 // --start/--end that is no time, lies outside the video, or ends the window before it starts.
