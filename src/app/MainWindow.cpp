@@ -573,9 +573,6 @@ void TForm1::ShowLoadedVideo()
     Label8->setText(QString::fromStdString(velmora::OriginalInfoText(FVideoState)));
     ResetSizeDialogForVideo();
     GlintButton5->setMYText(QStringLiteral("None"));
-    GlintButton2->setMYText(QStringLiteral("%1 x %2").arg(FVideoState.VideoWidth).arg(FVideoState.VideoHeight));
-    velmora::RecountOutputPictures(FVideoState, PicturesPerSecondText());
-    GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
     ResetFramesDialogForVideo();
     SetStartPointText("Start point: " + velmora::ClockText(0));
     SetEndPointText("End point: " + velmora::ClockText(FVideoState.DurationUs));
@@ -930,17 +927,24 @@ bool TForm1::SettingButtonWired(const TGlintButton* button) const
 
 void TForm1::ResetSizeDialogForVideo()
 {
+    // The dialog takes the video's size into its edits and puts it on the Output Size button;
+    // without the dialog the button still shows it.
     if (dialogs_.Size != nullptr) {
         dialogs_.Size->ApplyLoadedVideo();
+    } else {
+        GlintButton2->setMYText(QStringLiteral("%1 x %2").arg(FVideoState.VideoWidth).arg(FVideoState.VideoHeight));
     }
 }
 
 void TForm1::ResetFramesDialogForVideo()
 {
     // The dialog recounts from its own pictures-per-second box, writes its labels and the Frames
-    // button's caption.
+    // button's caption; without the dialog the count comes from the box's starting value.
     if (dialogs_.Frames != nullptr) {
         dialogs_.Frames->ApplyLoadedVideo();
+    } else {
+        velmora::RecountOutputPictures(FVideoState, PicturesPerSecondText());
+        GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
     }
 }
 
