@@ -8,6 +8,7 @@
 #include "dialogs/FramesDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "frames/widgets/EffectPicker.h"
+#include "support/ScriptedDecoder.h"
 #include "video/PreviewFit.h"
 
 #include <QRadioButton>
@@ -327,35 +328,20 @@ TEST_F(MainWindowLoadTest, AVideoWithoutADurationFailsAfterOpeningAndDisablesThe
     EXPECT_EQ(window->Video().DurationUs, -1);
 }
 
-// The FFmpeg libraries are linked, so their absence can only be scripted.
-class DecoderWithoutLibraries final : public media::IVideoDecoder {
-public:
-    int OpenCalls = 0;
-    bool LibrariesLoaded() const override { return false; }
-    bool LoadFile(const std::string&) override
-    {
-        ++OpenCalls;
-        return false;
-    }
-    void Close() override {}
-    std::int64_t FileDurationUs() const override { return -1; }
-    media::VideoStreamInfo FirstVideoStreamInfo() const override { return {}; }
-    int VideoStreamCount() const override { return 0; }
-    bool Decode() override { return false; }
-    std::int64_t PTS() const override { return 0; }
-    bool Seek(std::int64_t) override { return false; }
-    bool HasPicture() const override { return false; }
-    bool CopyToBitmap(imaging::Picture&, imaging::PixelLayout) const override { return false; }
-    std::string LastErrMsg() const override { return {}; }
-};
 
 TEST_F(MainWindowLoadTest, MissingDecoderLibrariesReportALaunchError)
 {
     window.reset();
     auto services = std::make_unique<ScriptedDesktop>();
     desktop = services.get();
-    auto decoder = std::make_unique<DecoderWithoutLibraries>();
-    const DecoderWithoutLibraries* probe = decoder.get();
+    // The FFmpeg libraries are linked, so their absence can only be scripted.
+    auto decoder = std::make_unique<testsupport::ScriptedDecoder>();
+    decoder->Libraries = false;
+    decoder->Opens = false;
+    decoder->DurationUs = -1;
+    decoder->Info = {};
+    decoder->StreamCount = 0;
+    const testsupport::ScriptedDecoder* probe = decoder.get();
     TForm1::Setup setup;
     setup.SettingsFolder = SettingsFolder();
     setup.Services = std::move(services);
@@ -365,7 +351,7 @@ TEST_F(MainWindowLoadTest, MissingDecoderLibrariesReportALaunchError)
 
     LoadThroughDialog(Q(Clips::Get().Small));
     EXPECT_EQ(desktop->Messages, QStringList{"Launch error, please reinstall."});
-    EXPECT_EQ(probe->OpenCalls, 0);
+    EXPECT_EQ(probe->LoadCalls, 0);
     EXPECT_EQ(window->Video().FrameCount, 0);
     EXPECT_EQ(LabelText("Label8"), "Original Info: Unknown");
     EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
+#include "support/ScriptedDecoder.h"
 #include "support/TestClips.h"
 #include "video/ClockText.h"
 #include "video/VideoLoader.h"
@@ -212,31 +213,8 @@ TEST(LoadVideo, UnreadableFilesAreNotRecognisedAndChangeNothing)
     }
 }
 
-// Faults that no real file on this system produces: missing libraries and a frame rate with a
-// zero denominator.
-class ScriptedDecoder final : public media::IVideoDecoder {
-public:
-    bool Libraries = true;
-    media::VideoStreamInfo Info{320, 240, {25, 1}};
-    int LoadCalls = 0;
 
-    bool LibrariesLoaded() const override { return Libraries; }
-    bool LoadFile(const std::string&) override
-    {
-        ++LoadCalls;
-        return true;
-    }
-    void Close() override {}
-    std::int64_t FileDurationUs() const override { return 3'000'000; }
-    media::VideoStreamInfo FirstVideoStreamInfo() const override { return Info; }
-    int VideoStreamCount() const override { return 1; }
-    bool Decode() override { return false; }
-    std::int64_t PTS() const override { return 0; }
-    bool Seek(std::int64_t) override { return false; }
-    bool HasPicture() const override { return false; }
-    bool CopyToBitmap(imaging::Picture&, imaging::PixelLayout) const override { return false; }
-    std::string LastErrMsg() const override { return {}; }
-};
+using testsupport::ScriptedDecoder;
 
 TEST(LoadVideo, MissingLibrariesStopBeforeTheFileIsOpened)
 {
