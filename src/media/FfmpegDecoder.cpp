@@ -8,10 +8,12 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -42,7 +44,18 @@ void ScalerFreer::operator()(SwsContext* context) const
     sws_freeContext(context);
 }
 
+void AlignedFreer::operator()(std::uint8_t* bytes) const
+{
+    av_free(bytes);
+}
+
 namespace {
+
+// The converter's SIMD code stores whole blocks of pixels, so it writes past the end of a row whose
+// width is not a multiple of its block, and past the end of the last row. Its rows are therefore
+// padded to a multiple of this many pixels (every block size divides it) and followed by spare bytes.
+constexpr int kConverterRowPixels = 64;
+constexpr std::size_t kConverterTailBytes = 256;
 
 // A corrupt stream may make the codec refuse frame after frame; past this many refusals in a row
 // the decode gives up instead of reading the rest of the file in one call.
@@ -132,6 +145,17 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
     const std::filesystem::path absolute = std::filesystem::absolute(path, pathError);
     if (path.empty() || pathError) {
         SetError("cannot open " + path, AVERROR(ENOENT));
+        return false;
+    }
+    // Only a regular file is read: a FIFO or a device would block the open or the probe for as
+    // long as nothing writes to it, and would never end.
+    const std::filesystem::file_status status = std::filesystem::status(absolute, pathError);
+    if (pathError || !std::filesystem::is_regular_file(status)) {
+        if (pathError) {
+            SetError("cannot open " + path + ": " + pathError.message(), 0);
+        } else {
+            SetError("cannot open " + path + ": not a regular file", 0);
+        }
         return false;
     }
     AVDictionary* options = nullptr;
@@ -395,18 +419,38 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
     sws_setColorspaceDetails(converter.scaler.get(), sourceCoefficients, fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
-    // Converted into a spare buffer that is swapped with the target only when complete, so a failure
-    // leaves the target as it was; the buffers change places and are reused from picture to picture.
-    imaging::Picture& converted = converter.spare;
-    if (converted.Width() != frame_->width || converted.Height() != frame_->height || converted.Layout() != layout) {
-        converted = imaging::Picture(frame_->width, frame_->height, layout);
+    // The converter never writes into a caller's picture: it writes into its own padded buffer, from
+    // which the rows are copied into the tightly packed spare picture. That picture is swapped with
+    // the target only when complete, so a failure leaves the target as it was; the two pictures
+    // change places and are reused from picture to picture.
+    const int bytesPerPixel = imaging::BytesPerPixel(layout);
+    const int paddedWidth = (frame_->width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
+    const int stride = paddedWidth * bytesPerPixel;
+    const std::size_t bufferBytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame_->height) +
+                                    kConverterTailBytes;
+    if (!converter.buffer || converter.bufferBytes != bufferBytes) {
+        converter.buffer.reset(static_cast<std::uint8_t*>(av_malloc(bufferBytes)));
+        converter.bufferBytes = converter.buffer ? bufferBytes : 0;
+        if (!converter.buffer) {
+            return false;
+        }
     }
-    std::array<std::uint8_t*, 4> planes{converted.Row(0), nullptr, nullptr, nullptr};
-    std::array<int, 4> strides{static_cast<int>(converted.Stride()), 0, 0, 0};
+    std::array<std::uint8_t*, 4> planes{converter.buffer.get(), nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{stride, 0, 0, 0};
     const int rows = sws_scale(converter.scaler.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
                                strides.data());
     if (rows != frame_->height) {
         return false;
+    }
+
+    imaging::Picture& converted = converter.spare;
+    if (converted.Width() != frame_->width || converted.Height() != frame_->height || converted.Layout() != layout) {
+        converted = imaging::Picture(frame_->width, frame_->height, layout);
+    }
+    const std::size_t rowBytes = converted.Stride();
+    for (int y = 0; y < frame_->height; ++y) {
+        std::memcpy(converted.Row(y), converter.buffer.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                    rowBytes);
     }
     std::swap(target, converted);
     return true;

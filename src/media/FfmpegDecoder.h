@@ -32,6 +32,9 @@ struct PacketFreer {
 struct ScalerFreer {
     void operator()(SwsContext* context) const;
 };
+struct AlignedFreer {
+    void operator()(std::uint8_t* bytes) const;
+};
 
 // The decoder over libavformat/libavcodec/libswscale. It decodes the first video stream with
 // FFmpeg's own frame and slice threads and the send/receive API; at the end of the input it
@@ -80,7 +83,11 @@ private:
     struct LayoutConverter {
         // Rebuilt only when the picture's size or format changes.
         std::unique_ptr<SwsContext, ScalerFreer> scaler;
-        imaging::Picture spare; // conversion buffer, reused from picture to picture
+        // What the converter writes into: rows padded to whole blocks and spare bytes after the
+        // last row (see CopyToBitmap). Reused from picture to picture.
+        std::unique_ptr<std::uint8_t, AlignedFreer> buffer;
+        std::size_t bufferBytes = 0;
+        imaging::Picture spare; // the finished picture, swapped with the caller's when complete
     };
     static constexpr std::size_t kLayoutCount = 2; // Bgrx32, Bgr24
     LayoutConverter& ConverterFor(imaging::PixelLayout layout) const;

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every small picture size through the whole road of a picture: decoded, fitted into the preview,
+// and encoded in every output format (common sizes by whole runs that write files); what Qt has a
+// reader for is read back at its size. Sizes that are not multiples of 16 once hid a write past the end of a picture.
+
+#include "imaging/AnimatedGif.h"
+#include "imaging/WorkingPicture.h"
+#include "media/FfmpegDecoder.h"
+#include "run/RunEngine.h"
+#include "run_test_host.h"
+#include "support/TestClips.h"
+#include "video/Preview.h"
+#include "video/VideoLoader.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace velmora::run {
+namespace {
+
+namespace fs = std::filesystem;
+using imaging::OutputFormat;
+
+constexpr OutputFormat kFormats[] = {OutputFormat::Jpeg,  OutputFormat::Bmp, OutputFormat::AnimatedGif,
+                                     OutputFormat::StillGif, OutputFormat::Tga, OutputFormat::Tiff,
+                                     OutputFormat::Pcx,   OutputFormat::Png, OutputFormat::Ico};
+
+// Qt reads these without extra plugins; the others are checked for their presence and size only.
+bool QtReads(OutputFormat format)
+{
+    return format == OutputFormat::Jpeg || format == OutputFormat::Bmp || format == OutputFormat::AnimatedGif ||
+           format == OutputFormat::StillGif || format == OutputFormat::Png;
+}
+
+class SizeSweep : public ::testing::Test {
+protected:
+    void ThroughEverything(int width, int height)
+    {
+        const std::string name = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        testsupport::ClipSpec spec;
+        spec.Width = width;
+        spec.Height = height;
+        spec.FrameCount = 2;
+        const fs::path clip = folder_.File(name + ".mp4");
+        testsupport::WriteClip(clip, spec);
+
+        media::FfmpegDecoder decoder(1);
+        VideoState state;
+        testsupport::RunTestHost host;
+        Preview preview(decoder, state, host);
+        ASSERT_TRUE(LoadVideo(decoder, clip.string(), state).Ok());
+        ASSERT_EQ(state.VideoWidth, width);
+        ASSERT_EQ(state.VideoHeight, height);
+        // Fitted into the display, scaled up or down.
+        preview.ShowCurrentFrame();
+        ASSERT_EQ(preview.Bitmap().Width(), width);
+        ASSERT_EQ(preview.DisplayPicture().Width(), host.DisplayArea().Width);
+
+        if (!throughRun_) {
+            // Each format encodes into memory, as the run's writer does before its file is written.
+            imaging::Picture decoded;
+            ASSERT_TRUE(decoder.CopyToBitmap(decoded, imaging::PixelLayout::Bgr24));
+            for (const OutputFormat format : kFormats) {
+                imaging::PictureOptions options;
+                options.FormatIndex = static_cast<int>(format);
+                options.IcoSize = 16;
+                std::vector<std::uint8_t> bytes;
+                if (format == OutputFormat::AnimatedGif) {
+                    imaging::AnimatedGif gif(options.Gif, options.GifDither, width, height);
+                    gif.AddFrame(decoded, options);
+                    gif.AddFrame(decoded, options);
+                    bytes = gif.FinishToBytes(options, {});
+                } else {
+                    imaging::PictureWriter writer;
+                    writer.TakePicture(decoded);
+                    bytes = writer.EncodePicture(options);
+                }
+                ASSERT_FALSE(bytes.empty()) << static_cast<int>(format);
+                if (QtReads(format)) {
+                    const QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+                    ASSERT_FALSE(image.isNull()) << static_cast<int>(format);
+                    EXPECT_EQ(image.width(), width) << static_cast<int>(format);
+                    EXPECT_EQ(image.height(), height) << static_cast<int>(format);
+                }
+            }
+            fs::remove(clip);
+            return;
+        }
+
+        imaging::PictureWriter writer;
+        RunEngine engine(preview, writer, host);
+        const fs::path out = folder_.File(name);
+        fs::create_directory(out);
+        for (const OutputFormat format : kFormats) {
+            RunSettings settings;
+            settings.OutputFolder = out.string() + "/";
+            settings.VideoPath = clip.string();
+            settings.PicturesPerSecondText = "25";
+            settings.Picture.FormatIndex = static_cast<int>(format);
+            settings.Picture.IcoSize = 16;
+            const RunReport report = engine.RUN_BUTTONClick(settings);
+            ASSERT_EQ(report.Outcome, RunOutcome::Finished) << static_cast<int>(format) << " " << report.FailureText;
+            ASSERT_EQ(report.Failed, 0) << static_cast<int>(format);
+            ASSERT_TRUE(fs::is_regular_file(report.LastFile)) << report.LastFile;
+            if (QtReads(format)) {
+                const QImage image(QString::fromStdString(report.LastFile));
+                ASSERT_FALSE(image.isNull()) << report.LastFile;
+                EXPECT_EQ(image.width(), width) << report.LastFile;
+                EXPECT_EQ(image.height(), height) << report.LastFile;
+            }
+        }
+        fs::remove_all(out);
+        fs::remove(clip);
+    }
+
+    // The common sizes go through whole runs that write files; the sweep encodes into memory.
+    bool throughRun_ = false;
+    testsupport::ScratchFolder folder_;
+};
+
+TEST_F(SizeSweep, EveryWidthUpTo64AndHeightUpTo16)
+{
+    for (int height = 1; height <= 16; ++height) {
+        for (int width = 1; width <= 64; ++width) {
+            ThroughEverything(width, height);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(SizeSweep, CommonSizesThatAreNotMultiplesOf16)
+{
+    throughRun_ = true;
+    for (const auto& [width, height] : {std::pair{426, 240}, {427, 240}, {426, 238}, {568, 320}, {300, 168},
+                                        {200, 112}, {25, 25}, {39, 39}}) {
+        ThroughEverything(width, height);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora::run
