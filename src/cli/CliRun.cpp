@@ -187,7 +187,10 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         break;
     case run::RunOutcome::Cancelled:
         if (InterruptRequested() && host.CancelledAt().empty()) {
-            Reason(messages, "interrupted; " + std::to_string(report.Written) + " pictures were written");
+            // The frames of an animated GIF are written only when it is finished.
+            const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
+            Reason(messages, animated ? std::string("interrupted; the animated GIF was not written")
+                                      : "interrupted; " + std::to_string(report.Written) + " pictures were written");
             status = kExitInterrupted;
         } else if (!host.CancelledAt().empty()) {
             Reason(messages, "stopped at the existing file " + host.CancelledAt());
@@ -205,9 +208,8 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         Reason(messages, "the run did not start");
         return kExitRunFailed;
     }
-    if (report.Failed > 0 && status == kExitDone) {
-        Reason(messages, std::to_string(report.Failed) + " of " + std::to_string(report.PictureCount) +
-                             " pictures could not be written");
+    // The run has said what went wrong (through the host's "Tips"); a missing picture fails it.
+    if (report.HasProblems() && status == kExitDone) {
         status = kExitRunFailed;
     }
     if (report.PictureCount <= 0) {

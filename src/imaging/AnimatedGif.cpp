@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
 
+#include "imaging/FileOutput.h"
 #include "imaging/GifAssembly.h"
 #include "imaging/GifStream.h"
 #include "imaging/WorkingPicture.h"
@@ -79,6 +80,7 @@ public:
             if (host.WriteProgress) {
                 host.WriteProgress(GifWriteStage::Running, percent);
             }
+            StopIfRequested(host);
         });
     }
 
@@ -96,6 +98,14 @@ private:
     {
         if (host.PumpEvents) {
             host.PumpEvents(wait);
+        }
+        StopIfRequested(host);
+    }
+
+    static void StopIfRequested(const GifFinishHost& host)
+    {
+        if (host.StopRequested && host.StopRequested()) {
+            throw GifFinishStopped();
         }
     }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ struct GifFinishHost {
     std::function<void(int frame, int frameCount)> FrameProgress;
     // Writing the file: Starting (0), Running with the percentage done, Ending (100).
     std::function<void(GifWriteStage stage, int percentDone)> WriteProgress;
+    // Asked after every wait and every frame: true stops the finish, which then throws
+    // GifFinishStopped and writes nothing.
+    std::function<bool()> StopRequested;
+};
+
+// The finish was stopped by its host; no GIF was written.
+class GifFinishStopped : public std::runtime_error {
+public:
+    GifFinishStopped() : std::runtime_error("the animated GIF was stopped before it was written") {}
 };
 
 // Width of the progress strip for frame `frame` of `frameCount` while a "Best Quality" GIF is

@@ -6,9 +6,6 @@
 #include "imaging/Palette.h"
 #include "imaging/PictureEncoders.h"
 
-#include <QSaveFile>
-#include <QString>
-
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
@@ -152,20 +149,6 @@ GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path
     }
     WriteFileAtomically(path, EncodePicture(options));
     return GifFrameResult::Added;
-}
-
-void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    // QSaveFile writes to a temporary file beside the target and renames it only on commit;
-    // dropping it uncommitted removes the temporary file.
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot create " + path.string() + ": " + file.errorString().toStdString());
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
-        throw std::runtime_error("cannot write " + path.string() + ": " + file.errorString().toStdString());
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + path.string() + ": " + file.errorString().toStdString());
 }
 
 } // namespace velmora::imaging

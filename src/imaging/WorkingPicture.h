@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/FileOutput.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/SaveParameters.h"
@@ -71,9 +72,5 @@ private:
     Picture working_;
     SaveParameters parameters_;
 };
-
-// Writes bytes to `path` through a temporary file in the same folder and a rename, so that no
-// partly written file ever stands under the final name. Throws std::runtime_error.
-void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace velmora::imaging

@@ -5,12 +5,14 @@
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
 #include "media/VideoDecoder.h"
+#include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
 #include "video/Preview.h"
 #include "video/Rounding.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kSeekingRateLimit = 0.3; // at this many pictures per second or fewer, seek
+constexpr std::int64_t kStreamEndSlackUs = 10'000'000;
 
 std::int64_t RoundToInt64(double value)
 {
@@ -119,6 +122,8 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     Converting_ = true;
     SureYesToAll_ = false;
     SureCancel_ = false;
+    // A run never writes a picture of an earlier run (of another video, perhaps).
+    staging_ = imaging::Picture();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -198,8 +203,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         report.LastFile = fileName;
 
         bool writePicture = true;
-        std::error_code existsError;
-        if (!SureYesToAll_ && fs::exists(fileName, existsError)) {
+        std::string existsFailure;
+        if (!SureYesToAll_ && EntryExists(fileName, existsFailure)) {
             const OverwriteAnswer answer = host_.AskOverwrite(MakeOverwriteQuestion(fileName));
             preview_.ProcessEvents();
             if (answer == OverwriteAnswer::Cancel) {
@@ -217,37 +222,27 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
                 SureYesToAll_ = true;
             }
         }
-
-        if (writePicture) {
-            imaging::GifFrameResult result = imaging::GifFrameResult::Added;
-            try {
-                // A decoder that ran dry holds no picture and leaves the staging picture as it
-                // was, so the remaining numbers repeat the last decoded picture.
-                preview_.Decoder().CopyToBitmap(staging_, imaging::PixelLayout::Bgr24);
-                writer_.TakePicture(staging_);
-                writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
-                ApplyPictureEffect(settings.EffectCaption, writer_.Working());
-                preview_.ProcessEvents();
-                result = writer_.WritePictureFile(fileName, settings.Picture, gif.get());
-                if (result == imaging::GifFrameResult::Added) {
-                    ++report.Written;
-                }
-            } catch (const std::exception&) {
-                // One picture that cannot be prepared or written is skipped; the run goes on.
-                ++report.Failed;
-            }
-            if (result == imaging::GifFrameResult::StripFull) {
-                break;
-            }
+        if (!existsFailure.empty()) {
+            // Whether the name is taken is unknown, so nothing may be written under it.
+            CountFailure(report, existsFailure);
+            writePicture = false;
         }
 
-        bool advanced = false;
+        if (writePicture && WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
+            break;
+        }
+
+        Advance advance = Advance::WindowDone;
         try {
-            advanced = AdvanceToNextPicture(picturesPerSecond);
+            advance = AdvanceToNextPicture(picturesPerSecond);
         } catch (const std::exception&) {
-            advanced = false; // a fault while moving on ends the loop as if the window were done
+            advance = Advance::WindowDone; // a fault while moving on ends the loop as if the window were done
         }
-        if (!advanced) {
+        if (advance == Advance::StreamEnded) {
+            report.PastStreamEnd = count - (j + 1);
+            report.StreamEndUs = preview_.PictureTimeUs();
+        }
+        if (advance != Advance::Moved) {
             break;
         }
         ++report.CompletedPasses;
@@ -261,40 +256,21 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         return; // nothing more is written and nothing is asked
     }
     if (animated && report.Skipped == 0) {
-        imaging::GifFinishHost finishHost;
-        finishHost.PumpEvents = [this](std::chrono::milliseconds wait) {
-            if (wait.count() > 0) {
-                preview_.Delay(static_cast<int>(wait.count()));
-            } else {
-                preview_.ProcessEvents();
-            }
-        };
-        finishHost.FrameProgress = [this](int frame, int frameCount) {
-            const int barWidth = host_.ProgressBarWidth();
-            ShowProgressStrip(imaging::GifFrameProgressWidth(barWidth, frame, frameCount), barWidth);
-        };
-        finishHost.WriteProgress = [this](imaging::GifWriteStage stage, int percentDone) {
-            const int barWidth = host_.ProgressBarWidth();
-            switch (stage) {
-            case imaging::GifWriteStage::Starting:
-                host_.SetProgressStrip(0);
-                break;
-            case imaging::GifWriteStage::Ending:
-                host_.SetProgressStrip(barWidth);
-                break;
-            case imaging::GifWriteStage::Running:
-                host_.SetProgressStrip(static_cast<int>(RoundToInt64(percentDone * (barWidth / 100.0))));
-                break;
-            }
-        };
-        imaging::FinishAnimatedGif(*gif, report.LastFile, settings.Picture, finishHost);
+        FinishAnimatedGif(*gif, settings, report);
+        if (report.Outcome == RunOutcome::Cancelled) {
+            return;
+        }
     }
     report.Outcome = SureCancel_ ? RunOutcome::Cancelled : RunOutcome::Finished;
     if (animated && SureCancel_) {
         Converting_ = false;
         return;
     }
-    if (report.Skipped < report.CompletedPasses) {
+    if (report.HasProblems()) {
+        // Pictures are missing: say which and why instead of reporting a finished task.
+        preview_.ProcessEvents();
+        host_.ShowTips(RunProblemsText(report));
+    } else if (report.Skipped < report.CompletedPasses) {
         preview_.ProcessEvents();
         report.CompletionAsked = true;
         if (host_.AskCompletion()) {
@@ -305,16 +281,80 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     Converting_ = false;
 }
 
-bool RunEngine::AdvanceToNextPicture(double picturesPerSecond)
+imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, RunSettings& settings,
+                                                imaging::AnimatedGif* gif, RunReport& report)
+{
+    // A decoder that gives no picture (it ran dry, or a picture could not be decoded) leaves the
+    // staging picture as it was, so the number repeats the last picture of this run. Before the
+    // first picture there is nothing to repeat: the number has no picture.
+    if (!preview_.Decoder().CopyToBitmap(staging_, imaging::PixelLayout::Bgr24) && staging_.Empty()) {
+        ++report.NotDecoded;
+        return imaging::GifFrameResult::Added;
+    }
+    try {
+        writer_.TakePicture(staging_);
+        writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
+        ApplyPictureEffect(settings.EffectCaption, writer_.Working());
+        preview_.ProcessEvents();
+        const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, gif);
+        if (result == imaging::GifFrameResult::Added) {
+            ++report.Written;
+        }
+        return result;
+    } catch (const std::exception& error) {
+        // One picture that cannot be prepared or written is skipped; the run goes on.
+        CountFailure(report, error.what());
+        return imaging::GifFrameResult::Added;
+    }
+}
+
+void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report)
+{
+    imaging::GifFinishHost finishHost;
+    finishHost.PumpEvents = [this](std::chrono::milliseconds wait) {
+        if (wait.count() > 0) {
+            preview_.Delay(static_cast<int>(wait.count()));
+        } else {
+            preview_.ProcessEvents();
+        }
+    };
+    finishHost.FrameProgress = [this](int frame, int frameCount) {
+        const int barWidth = host_.ProgressBarWidth();
+        ShowProgressStrip(imaging::GifFrameProgressWidth(barWidth, frame, frameCount), barWidth);
+    };
+    finishHost.WriteProgress = [this](imaging::GifWriteStage stage, int percentDone) {
+        const int barWidth = host_.ProgressBarWidth();
+        switch (stage) {
+        case imaging::GifWriteStage::Starting:
+            host_.SetProgressStrip(0);
+            break;
+        case imaging::GifWriteStage::Ending:
+            host_.SetProgressStrip(barWidth);
+            break;
+        case imaging::GifWriteStage::Running:
+            host_.SetProgressStrip(static_cast<int>(RoundToInt64(percentDone * (barWidth / 100.0))));
+            break;
+        }
+    };
+    // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too.
+    finishHost.StopRequested = [this] { return CancelRequested_; };
+    try {
+        imaging::FinishAnimatedGif(gif, report.LastFile, settings.Picture, finishHost);
+    } catch (const imaging::GifFinishStopped&) {
+        report.Outcome = RunOutcome::Cancelled;
+    }
+}
+
+RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
 {
     state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
                                      static_cast<double>(PictureStepUs(picturesPerSecond)));
     if (preview_.PictureTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {
-        return false;
+        return Advance::WindowDone;
     }
     if (picturesPerSecond <= kSeekingRateLimit) {
         preview_.MYSeek(state_.PositionUs);
-        return true;
+        return StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time
     // reaches the position.
@@ -337,7 +377,69 @@ bool RunEngine::AdvanceToNextPicture(double picturesPerSecond)
         decoderRanDry_ = true;
         preview_.MYSeek(state_.PositionUs);
     }
+    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+}
+
+bool RunEngine::StreamEndedLongBefore(std::int64_t positionUs) const
+{
+    // A stream that ends a little before the end its file declares has its last picture repeated
+    // for the remaining numbers. No honest file ends 10 s (or a tenth of what it really holds,
+    // when that is longer) before its declared end; a header that claims more would otherwise
+    // have its last picture written without end.
+    const std::int64_t lastPictureUs = preview_.PictureTimeUs();
+    const std::int64_t slackUs = std::max<std::int64_t>(kStreamEndSlackUs, (lastPictureUs - state_.StartPointUs) / 10);
+    return positionUs - lastPictureUs > slackUs;
+}
+
+bool RunEngine::EntryExists(const std::string& fileName, std::string& failure) const
+{
+    // The directory entry itself: a link counts as an existing file, whether or not it leads
+    // anywhere, and is never followed.
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(fileName, error);
+    if (status.type() == fs::file_type::not_found) {
+        return false;
+    }
+    if (error) {
+        failure = "cannot tell whether " + fileName + " exists: " + error.message();
+        return false;
+    }
     return true;
+}
+
+void RunEngine::CountFailure(RunReport& report, const std::string& reason)
+{
+    ++report.Failed;
+    if (report.FirstPictureFailure.empty()) {
+        report.FirstPictureFailure = reason;
+    }
+}
+
+std::string RunProblemsText(const RunReport& report)
+{
+    std::string text;
+    const auto line = [&text](const std::string& sentence) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += sentence;
+    };
+    const std::string of = " of " + std::to_string(report.PictureCount) + " pictures ";
+    if (report.Failed > 0) {
+        line(std::to_string(report.Failed) + of + "could not be written" +
+             (report.FirstPictureFailure.empty() ? std::string(".") : ": " + report.FirstPictureFailure));
+    }
+    if (report.NotDecoded > 0) {
+        line(std::to_string(report.NotDecoded) + of + "could not be decoded: the video gave no picture for them.");
+    }
+    if (report.PastStreamEnd > 0) {
+        line(std::to_string(report.PastStreamEnd) + of + "were not written: the video's pictures end at " +
+             ClockText(report.StreamEndUs) + ", long before the end its file declares.");
+    }
+    if (report.Outcome == RunOutcome::Failed && !report.FailureText.empty()) {
+        line(report.FailureText);
+    }
+    return text;
 }
 
 } // namespace velmora::run

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/AnimatedGif.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "run/OutputNaming.h"
@@ -82,12 +83,29 @@ struct RunReport {
     std::int32_t Written = 0;         // pictures written (or frames added to the animated GIF)
     std::int32_t Skipped = 0;         // declined at the overwrite question
     std::int32_t Failed = 0;          // pictures that could not be prepared or written
+    std::int32_t NotDecoded = 0;      // numbers for which the video gave no picture at all
+    // Numbers left unwritten because the video's stream ended long before them (a header that
+    // claims far more than the file holds).
+    std::int32_t PastStreamEnd = 0;
+    std::int64_t StreamEndUs = 0;     // the time of the last picture the stream gave, then
     std::int32_t CompletedPasses = 0; // passes of the picture loop that ran to their end
     std::string LastFile;             // the last file name of the run
     std::string FailureText;          // what ended a failed run, or why OutputPics could not be made
+    std::string FirstPictureFailure;  // why the first picture that failed could not be written
     std::string AniDelayText;         // the GIF delay text in its shortest form, to show again
     bool CompletionAsked = false;
+
+    // True when some numbers of the run have no whole picture (failed, not decoded, past the end
+    // of the stream) or a failure ended the run.
+    bool HasProblems() const
+    {
+        return Outcome == RunOutcome::Failed || Failed > 0 || NotDecoded > 0 || PastStreamEnd > 0;
+    }
 };
+
+// What went wrong in a run, one sentence a line ("3 of 20 pictures could not be written: ..."),
+// as the window's "Tips" box and the command line show it; empty when nothing did.
+std::string RunProblemsText(const RunReport& report);
 
 // The conversion run: takes pictures from the time window of the loaded video at the chosen rate
 // and writes them as numbered files, or as one animated GIF, into OutputPics under the output
@@ -109,7 +127,22 @@ public:
 private:
     void main(RunSettings& settings, double picturesPerSecond, RunReport& report);
     void PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
-    bool AdvanceToNextPicture(double picturesPerSecond);
+    // Prepares the decoder's picture and writes it (or adds it to the GIF); a failure is counted
+    // in the report and the run goes on.
+    imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
+                                         imaging::AnimatedGif* gif, RunReport& report);
+    void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
+
+    enum class Advance {
+        Moved,       // the decoder holds the picture for the next number
+        WindowDone,  // the next time lies past the end point
+        StreamEnded, // the stream ended long before the next time: the header claims too much
+    };
+    Advance AdvanceToNextPicture(double picturesPerSecond);
+    bool StreamEndedLongBefore(std::int64_t positionUs) const;
+    // Whether a directory entry of that name exists; sets `failure` when that cannot be told.
+    bool EntryExists(const std::string& fileName, std::string& failure) const;
+    static void CountFailure(RunReport& report, const std::string& reason);
     // The strip at `done` of `total` pictures, with its percentage.
     void ShowProgress(std::int32_t done, std::int32_t total);
     // A strip `width` pixels wide on a bar `barWidth` wide, and the percentage it fills.
@@ -119,7 +152,7 @@ private:
     VideoState& state_;
     imaging::PictureWriter& writer_;
     IRunHost& host_;
-    imaging::Picture staging_; // the decoder's picture as last copied
+    imaging::Picture staging_; // the decoder's picture as last copied in this run
 
     bool Converting_ = false;
     bool CancelRequested_ = false;

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/FileOutput.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <utility>
+
+namespace velmora::imaging {
+namespace {
+
+FileCalls systemCalls;
+FileCalls* currentCalls = &systemCalls;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// Closes a descriptor that is no longer needed, where a failure changes nothing.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// ".velmora-" and twelve random letters: hidden, short enough beside any final name, and unlikely
+// to meet another writer's name (a clash is tried again with new letters).
+std::string TemporaryName(std::mt19937_64& random)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".velmora-";
+    for (int i = 0; i < 12; ++i) {
+        name += kLetters[random() % (sizeof(kLetters) - 1)];
+    }
+    return name + ".part";
+}
+
+// A new hidden file in the output folder that takes the bytes and then the final name. Until it has
+// that name, destroying it removes it.
+class TemporaryFile {
+public:
+    TemporaryFile(FileCalls& calls, int folder, std::string shownName)
+        : calls_(calls), folder_(folder), shown_(std::move(shownName))
+    {
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            name_ = TemporaryName(random);
+            fd_ = calls_.CreateNew(folder_, name_.c_str());
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
+        }
+        if (fd_ < 0) {
+            throw FileWriteError("cannot create " + shown_ + ": " + Reason(errno));
+        }
+    }
+
+    ~TemporaryFile()
+    {
+        if (fd_ >= 0) {
+            calls_.Close(fd_);
+        }
+        if (!committed_) {
+            calls_.Remove(folder_, name_.c_str());
+        }
+    }
+
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    void Write(const std::vector<std::uint8_t>& bytes)
+    {
+        const std::uint8_t* next = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t written = calls_.Write(fd_, next, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                // A write that takes nothing and names no error: the disk is full.
+                Fail(written < 0 ? errno : ENOSPC);
+            }
+            next += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+
+    // The picture is on the disk before its name appears: a failed sync is a failed write.
+    void SyncAndClose()
+    {
+        if (calls_.SyncData(fd_) != 0) {
+            Fail(errno);
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (calls_.Close(fd) != 0) {
+            Fail(errno);
+        }
+    }
+
+    void Commit(const std::string& finalName)
+    {
+        if (calls_.Rename(folder_, name_.c_str(), finalName.c_str()) != 0) {
+            Fail(errno);
+        }
+        committed_ = true;
+    }
+
+private:
+    [[noreturn]] void Fail(int error) const { throw FileWriteError("cannot write " + shown_ + ": " + Reason(error)); }
+
+    FileCalls& calls_;
+    int folder_;
+    std::string shown_;
+    std::string name_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+} // namespace
+
+int FileCalls::CreateNew(int folder, const char* name)
+{
+    return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+ssize_t FileCalls::Write(int file, const void* bytes, std::size_t count) { return ::write(file, bytes, count); }
+
+int FileCalls::SyncData(int file) { return ::fdatasync(file); }
+
+int FileCalls::Close(int file) { return ::close(file); }
+
+int FileCalls::Rename(int folder, const char* from, const char* to) { return ::renameat(folder, from, folder, to); }
+
+int FileCalls::Remove(int folder, const char* name) { return ::unlinkat(folder, name, 0); }
+
+ScopedFileCalls::ScopedFileCalls(FileCalls& calls) : previous_(currentCalls) { currentCalls = &calls; }
+
+ScopedFileCalls::~ScopedFileCalls() { currentCalls = previous_; }
+
+void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        throw FileWriteError("cannot write " + path.string() + ": not a file name");
+    }
+    const std::filesystem::path parent = path.parent_path();
+    // The folder is opened once, so the temporary file and the final name are in the same folder
+    // even if the path changes meanwhile.
+    const Descriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0) {
+        throw FileWriteError("cannot write " + path.string() + ": " + Reason(errno));
+    }
+    TemporaryFile file(*currentCalls, folder.Get(), path.string());
+    file.Write(bytes);
+    file.SyncAndClose();
+    file.Commit(name);
+}
+
+} // namespace velmora::imaging

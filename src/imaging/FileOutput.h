@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace velmora::imaging {
+
+// The system calls a file is written with, each returning what its POSIX namesake returns and
+// leaving errno set on failure. The program uses the real ones; tests put others in their place
+// for the faults a real disk does not give on demand (a sync that fails with an I/O error).
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+    // A new file `name` in the folder open as `folder`; never follows a link, fails when the
+    // name exists.
+    virtual int CreateNew(int folder, const char* name);
+    virtual ssize_t Write(int file, const void* bytes, std::size_t count);
+    virtual int SyncData(int file);
+    virtual int Close(int file);
+    // Replaces the directory entry `to` (a link included, never what it points to).
+    virtual int Rename(int folder, const char* from, const char* to);
+    virtual int Remove(int folder, const char* name);
+};
+
+// While it lives, files are written through `calls` instead of the system's. Tests only.
+class ScopedFileCalls {
+public:
+    explicit ScopedFileCalls(FileCalls& calls);
+    ~ScopedFileCalls();
+    ScopedFileCalls(const ScopedFileCalls&) = delete;
+    ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
+
+private:
+    FileCalls* previous_;
+};
+
+// A file that could not be written; what() names the file and the system's reason.
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes bytes to `path` so that a file stands under that name only when it is whole: the bytes go
+// to a new temporary file in the same folder, are synced to the disk, and the temporary file then
+// replaces the directory entry `path` (a symbolic link there is replaced, never written through).
+// Every failure of a write, the sync, the close or the rename removes the temporary file and throws
+// FileWriteError; the entry `path` is then as it was.
+void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace velmora::imaging
