@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <stdexcept>
 
@@ -195,15 +197,19 @@ TEST(LoadVideo, UnreadableFilesAreNotRecognisedAndChangeNothing)
     testsupport::WriteTruncatedMp4(folder.File("cut.mp4"));
     ClipSpec good = Rate(25, 1, 5);
     testsupport::WriteClip(folder.File("good.mp4"), good);
+    // Nobody ever writes to the FIFO: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(folder.File("pipe.mp4").c_str(), 0600), 0);
 
-    for (const char* name : {"noise.avi", "cut.mp4", "does-not-exist.mkv"}) {
+    for (const std::string& name : {folder.File("noise.avi").string(), folder.File("cut.mp4").string(),
+                                   folder.File("does-not-exist.mkv").string(), folder.File("pipe.mp4").string(),
+                                   std::string("/dev/zero"), folder.Path().string()}) {
         SCOPED_TRACE(name);
         media::FfmpegDecoder decoder;
         VideoState state;
         ASSERT_TRUE(LoadVideo(decoder, folder.File("good.mp4").string(), state).Ok());
         const VideoState before = state;
 
-        const LoadResult result = LoadVideo(decoder, folder.File(name).string(), state);
+        const LoadResult result = LoadVideo(decoder, name, state);
         EXPECT_EQ(result.Stage, LoadStage::OpenFailed);
         EXPECT_EQ(result.Message, "Fail to recognize the video format!");
         ExpectSameState(state, before);

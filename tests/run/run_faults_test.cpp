@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a run does when the disk, the folder or the video lets it down: a full disk and a failed
+// sync leave only whole pictures and say why, links are never written through, a header that
+// claims more than the file holds does not make pictures without end, a video without pictures
+// never gets another video's picture, and a "Best Quality" finish can be cancelled.
+
+#include "run_engine_fixture.h"
+#include "support/FileFaults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace velmora::run {
+namespace {
+
+using imaging::OutputFormat;
+
+// The picture a file holds, read by FFmpeg's image decoders (they read every format we write).
+std::optional<imaging::Picture> DecodedFile(const fs::path& file)
+{
+    media::FfmpegDecoder decoder(1);
+    imaging::Picture picture;
+    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
+        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+void PatchBytes(const fs::path& file, const std::function<void(std::string&)>& patch)
+{
+    std::string bytes = ReadAll(file);
+    patch(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void PutLittle32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<char>((value >> (8 * i)) & 0xFFU);
+    }
+}
+
+void PutBig32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<char>((value >> (8 * (3 - i))) & 0xFFU);
+    }
+}
+
+std::size_t Find(const std::string& bytes, const char* tag)
+{
+    const std::size_t at = bytes.find(tag);
+    if (at == std::string::npos) {
+        throw std::runtime_error(std::string("no ") + tag + " in the clip");
+    }
+    return at;
+}
+
+class RunFaultsTest : public RunEngineTest {
+protected:
+    // Every picture in OutputPics is whole: it decodes at the video's size. Nothing else is there.
+    void ExpectOnlyWholePictures(const fs::path& pictures, int expectedCount)
+    {
+        const auto names = FilesIn(pictures);
+        EXPECT_EQ(static_cast<int>(names.size()), expectedCount);
+        for (const std::string& name : names) {
+            const auto picture = DecodedFile(pictures / name);
+            ASSERT_TRUE(picture.has_value()) << name << " is not a whole picture";
+            EXPECT_EQ(picture->Width(), spec_.Width) << name;
+        }
+    }
+};
+
+TEST_F(RunFaultsTest, AFullDiskLeavesOnlyWholePicturesAndSaysWhy)
+{
+    Load("clip.mp4", 4);
+    testsupport::SmallDisk disk(folder_.Path(), 12);
+    testsupport::FaultyFileCalls injected;
+    const bool realDisk = disk.Mounted(); // else the same disk is played by the file calls
+    for (const OutputFormat format : {OutputFormat::Jpeg, OutputFormat::Bmp, OutputFormat::StillGif, OutputFormat::Tga,
+                                      OutputFormat::Tiff, OutputFormat::Pcx, OutputFormat::Png, OutputFormat::Ico}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const fs::path output = (realDisk ? disk.Path() : folder_.Path()) / "out-on-disk";
+        fs::remove_all(output);
+        fs::create_directory(output);
+        injected.DiskBytesLeft = 12 * 1024;
+        std::optional<imaging::ScopedFileCalls> scoped;
+        if (!realDisk) {
+            scoped.emplace(injected);
+        }
+        host_.Tips.clear();
+        host_.CompletionQuestions = 0;
+
+        RunSettings settings = Settings("5", format);
+        settings.OutputFolder = output.string() + "/";
+        settings.Picture.IcoSize = 160;
+        settings.Picture.Ico = imaging::IcoColors::TrueColor32;
+        const RunReport report = engine_.RUN_BUTTONClick(settings);
+
+        EXPECT_EQ(report.PictureCount, 20);
+        EXPECT_GT(report.Failed, 0);
+        EXPECT_EQ(report.Written + report.Failed, 20);
+        if (format != OutputFormat::Ico) {
+            ExpectOnlyWholePictures(output / "OutputPics", report.Written);
+        } else {
+            EXPECT_EQ(static_cast<int>(FilesIn(output / "OutputPics").size()), report.Written);
+        }
+        ASSERT_EQ(host_.Tips.size(), 1u);
+        EXPECT_NE(host_.Tips[0].find(std::to_string(report.Failed) + " of 20 pictures could not be written"),
+                  std::string::npos)
+            << host_.Tips[0];
+        EXPECT_NE(host_.Tips[0].find(std::strerror(ENOSPC)), std::string::npos) << host_.Tips[0];
+        EXPECT_EQ(host_.CompletionQuestions, 0);
+        fs::remove_all(output);
+    }
+}
+
+TEST_F(RunFaultsTest, AnAnimatedGifThatCannotBeWrittenIsNotLeftHalfWritten)
+{
+    Load("clip.mp4", 4);
+    testsupport::FaultyFileCalls injected;
+    injected.DiskBytesLeft = 2000;
+    const imaging::ScopedFileCalls scoped(injected);
+    RunSettings settings = Settings("5", OutputFormat::AnimatedGif);
+    settings.Picture.Gif = imaging::GifQuality::Web216;
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find(std::strerror(ENOSPC)), std::string::npos) << host_.Tips[0];
+    EXPECT_EQ(host_.CompletionQuestions, 0);
+}
+
+TEST_F(RunFaultsTest, AFailedSyncIsAFailedPicture)
+{
+    Load("clip.mp4", 2);
+    testsupport::FaultyFileCalls injected;
+    injected.SyncError = EIO;
+    const imaging::ScopedFileCalls scoped(injected);
+    const RunReport report = engine_.RUN_BUTTONClick(Settings("1", OutputFormat::Jpeg));
+    EXPECT_EQ(report.Failed, 2);
+    EXPECT_EQ(report.Written, 0);
+    EXPECT_EQ(injected.Renames, 0);
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find("2 of 2 pictures could not be written"), std::string::npos) << host_.Tips[0];
+    EXPECT_NE(host_.Tips[0].find(std::strerror(EIO)), std::string::npos) << host_.Tips[0];
+}
+
+TEST_F(RunFaultsTest, LinksInOutputPicsAreReplacedNeverWrittenThrough)
+{
+    Load("clip.mp4", 2);
+    fs::create_directories(Pics());
+    const fs::path elsewhere = folder_.File("elsewhere");
+    fs::create_directory(elsewhere);
+    std::ofstream(elsewhere / "existing.png", std::ios::binary) << "someone's file";
+    fs::create_symlink(elsewhere / "created.png", Pics() / "clip0.png");  // leads nowhere
+    fs::create_symlink(elsewhere / "existing.png", Pics() / "clip1.png");
+
+    // A link is an existing file: the question is asked for both, and skipping keeps them.
+    RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    EXPECT_EQ(host_.Questions.size(), 2u);
+    EXPECT_EQ(report.Written, 0);
+    EXPECT_TRUE(fs::is_symlink(Pics() / "clip0.png"));
+
+    host_.Answers = {OverwriteAnswer::ReplaceAll};
+    report = engine_.RUN_BUTTONClick(Settings("1"));
+    EXPECT_EQ(report.Written, 2);
+    EXPECT_FALSE(fs::exists(elsewhere / "created.png"));
+    EXPECT_EQ(ReadAll(elsewhere / "existing.png"), "someone's file");
+    for (const char* name : {"clip0.png", "clip1.png"}) {
+        EXPECT_FALSE(fs::is_symlink(Pics() / name)) << name;
+        EXPECT_GE(FrameIndexInFile(Pics() / name), 0) << name;
+    }
+}
+
+TEST_F(RunFaultsTest, ANameWhoseExistenceCannotBeToldIsAFailedPicture)
+{
+    // 255 characters is the longest name a folder holds; the picture's name is one longer, so
+    // even asking whether it exists fails.
+    Load(std::string(251, 'v') + ".mp4", 2);
+    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    EXPECT_EQ(report.Failed, 2);
+    EXPECT_EQ(report.Written, 0);
+    EXPECT_TRUE(host_.Questions.empty());
+    EXPECT_NE(report.FirstPictureFailure.find("cannot tell whether"), std::string::npos) << report.FirstPictureFailure;
+    EXPECT_NE(report.FirstPictureFailure.find(std::strerror(ENAMETOOLONG)), std::string::npos)
+        << report.FirstPictureFailure;
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_EQ(host_.CompletionQuestions, 0);
+}
+
+TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
+{
+    struct Lie {
+        const char* Name;
+        std::function<void(std::string&)> Patch;
+    };
+    const Lie lies[] = {
+        {"frames.avi",
+         [](std::string& b) {
+             PutLittle32(b, Find(b, "avih") + 8 + 16, 0xFFFFFFFFU); // total frames
+             PutLittle32(b, Find(b, "strh") + 8 + 32, 0xFFFFFFFFU); // stream length
+         }},
+        {"duration.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8 + 4, 0xFFFFFFFFU); }},
+        {"timescale.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8, 0); }},
+    };
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.Name);
+        spec_.FrameCount = 100; // 4 s
+        video_ = folder_.File(lie.Name);
+        testsupport::WriteClip(video_, spec_);
+        PatchBytes(video_, lie.Patch);
+        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        ASSERT_GT(state_.DurationUs, 1'000'000'000);
+        preview_.ShowCurrentFrame();
+        for (const char* rate : {"2", "0.2"}) {
+            SCOPED_TRACE(rate);
+            fs::remove_all(Pics());
+            host_.Tips.clear();
+            const RunReport report = engine_.RUN_BUTTONClick(Settings(rate, OutputFormat::Bmp));
+            const int written = static_cast<int>(FilesIn(Pics()).size());
+            // The real 4 s, then the last picture repeated for at most 10 s more.
+            EXPECT_GE(written, std::stoi(rate) == 2 ? 8 : 1);
+            EXPECT_LE(written, std::stod(rate) * 14.0 + 1.0);
+            EXPECT_EQ(report.Written, written);
+            EXPECT_EQ(report.PastStreamEnd, report.PictureCount - written);
+            ASSERT_EQ(host_.Tips.size(), 1u);
+            EXPECT_NE(host_.Tips[0].find("were not written: the video's pictures end at 00:00:03"), std::string::npos)
+                << host_.Tips[0];
+        }
+    }
+}
+
+TEST_F(RunFaultsTest, AVideoWithoutPicturesNeverGetsTheLastVideosPicture)
+{
+    Load("clip.mp4", 2);
+    ASSERT_EQ(engine_.RUN_BUTTONClick(Settings("1")).Written, 2);
+    fs::remove_all(Pics());
+
+    // A Matroska file cut just after its header: it loads, but no picture can be decoded.
+    spec_.Codec = testsupport::ClipCodec::H264;
+    const fs::path cut = folder_.File("cut.mkv");
+    testsupport::WriteClip(cut, spec_);
+    fs::resize_file(cut, Find(ReadAll(cut), "\x1F\x43\xB6\x75") + 16); // the first cluster
+    video_ = cut;
+    ASSERT_TRUE(LoadVideo(decoder_, cut.string(), state_).Ok());
+    host_.Tips.clear();
+    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    EXPECT_GT(report.PictureCount, 0);
+    EXPECT_EQ(report.NotDecoded, report.PictureCount);
+    EXPECT_EQ(report.Written, 0);
+    EXPECT_EQ(report.Failed, 0);
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find("could not be decoded"), std::string::npos) << host_.Tips[0];
+}
+
+TEST_F(RunFaultsTest, CancelStopsABestQualityFinishAndWritesNoGif)
+{
+    Load("clip.mp4", 4);
+    RunSettings settings = Settings("5", OutputFormat::AnimatedGif);
+    settings.Picture.Gif = imaging::GifQuality::BestQuality;
+    bool lastPictureBegun = false;
+    int eventsAfterCollection = 0;
+    host_.OnProcessEvents = [&] {
+        // The 20 pictures are collected once the last has been begun; cancel inside the finish.
+        lastPictureBegun = lastPictureBegun || (!host_.Percentages.empty() && host_.Percentages.back() == 100);
+        if (lastPictureBegun && ++eventsAfterCollection == 6) {
+            engine_.cancel_runClick();
+        }
+    };
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    EXPECT_GE(eventsAfterCollection, 6);
+    EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+    EXPECT_EQ(host_.CompletionQuestions, 0);
+    EXPECT_TRUE(host_.Tips.empty());
+}
+
+} // namespace
+} // namespace velmora::run
