@@ -156,7 +156,8 @@ void Player::Image9MouseDown(int x)
 {
     VideoState& state = preview_.State();
     const int barWidth = view_.SeekBarWidth();
-    if (state.FrameCount == 0 || x < kSeekBarDeadZone || barWidth <= 0) {
+    // During a run the bar shows its progress; a seek would move the decoder the run reads from.
+    if (view_.RunUnderWay() || state.FrameCount == 0 || x < kSeekBarDeadZone || barWidth <= 0) {
         return;
     }
     state.CurrentFrame = FrameAtBarPixel(x, barWidth, state.FrameCount);

@@ -7,11 +7,22 @@
 #include "dialogs/FramesDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "frames/widgets/EffectPicker.h"
+#include "imaging/FileOutput.h"
 #include "mainwindow_fixture.h"
+#include "media/FfmpegDecoder.h"
+#include "run/RunEngine.h"
+#include "support/FileFaults.h"
+
+#include <QComboBox>
 
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace velmora::windowtest {
@@ -219,6 +230,110 @@ TEST_F(MainWindowRunTest, ClosingDuringARunCancelsItFirst)
     EXPECT_FALSE(window->isVisible());
     EXPECT_LT(PicturesWritten(), 8);
     EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+// The frame a written picture shows, read by FFmpeg's image decoders; -1 when unreadable.
+int FrameIndexInFile(const fs::path& file)
+{
+    media::FfmpegDecoder decoder(1);
+    imaging::Picture picture;
+    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
+        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
+        return -1;
+    }
+    return testsupport::FrameIndexOf(picture);
+}
+
+TEST_F(MainWindowRunTest, SeekBarClicksDuringARunDoNotReachTheRun)
+{
+    framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("25")); // every frame
+    auto* bar = Own<QWidget>("Image9");
+    QTimer clicker;
+    clicker.setInterval(0);
+    int runningTicks = 0;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (!Own("cancel_run")->isVisible()) {
+            return;
+        }
+        // At a quarter, three quarters, and past the end point, again and again.
+        const int xs[] = {bar->width() / 4, bar->width() * 3 / 4, bar->width() - 2};
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(xs[runningTicks++ % 3], bar->height() / 2));
+    });
+    clicker.start();
+    Click(Own("RUN_BUTTON"));
+    clicker.stop();
+
+    ASSERT_GT(runningTicks, 10);
+    ASSERT_EQ(PicturesWritten(), 100);
+    for (int n = 0; n < 100; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "clip%03d.jpg", n);
+        EXPECT_EQ(FrameIndexInFile(out / "OutputPics" / name), n) << name;
+    }
+    EXPECT_TRUE(desktop->Messages.contains(QString::fromLatin1(run::kCompletionQuestion)));
+}
+
+TEST_F(MainWindowRunTest, PicturesThatCouldNotBeWrittenAreReportedNotAFinishedTask)
+{
+    fs::create_directories(out / "OutputPics" / "clip3.jpg"); // a folder where a picture should go
+    desktop->Messages.clear();
+    // Replace every existing file, so that the run tries to write over the folder.
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (sure->isVisible()) {
+            QTest::mouseClick(sure->yesall_button, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+    });
+    answer.start();
+    Click(Own("RUN_BUTTON"));
+    answer.stop();
+
+    EXPECT_EQ(PicturesWritten(), 8); // seven pictures and the folder
+    EXPECT_TRUE(fs::is_directory(out / "OutputPics" / "clip3.jpg"));
+    ASSERT_EQ(desktop->Messages.size(), 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(desktop->Messages[0].startsWith(QStringLiteral("1 of 8 pictures could not be written: ")))
+        << desktop->Messages[0].toStdString();
+    EXPECT_TRUE(desktop->Messages[0].contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << desktop->Messages[0].toStdString();
+}
+
+TEST_F(MainWindowRunTest, AnAnimatedGifThatCannotBeFinishedShowsWhy)
+{
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    testsupport::FaultyFileCalls disk;
+    disk.DiskBytesLeft = 100;
+    const imaging::ScopedFileCalls scoped(disk);
+    desktop->Messages.clear();
+    Click(Own("RUN_BUTTON"));
+    EXPECT_FALSE(fs::exists(out / "OutputPics" / "clip.gif"));
+    ASSERT_EQ(desktop->Messages.size(), 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(desktop->Messages[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << desktop->Messages[0].toStdString();
+}
+
+TEST_F(MainWindowRunTest, ARunAfterLoadingAVideoWithoutPicturesWritesNoneOfTheOldVideo)
+{
+    RunAndWatch();
+    ASSERT_EQ(PicturesWritten(), 8);
+    fs::remove_all(out / "OutputPics");
+
+    testsupport::ClipSpec spec;
+    spec.FrameCount = 100;
+    spec.Codec = testsupport::ClipCodec::H264;
+    const fs::path cut = scratch.File("cut.mkv");
+    testsupport::WriteClip(cut, spec);
+    std::ifstream in(cut, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    fs::resize_file(cut, bytes.find("\x1F\x43\xB6\x75") + 16); // cut just after the header
+    LoadThroughDialog(Q(cut));
+    ASSERT_EQ(EditText("path"), Q(cut));
+    desktop->Messages.clear();
+
+    Click(Own("RUN_BUTTON"));
+    EXPECT_TRUE(!fs::exists(out / "OutputPics") || fs::is_empty(out / "OutputPics"));
+    ASSERT_EQ(desktop->Messages.size(), 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(desktop->Messages[0].contains(QStringLiteral("could not be decoded"))) << desktop->Messages[0].toStdString();
 }
 
 } // namespace

@@ -3,142 +3,12 @@
 // with what the run engine writes through a test host for the same settings, and read back with
 // FFmpeg's image decoders to see which frame each picture holds.
 
-#include "cli_process.h"
-
-#include "imaging/WorkingPicture.h"
-#include "media/FfmpegDecoder.h"
-#include "run/RunEngine.h"
-#include "run/run_test_host.h"
-#include "support/TestClips.h"
-#include "video/Preview.h"
-#include "video/VideoLoader.h"
-
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <gtest/gtest.h>
+#include "cli_fixture.h"
 
 #include <csignal>
-#include <cmath>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <thread>
 
 namespace velmora::clitest {
 namespace {
-
-namespace fs = std::filesystem;
-using imaging::OutputFormat;
-using Files = std::map<std::string, std::string>; // name -> bytes
-
-std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-Files FilesIn(const fs::path& folder)
-{
-    Files files;
-    if (fs::exists(folder)) {
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            files[entry.path().filename().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "(folder)";
-        }
-    }
-    return files;
-}
-
-std::vector<std::string> Names(const Files& files)
-{
-    std::vector<std::string> names;
-    for (const auto& [name, unused] : files) {
-        names.push_back(name);
-    }
-    return names;
-}
-
-// The frame a picture file shows, decoded by FFmpeg's image decoders; -1 when unreadable.
-int FrameIndexInFile(const fs::path& file)
-{
-    media::FfmpegDecoder decoder(1);
-    imaging::Picture picture;
-    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
-        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
-        return -1;
-    }
-    return testsupport::FrameIndexOf(picture);
-}
-
-QJsonObject JsonOf(const std::string& text)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override { fs::create_directory(out_); }
-
-    // A 25 fps clip of `seconds` at 160 x 120, key frames every second.
-    void MakeClip(int seconds, const std::string& name = "clip.mp4")
-    {
-        testsupport::ClipSpec spec;
-        spec.FrameCount = 25 * seconds;
-        spec.GopSize = 25;
-        video_ = folder_.File(name);
-        testsupport::WriteClip(video_, spec);
-    }
-
-    // The CLI with `arguments`, writing into out_, on the clip.
-    CliResult Cli(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), {"-o", out_.string()});
-        arguments.push_back(video_.string());
-        return RunCli(arguments, folder_.Path());
-    }
-
-    // What the engine writes through the test host for the same settings, in its own folder.
-    Files EngineFiles(const std::function<void(run::RunSettings&)>& choose, double startSeconds = 0.0,
-                      std::optional<double> endSeconds = std::nullopt)
-    {
-        const fs::path output = folder_.File("engine");
-        fs::remove_all(output);
-        fs::create_directory(output);
-        media::FfmpegDecoder decoder;
-        VideoState state;
-        testsupport::RunTestHost host;
-        Preview preview(decoder, state, host);
-        imaging::PictureWriter writer;
-        run::RunEngine engine(preview, writer, host);
-        EXPECT_TRUE(LoadVideo(decoder, video_.string(), state).Ok());
-        preview.ShowCurrentFrame();
-        state.StartPointUs = std::llround(startSeconds * 1e6);
-        if (endSeconds) {
-            state.EndPointUs = std::llround(*endSeconds * 1e6);
-        }
-        run::RunSettings settings;
-        settings.OutputFolder = output.string() + "/";
-        settings.VideoPath = video_.string();
-        settings.PicturesPerSecondText = "1";
-        choose(settings);
-        engine.RUN_BUTTONClick(settings);
-        return FilesIn(output / "OutputPics");
-    }
-
-    fs::path Pics() const { return out_ / "OutputPics"; }
-
-    testsupport::ScratchFolder folder_;
-    fs::path out_ = folder_.File("out");
-    fs::path video_;
-};
 
 TEST_F(CliTest, HelpAndVersion)
 {
@@ -532,28 +402,6 @@ TEST_F(CliTest, APictureThatCannotBeWrittenFailsTheRunButNotTheOthers)
     EXPECT_TRUE(fs::is_directory(Pics() / "clip1.png"));
     EXPECT_EQ(FrameIndexInFile(Pics() / "clip3.png"), 75);
     EXPECT_EQ(JsonOf(result.Out).value("pictures_written").toInt(), 3);
-}
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    for (int tries = 0; tries < 60'000; ++tries) { // a generous cap, so that a broken CLI cannot hang the test
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-bool OnlyWholePictureNames(const Files& files, const std::string& extension)
-{
-    for (const auto& [name, bytes] : files) {
-        if (name.rfind("clip", 0) != 0 || name.size() < extension.size() ||
-            name.compare(name.size() - extension.size(), extension.size(), extension) != 0 || bytes.empty()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 TEST_F(CliTest, CtrlCDuringTheRunKeepsTheWholePicturesAndExits130)

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// velmora-cli when the disk, the folder, the video or the user gets in the way: a full disk and a
+// read-only folder fail the run and say why, a video that cannot be decoded says so, Ctrl-C stops
+// an animated GIF without leaving one, and a FIFO is refused at once.
+
+#include "cli_fixture.h"
+#include "support/FileFaults.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace velmora::clitest {
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class CliFaultsTest : public CliTest {};
+
+TEST_F(CliFaultsTest, AFullDiskFailsTheRunSaysWhyAndLeavesOnlyWholePictures)
+{
+    MakeClip(4);
+    testsupport::SmallDisk disk(folder_.Path(), 12);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no right to mount a tmpfs here; the run's injected write faults cover a full disk";
+    }
+    for (const auto& [format, extension] : {std::pair{"jpg", ".jpg"}, {"ico", ".ico"}, {"still-gif", ".gif"}, {"png", ".png"}}) {
+        SCOPED_TRACE(format);
+        const fs::path pictures = disk.Path() / "OutputPics";
+        fs::remove_all(pictures);
+        const CliResult result = RunCli({"-o", disk.Path().string(), "-f", format, "-r", "5", "--json", video_.string()},
+                                        folder_.Path());
+        EXPECT_EQ(result.ExitCode, 4) << result.Err;
+        EXPECT_NE(result.Err.find("of 20 pictures could not be written"), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find(std::strerror(ENOSPC)), std::string::npos) << result.Err;
+        const Files written = FilesIn(pictures);
+        EXPECT_EQ(JsonOf(result.Out).value("pictures_written").toInt(), static_cast<int>(written.size()));
+        EXPECT_TRUE(OnlyWholePictureNames(written, extension)) << "a temporary or empty file was left";
+        for (const auto& [name, bytes] : written) {
+            if (std::string(format) != "ico") {
+                EXPECT_GE(FrameIndexInFile(pictures / name), 0) << name << " is not whole";
+            }
+        }
+    }
+}
+
+TEST_F(CliFaultsTest, AReadOnlyFolderNamesTheSystemsReasonOnce)
+{
+    MakeClip(4);
+    testsupport::SmallDisk disk(folder_.Path(), 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no right to mount a tmpfs here";
+    }
+    fs::create_directory(disk.Path() / "OutputPics");
+    ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    const CliResult result = RunCli({"-o", disk.Path().string(), video_.string()}, folder_.Path());
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    EXPECT_NE(result.Err.find("4 of 4 pictures could not be written"), std::string::npos) << result.Err;
+    EXPECT_EQ(Occurrences(result.Err, std::strerror(EROFS)), 1u) << result.Err;
+}
+
+TEST_F(CliFaultsTest, AVideoThatCannotBeDecodedIsNotCalledAWriteFailure)
+{
+    // A Matroska file cut just after its header loads, but gives no picture.
+    testsupport::ClipSpec spec;
+    spec.FrameCount = 100;
+    spec.Codec = testsupport::ClipCodec::H264;
+    video_ = folder_.File("cut.mkv");
+    testsupport::WriteClip(video_, spec);
+    const std::string bytes = ReadBytes(video_);
+    fs::resize_file(video_, bytes.find("\x1F\x43\xB6\x75") + 16); // the first cluster
+
+    const CliResult result = Cli({});
+    EXPECT_EQ(result.ExitCode, 4) << result.Err;
+    EXPECT_NE(result.Err.find("4 of 4 pictures could not be decoded"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find("could not be written"), std::string::npos) << result.Err;
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+}
+
+TEST_F(CliFaultsTest, CtrlCDuringAnAnimatedGifLeavesNoGifAndSaysSo)
+{
+    MakeClip(20);
+    // Pressed during the collection, and later, during the "Best Quality" finish, which once
+    // ignored it and wrote the GIF.
+    for (const int waitMs : {300, 2500}) {
+        SCOPED_TRACE(waitMs);
+        fs::remove_all(Pics());
+        CliLaunch launch;
+        launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "-r", "10", video_.string()};
+        launch.WhileRunning = [&](pid_t child) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            ::kill(child, SIGINT);
+        };
+        const CliResult result = RunCli(launch, folder_.Path());
+        EXPECT_EQ(result.ExitCode, 130) << result.Err;
+        EXPECT_NE(result.Err.find("interrupted; the animated GIF was not written"), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Err.find("pictures were written"), std::string::npos) << result.Err;
+        EXPECT_TRUE(FilesIn(Pics()).empty());
+    }
+}
+
+TEST_F(CliFaultsTest, AFifoIsRefusedAtOnce)
+{
+    const fs::path pipe = folder_.File("pipe.mp4");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--probe", pipe.string()},
+                                                      std::vector<std::string>{"-o", out_.string(), pipe.string()}}) {
+        const CliResult result = RunCli(arguments, folder_.Path());
+        EXPECT_EQ(result.ExitCode, 2) << result.Err;
+        EXPECT_NE(result.Err.find("Fail to recognize the video format!"), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find("not a regular file"), std::string::npos) << result.Err;
+    }
+}
+
+} // namespace
+} // namespace velmora::clitest
