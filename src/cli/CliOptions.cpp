@@ -496,13 +496,15 @@ Running:
   --version          print the version and exit
 
 Ctrl-C stops the run after the picture being written; every picture written so far stays.
+An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.
 
 Exit status:
   0    the run completed (pictures skipped at the overwrite question included)
   1    usage error: an option or a value is wrong (nothing was done)
   2    the video could not be loaded
   3    output folder error
-  4    the run failed, or some pictures could not be written
+  4    the run failed, or some pictures could not be decoded or written, or the
+       video's stream ended long before its declared end
   130  interrupted by Ctrl-C
 
 Examples:
