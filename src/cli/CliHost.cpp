@@ -3,6 +3,7 @@
 
 #include "cli/Interrupt.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -16,14 +17,26 @@ constexpr int kProgressUnits = 1'000'000;
 
 enum class LineRead { Line, EndOfInput, Interrupted };
 
-// One line from standard input, read byte by byte so that nothing beyond it is consumed and a
-// Ctrl-C that interrupts the read is seen at once.
+// How often a wait for the user's answer looks at the interrupt flag. Ctrl-C is delivered to any
+// thread of the process (the decoder runs its own), so the read itself is not always interrupted.
+constexpr int kInterruptPollMs = 100;
+
+// One line from standard input, read byte by byte so that nothing beyond it is consumed; a Ctrl-C
+// while waiting for it is seen within kInterruptPollMs.
 LineRead ReadAnswerLine(std::string& line)
 {
     line.clear();
     for (;;) {
+        if (InterruptRequested()) {
+            return LineRead::Interrupted;
+        }
+        pollfd input = {STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&input, 1, kInterruptPollMs);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) {
+            continue;
+        }
         char c = 0;
-        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
+        const ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
         if (got == 1) {
             if (c == '\n') {
                 return LineRead::Line;
@@ -32,9 +45,6 @@ LineRead ReadAnswerLine(std::string& line)
             continue;
         }
         if (got < 0 && errno == EINTR) {
-            if (InterruptRequested()) {
-                return LineRead::Interrupted;
-            }
             continue;
         }
         return line.empty() ? LineRead::EndOfInput : LineRead::Line;
