@@ -209,14 +209,22 @@ VELMORA_INLINE_INTO_KERNEL void EmbossRows(Picture& picture)
     std::vector<std::uint8_t> scratch = RowScratch(picture);
     const int width = picture.Width();
     for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* __restrict row = picture.Row(y);
-        // Left to right: the right-hand neighbour is still unchanged when it is read.
-        std::uint8_t* __restrict target = Bpp == 4 ? scratch.data() : row;
-        for (int i = 0; i < (width - 1) * Bpp; ++i) {
-            target[i] = static_cast<std::uint8_t>((255U - row[i] + row[i + Bpp]) >> 1);
-        }
+        std::uint8_t* row = picture.Row(y);
         if constexpr (Bpp == 4) {
+            // Into the scratch row, then only the colour bytes go back.
+            std::uint8_t* __restrict target = scratch.data();
+            const std::uint8_t* __restrict source = row;
+            for (int i = 0; i < (width - 1) * Bpp; ++i) {
+                target[i] = static_cast<std::uint8_t>((255U - source[i] + source[i + Bpp]) >> 1);
+            }
             MergeColourBytes(row, scratch.data(), width - 1);
+        } else {
+            // In place, left to right: the right-hand neighbour is still unchanged when it is
+            // read. Source and target are the same row, so no pointer here may claim to be the
+            // only way to its bytes.
+            for (int i = 0; i < (width - 1) * Bpp; ++i) {
+                row[i] = static_cast<std::uint8_t>((255U - row[i] + row[i + Bpp]) >> 1);
+            }
         }
         std::uint8_t* last = row + (width - 1) * Bpp;
         std::fill(last, last + ColourChannels, std::uint8_t{127});
