@@ -71,6 +71,11 @@ std::int64_t WholeFramesPerSecond(int num, int den)
     if (num == std::numeric_limits<int>::min() && den == -1) {
         throw std::domain_error("frame rate out of range");
     }
+    if (num != 0 && (num < 0) != (den < 0)) {
+        // A header that claims a negative rate (FLV metadata of -1, say) would make the frame
+        // count negative.
+        throw std::domain_error("negative frame rate");
+    }
     std::int64_t whole = num / den; // 32-bit division, truncating toward zero
     if (whole == 0) {
         whole = 1;

@@ -36,7 +36,8 @@ struct LoadResult {
 // count of 0 included) and the rest as they were.
 LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state);
 
-// The frame-rate rule: whole frames per second from a rational rate.
+// The frame-rate rule: whole frames per second from a rational rate. A zero denominator or a
+// negative rate throws std::domain_error.
 std::int64_t WholeFramesPerSecond(int num, int den);
 
 // "Original Info: hh:mm:ss / W x H / N FPS".

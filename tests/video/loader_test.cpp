@@ -235,9 +235,11 @@ TEST(LoadVideo, MissingLibrariesStopBeforeTheFileIsOpened)
     ExpectSameState(state, before);
 }
 
-TEST(LoadVideo, ZeroDenominatorOrZeroHeightIsAProbeFault)
+TEST(LoadVideo, ZeroDenominatorZeroHeightOrNegativeRateIsAProbeFault)
 {
-    for (const media::VideoStreamInfo info : {media::VideoStreamInfo{320, 240, {25, 0}}, media::VideoStreamInfo{320, 0, {25, 1}}}) {
+    // A negative rate comes from a header such as FLV metadata that says -1.
+    for (const media::VideoStreamInfo info : {media::VideoStreamInfo{320, 240, {25, 0}}, media::VideoStreamInfo{320, 0, {25, 1}},
+                                              media::VideoStreamInfo{320, 240, {-1, 1}}, media::VideoStreamInfo{320, 240, {25, -1}}}) {
         ScriptedDecoder decoder;
         decoder.Info = info;
         const VideoState before = EarlierVideo();
@@ -259,11 +261,15 @@ TEST(WholeFramesPerSecond, TruncatesThenMapsZeroToOneAndFastRatesTo25)
         std::int64_t Expected;
     };
     for (const Case c : {Case{30000, 1001, 29}, Case{30, 1, 30}, Case{31, 1, 25}, Case{60000, 1001, 25},
-                         Case{50, 1, 25}, Case{24000, 1001, 23}, Case{1, 2, 1}, Case{0, 1, 1}, Case{-7, 2, -3}}) {
+                         Case{50, 1, 25}, Case{24000, 1001, 23}, Case{1, 2, 1}, Case{0, 1, 1}, Case{-30, -1, 30}}) {
         EXPECT_EQ(WholeFramesPerSecond(c.Num, c.Den), c.Expected) << c.Num << "/" << c.Den;
     }
     EXPECT_THROW(WholeFramesPerSecond(25, 0), std::domain_error);
     EXPECT_THROW(WholeFramesPerSecond(std::numeric_limits<int>::min(), -1), std::domain_error);
+    // A negative rate would give a negative frame count.
+    EXPECT_THROW(WholeFramesPerSecond(-1, 1), std::domain_error);
+    EXPECT_THROW(WholeFramesPerSecond(-1, 2), std::domain_error);
+    EXPECT_THROW(WholeFramesPerSecond(25, -1), std::domain_error);
 }
 
 TEST(OriginalInfoText, SummarisesDurationSizeAndRate)
