@@ -277,15 +277,23 @@ void TForm1::BuildBottomBar()
 
     Image9 = MakeImage(Panel5, "Image9", SeekBar(), true);
     Image_pro = MakeImage(Panel5, "Image_pro", ProgressStrip(), true);
+    // The progress strip lies over the seek bar up to the current position: a click on it is a
+    // click on the bar behind it.
+    Image_pro->setAttribute(Qt::WA_TransparentForMouseEvents);
     work_image = MakeImage(Panel5, "work_image", WorkStrip(), true);
     Panel1 = new QWidget(Panel5);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Image3 = MakeImage(Panel1, "Image3", StartMarker(), false);
-    Image3->setToolTip(QStringLiteral("Start"));
     Panel2 = new QWidget(Panel5);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Image4 = MakeImage(Panel2, "Image4", EndMarker(), false);
-    Image4->setToolTip(QStringLiteral("End"));
+    // The marker panels take their own mouse events (the drag) and show the hints; their pictures
+    // only draw.
+    Panel1->setToolTip(QStringLiteral("Start"));
+    Panel2->setToolTip(QStringLiteral("End"));
+    for (TImage* picture : {Image3, Image4}) {
+        picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     Image9->setGeometry(kBarMargin, kSeekBarTop, kDesignWidth - 2 * kBarMargin, kSeekBarHeight);
     Image_pro->setGeometry(kBarMargin, kSeekBarTop, 0, kSeekBarHeight);
     Panel1->setGeometry(8, kMarkerTop, velmora::kMarkerWidth, kMarkerHeight);
