@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace velmora::imaging {
@@ -36,16 +37,20 @@ private:
     int fd_;
 };
 
+constexpr char kTemporaryPrefix[] = ".velmora-";
+constexpr char kTemporarySuffix[] = ".part";
+constexpr std::size_t kTemporaryLetters = 12;
+constexpr char kTemporaryAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+
 // ".velmora-" and twelve random letters: hidden, short enough beside any final name, and unlikely
 // to meet another writer's name (a clash is tried again with new letters).
 std::string TemporaryName(std::mt19937_64& random)
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".velmora-";
-    for (int i = 0; i < 12; ++i) {
-        name += kLetters[random() % (sizeof(kLetters) - 1)];
+    std::string name = kTemporaryPrefix;
+    for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
+        name += kTemporaryAlphabet[random() % (sizeof(kTemporaryAlphabet) - 1)];
     }
-    return name + ".part";
+    return name + kTemporarySuffix;
 }
 
 // A new hidden file in the output folder that takes the bytes and then the final name. Until it has
@@ -168,6 +173,44 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
     file.Write(bytes);
     file.SyncAndClose();
     file.Commit(name);
+}
+
+bool IsTemporaryFileName(const std::string& name)
+{
+    const std::string_view prefix = kTemporaryPrefix;
+    const std::string_view suffix = kTemporarySuffix;
+    if (name.size() != prefix.size() + kTemporaryLetters + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+        return false;
+    }
+    const std::string_view letters = std::string_view(name).substr(prefix.size(), kTemporaryLetters);
+    return letters.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
+}
+
+int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before)
+{
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) {
+        return 0;
+    }
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code entryError;
+        if (!IsTemporaryFileName(entry.path().filename().string()) || !entry.is_regular_file(entryError) ||
+            entry.is_symlink(entryError)) {
+            continue;
+        }
+        const fs::file_time_type changed = entry.last_write_time(entryError);
+        if (entryError || changed >= before) {
+            continue;
+        }
+        if (fs::remove(entry.path(), entryError) && !entryError) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace velmora::imaging

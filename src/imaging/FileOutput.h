@@ -54,4 +54,13 @@ public:
 // FileWriteError; the entry `path` is then as it was.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// Whether a name is one of the temporary names WriteFileAtomically gives its files.
+bool IsTemporaryFileName(const std::string& name);
+
+// Removes the temporary files that writes into `folder` left behind when their process was killed
+// between writing and renaming: regular files with a temporary name last changed before `before`.
+// A file of a write still under way is newer and stays. Returns how many were removed; what cannot
+// be listed or removed stays and is not an error.
+int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before);
+
 } // namespace velmora::imaging

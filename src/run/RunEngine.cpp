@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/RunEngine.h"
 
+#include "imaging/FileOutput.h"
+
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
@@ -147,6 +149,10 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
             return;
         }
     }
+
+    // Pictures of a run that was killed between writing and renaming are whole but nameless;
+    // nobody else would ever remove them. Writes of a run still going on elsewhere are newer.
+    imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
     RecountOutputPictures(state_, settings.PicturesPerSecondText);
     report.PictureCount = state_.OutputPictureCount;

@@ -8,6 +8,7 @@
 #include "support/FileFaults.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -175,6 +176,30 @@ TEST_F(RunFaultsTest, LinksInOutputPicsAreReplacedNeverWrittenThrough)
         EXPECT_FALSE(fs::is_symlink(Pics() / name)) << name;
         EXPECT_GE(FrameIndexInFile(Pics() / name), 0) << name;
     }
+}
+
+TEST_F(RunFaultsTest, TemporaryFilesLeftByAKilledRunAreRemovedByTheNextRun)
+{
+    Load("clip.mp4", 2);
+    fs::create_directories(Pics());
+    const auto write = [&](const char* name, fs::file_time_type changed) {
+        std::ofstream(Pics() / name, std::ios::binary) << "whole picture without a name";
+        fs::last_write_time(Pics() / name, changed);
+    };
+    const auto now = fs::file_time_type::clock::now();
+    write(".velmora-abcdefghij12.part", now - std::chrono::hours(1)); // left by a killed run
+    write(".velmora-0123456789ab.part", now + std::chrono::hours(1)); // a write under way elsewhere
+    write(".velmora-short.part", now - std::chrono::hours(1));        // not our pattern
+    write("clip0.png.part", now - std::chrono::hours(1));
+    fs::create_symlink(folder_.File("elsewhere"), Pics() / ".velmora-link00000000.part");
+
+    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    EXPECT_EQ(report.Written, 2);
+    EXPECT_FALSE(fs::exists(Pics() / ".velmora-abcdefghij12.part"));
+    for (const char* kept : {".velmora-0123456789ab.part", ".velmora-short.part", "clip0.png.part"}) {
+        EXPECT_TRUE(fs::exists(Pics() / kept)) << kept;
+    }
+    EXPECT_TRUE(fs::is_symlink(Pics() / ".velmora-link00000000.part"));
 }
 
 TEST_F(RunFaultsTest, ANameWhoseExistenceCannotBeToldIsAFailedPicture)
