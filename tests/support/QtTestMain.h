@@ -8,6 +8,11 @@
 
 int main(int argc, char** argv)
 {
+    // The tests draw real widgets without a screen unless a platform is named; the build lists
+    // the test cases this way too, on machines without a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
