@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Starts velmora on a virtual X display, optionally with a video to load, waits until it has drawn,
-# and saves a picture of its window.
+# Starts velmora on a virtual X display under openbox, optionally with a video to load, waits until
+# it has drawn, and saves a picture of its windows.
 #
 #   scripts/screenshot.sh OUTPUT.png [VIDEO]
 #
 # VELMORA_BIN names the program (default: build/release/src/velmora, built by scripts/run.sh);
-# SCREENSHOT_WAIT the seconds to wait before the picture is taken (default 5).
+# SCREENSHOT_WAIT the seconds to wait before the picture is taken (default 5);
+# SCREENSHOT_STEPS a file of xdotool commands (one per line, as for `xdotool -`) played on the
+# display after the wait, e.g. to open a dialog or drag a marker; the picture is taken a second later.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -21,6 +23,10 @@ fi
 cd "$(dirname "$0")/.."
 bin=${VELMORA_BIN:-build/release/src/velmora}
 wait_seconds=${SCREENSHOT_WAIT:-5}
+steps=/dev/null
+if [ -n "${SCREENSHOT_STEPS:-}" ]; then
+  steps=$(realpath -- "$SCREENSHOT_STEPS")
+fi
 if [ ! -x "$bin" ]; then
   echo "$bin not found: build it first (scripts/run.sh) or set VELMORA_BIN" >&2
   exit 1
@@ -34,12 +40,19 @@ mkdir -p "$scratch/Documents"
 export HOME="$scratch" XDG_DOCUMENTS_DIR="$scratch/Documents" XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
 xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
   bash -c '
-    "$0" "${@:3}" &
+    openbox &
+    wm=$!
+    sleep 1
+    "$0" "${@:4}" &
     app=$!
     sleep "$2"
+    if [ "$3" != /dev/null ]; then
+      xdotool - < "$3"
+      sleep 1
+    fi
     # The screen is black around the window, so trimming the black leaves the window alone.
     import -window root png:- | convert png:- -trim +repage "$1"
-    kill "$app"
-    wait "$app" 2>/dev/null || true
-  ' "$(realpath "$bin")" "$output" "$wait_seconds" "${video[@]}"
+    kill "$app" "$wm"
+    wait "$app" "$wm" 2>/dev/null || true
+  ' "$(realpath "$bin")" "$output" "$wait_seconds" "$steps" "${video[@]}"
 echo "saved $output"

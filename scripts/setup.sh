@@ -15,7 +15,7 @@ packages=(
   libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox xdotool
   fonts-liberation fonts-dejavu-core
 )
 

@@ -4,6 +4,7 @@
 #include "app/AboutBox.h"
 #include "app/Artwork.h"
 #include "app/Links.h"
+#include "app/MarkerHook.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
 #include "controls/GlintButton.h"
@@ -11,6 +12,7 @@
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
 #include "dialogs/SizeDialog.h"
+#include "dialogs/TimeDialog.h"
 #include "frames/widgets/EffectPicker.h"
 #include "frames/PictureEffect.h"
 #include "imaging/WorkingPicture.h"
@@ -206,7 +208,6 @@ void TForm1::FormCreate()
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         return;
     }
-    InstallMarkerHook();
 
     startupPicture_ = velmora::artwork::StartupPicture();
     preview_ = std::make_unique<velmora::Preview>(*FAVProbe, FVideoState, *this);
@@ -216,6 +217,8 @@ void TForm1::FormCreate()
     });
     preview_->UseStartupPicture();
     player_ = std::make_unique<velmora::Player>(*preview_, *this);
+    timeWindow_ = std::make_unique<velmora::frames::TimeWindow>(*player_, *preview_, *this, *this);
+    InstallMarkerHook();
     writer_ = std::make_unique<velmora::imaging::PictureWriter>();
     engine_ = std::make_unique<velmora::run::RunEngine>(*preview_, *writer_, static_cast<velmora::run::IRunHost&>(*this));
 
@@ -913,7 +916,7 @@ void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
 
 bool TForm1::SettingButtonWired(const TGlintButton* button) const
 {
-    // The time dialog, the capture and the run attach here as their windows join the start-up.
+    // The capture and the run attach here as their windows join the start-up.
     if (button == GlintButton2) {
         return dialogs_.Size != nullptr;
     }
@@ -925,6 +928,9 @@ bool TForm1::SettingButtonWired(const TGlintButton* button) const
     }
     if (button == GlintButton6) {
         return dialogs_.Format != nullptr;
+    }
+    if (button == GlintButton8) {
+        return dialogs_.Time != nullptr;
     }
     if (button == RUN_BUTTON) {
         return dialogs_.Size != nullptr && dialogs_.Frames != nullptr && dialogs_.Format != nullptr &&
@@ -990,7 +996,59 @@ void TForm1::ShowFormatDialog()
     }
 }
 
-void TForm1::ShowTimeDialog() {}
+void TForm1::ShowTimeDialog()
+{
+    if (!Converting && dialogs_.Time != nullptr) {
+        dialogs_.Time->FillFromTimeWindow();
+        dialogs_.Time->exec();
+    }
+}
+
+void TForm1::SetTimeWindowFromDialog(std::int64_t startUs, std::int64_t endUs)
+{
+    if (timeWindow_) {
+        timeWindow_->SetFromDialog(startUs, endUs);
+    }
+}
+
+bool TForm1::PlayButtonEnabled() const
+{
+    return PLAY_BUTTON->isEnabled();
+}
+
+int TForm1::BottomBarWidth() const
+{
+    return Image8->width();
+}
+
+void TForm1::ShowBusyCursor(bool busy)
+{
+    if (busy) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void TForm1::RecountPictures()
+{
+    if (dialogs_.Frames != nullptr) {
+        dialogs_.Frames->RecountFromTimeWindow();
+    } else {
+        velmora::RecountOutputPictures(FVideoState, "1");
+        GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
+    }
+}
 void TForm1::CAP_BUTTONClick() {}
-void TForm1::InstallMarkerHook() {}
-void TForm1::RemoveMarkerHook() {}
+void TForm1::InstallMarkerHook()
+{
+    markerHook_ = std::make_unique<velmora::MarkerHook>(*Panel1, *Panel2, *timeWindow_);
+    markerHook_->Install();
+}
+
+void TForm1::RemoveMarkerHook()
+{
+    if (markerHook_) {
+        markerHook_->Remove();
+    }
+}

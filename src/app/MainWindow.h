@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "frames/TimeWindow.h"
 #include "media/VideoDecoder.h"
 #include "run/RunEngine.h"
 #include "video/PlayerView.h"
@@ -28,6 +29,7 @@ class Tabout_form;
 class Tsure_Form;
 
 namespace velmora {
+class MarkerHook;
 class Player;
 class Preview;
 namespace imaging {
@@ -37,9 +39,11 @@ namespace dialogs {
 class TForm_Format;
 class TForm_frames;
 class TForm_size;
+class TForm_time;
 } // namespace dialogs
 namespace frames {
 class TForm_Effects;
+class TimeWindow;
 }
 } // namespace velmora
 
@@ -49,6 +53,7 @@ class TForm_Effects;
 // player live in the core, and the desktop is reached through PlatformServices.
 class TForm1 : public QWidget,
               public velmora::IPlayerView,
+              public velmora::frames::ITimeWindowHost,
               public velmora::IPreviewHost,
               private velmora::run::IRunHost {
     Q_OBJECT
@@ -74,6 +79,7 @@ public:
         velmora::dialogs::TForm_frames* Frames = nullptr;
         velmora::dialogs::TForm_Format* Format = nullptr;
         Tsure_Form* Confirm = nullptr; // the overwrite question of the run
+        velmora::dialogs::TForm_time* Time = nullptr;
     };
     void AttachAboutBox(Tabout_form* about);
     void AttachDialogs(const Dialogs& dialogs);
@@ -89,6 +95,8 @@ public:
 
     // Loads a file as a drop on the window does (the command line's video).
     void LoadFileAsDropped(const QString& file);
+    // The time dialog's OK with an acceptable window (start, end) in microseconds.
+    void SetTimeWindowFromDialog(std::int64_t startUs, std::int64_t endUs);
 
     // Handlers of the window's controls.
     void OPEN_BUTTONClick();
@@ -202,6 +210,11 @@ private:
     void CAP_BUTTONClick();
     void InstallMarkerHook();
     void RemoveMarkerHook();
+    // What the time window needs from the window besides the player's view.
+    bool PlayButtonEnabled() const override;
+    int BottomBarWidth() const override;
+    void ShowBusyCursor(bool busy) override;
+    void RecountPictures() override;
 
     std::unique_ptr<velmora::PlatformServices> services_;
     QString FSettingsFolder;
@@ -209,6 +222,8 @@ private:
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;
     std::unique_ptr<velmora::Player> player_;
+    std::unique_ptr<velmora::frames::TimeWindow> timeWindow_;
+    std::unique_ptr<velmora::MarkerHook> markerHook_;
     // The working picture and its save parameters live as long as the window.
     std::unique_ptr<velmora::imaging::PictureWriter> writer_;
     std::unique_ptr<velmora::run::RunEngine> engine_;

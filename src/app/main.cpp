@@ -5,6 +5,7 @@
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
 #include "dialogs/SizeDialog.h"
+#include "dialogs/TimeDialog.h"
 #include "frames/widgets/EffectPicker.h"
 
 #include <QApplication>
@@ -36,8 +37,11 @@ int main(int argc, char** argv)
     velmora::dialogs::TForm_Format Form_Format(
         Form1.FormatButton(), Form1.SettingsFolder(), &Form1,
         [&Form1](const QString& message) { Form1.Services().Inform(&Form1, message); });
+    velmora::dialogs::TForm_time Form_time(
+        Form1.State(), [&Form1](std::int64_t startUs, std::int64_t endUs) { Form1.SetTimeWindowFromDialog(startUs, endUs); },
+        &Form1);
     Form1.AttachAboutBox(&about_form);
-    Form1.AttachDialogs({&Form_Effects, &Form_size, &Form_frames, &Form_Format, &sure_Form});
+    Form1.AttachDialogs({&Form_Effects, &Form_size, &Form_frames, &Form_Format, &sure_Form, &Form_time});
 
     const QStringList arguments = QApplication::arguments();
     QString video;

@@ -2,6 +2,7 @@
 #include "cli/CliOptions.h"
 
 #include "frames/PictureEffect.h"
+#include "frames/TimeWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -348,28 +349,16 @@ std::string LongName(const std::string& name)
 
 std::optional<std::int64_t> ParseTimeArgument(const std::string& text)
 {
-    const std::size_t first = text.find(':');
-    if (first == std::string::npos) {
+    if (text.find(':') == std::string::npos) {
         return SecondsValue(text);
     }
-    const std::size_t second = text.find(':', first + 1);
-    if (second == std::string::npos || text.find(':', second + 1) != std::string::npos) {
+    // A clock text is read as the time dialog reads its fields, so no field is limited to 59.
+    // A negative time is none either: no window of the video starts or ends before it.
+    const std::int64_t clock = frames::ParseClockText(text);
+    if (clock < 0) {
         return std::nullopt;
     }
-    const std::string_view view(text);
-    const auto hours = DigitsValue(view.substr(0, first));
-    const std::string_view minutesText = view.substr(first + 1, second - first - 1);
-    const std::string_view secondsText = view.substr(second + 1);
-    const auto minutes = DigitsValue(minutesText);
-    const auto seconds = SecondsValue(secondsText);
-    const std::size_t secondsDigits = secondsText.find('.') == std::string_view::npos ? secondsText.size()
-                                                                                       : secondsText.find('.');
-    if (!hours || !minutes || !seconds || minutesText.size() != 2 || secondsDigits != 2 || *minutes > 59 ||
-        *seconds >= 60'000'000) {
-        return std::nullopt;
-    }
-    const std::int64_t hourMicros = SaturatingMulAdd(*hours, 3'600'000'000LL, 0);
-    return SaturatingMulAdd(hourMicros, 1, *minutes * 60'000'000LL + *seconds);
+    return clock;
 }
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdinIsTerminal,

@@ -13,12 +13,6 @@ namespace velmora::cli {
 
 inline constexpr const char* kVersionText = VELMORA_VERSION;
 
-// The time dialog's message for a time it does not accept; the command line gives it for a
-// --start/--end that is no time, lies outside the video, or ends the window before it starts.
-inline constexpr const char* kTimeErrorText = "Time Error: It may cause by the reasons below.\n"
-                                              "1. Incorrect time format.\n"
-                                              "2. Start point shouldn't be longer than End point.";
-
 // A command line that cannot be run as given; the text says which value is wrong and why.
 class UsageError : public std::runtime_error {
 public:

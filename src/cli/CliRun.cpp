@@ -3,6 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Interrupt.h"
+#include "frames/TimeWindow.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/OutputNaming.h"
@@ -112,7 +113,7 @@ bool ApplyTimeWindow(const CliOptions& options, VideoState& state, std::FILE* me
         reason = "the end of the time window must come after its start";
     }
     if (!reason.empty()) {
-        PrintLine(messages, kTimeErrorText);
+        PrintLine(messages, frames::TimeErrorLines());
         Reason(messages, reason + " (the video lasts " + SecondsText(state.DurationUs) + ")");
         return false;
     }

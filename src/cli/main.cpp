@@ -3,6 +3,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
+#include "frames/TimeWindow.h"
 #include "cli/Interrupt.h"
 
 #include <QLocale>
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     try {
         options = ParseCommandLine(arguments, ::isatty(STDIN_FILENO) == 1, currentFolder);
     } catch (const TimeUsageError& usage) {
-        std::fprintf(stderr, "%s\n", kTimeErrorText);
+        std::fprintf(stderr, "%s\n", velmora::frames::TimeErrorLines().c_str());
         std::fprintf(stderr, "velmora-cli: %s\nTry 'velmora-cli --help' for more information.\n", usage.what());
         return kExitUsage;
     } catch (const UsageError& usage) {

@@ -169,7 +169,7 @@ void TForm_time::Button1Click()
     if (!frames::AcceptableTimeWindow(start, end, FState.DurationUs)) {
         // The box shows the three lines one under another; the dialog stays open and OK stays
         // pressed, so closing it now keeps what was typed.
-        FShowInformation(this, QString::fromLatin1(frames::kTimeErrorText).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        FShowInformation(this, QString::fromStdString(frames::TimeErrorLines()));
         return;
     }
     setCursor(Qt::WaitCursor);

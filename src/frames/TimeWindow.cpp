@@ -16,6 +16,13 @@ const char* const kTimeErrorText = "Time Error: It may cause by the reasons belo
                                    "1. Incorrect time format.\r"
                                    "2. Start point shouldn't be longer than End point.";
 
+std::string TimeErrorLines()
+{
+    std::string lines = kTimeErrorText;
+    std::replace(lines.begin(), lines.end(), '\r', '\n');
+    return lines;
+}
+
 std::int64_t ParseClockText(std::string_view text)
 {
     // Beyond this a field's microseconds no longer fit the count (2^63).

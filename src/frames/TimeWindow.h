@@ -6,6 +6,7 @@
 #include "video/Preview.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmora::frames {
@@ -20,6 +21,8 @@ bool AcceptableTimeWindow(std::int64_t startUs, std::int64_t endUs, std::int64_t
 
 // The three lines of the time dialog's error box, separated by a carriage return.
 extern const char* const kTimeErrorText;
+// The same lines separated by newlines, as a message box or a terminal shows them.
+std::string TimeErrorLines();
 
 enum class Marker { Start, End };
 

@@ -90,15 +90,20 @@ TEST_F(CliFaultsTest, AVideoThatCannotBeDecodedIsNotCalledAWriteFailure)
 TEST_F(CliFaultsTest, CtrlCDuringAnAnimatedGifLeavesNoGifAndSaysSo)
 {
     MakeClip(20);
-    // Pressed during the collection, and later, during the "Best Quality" finish, which once
-    // ignored it and wrote the GIF.
-    for (const int waitMs : {300, 2500}) {
-        SCOPED_TRACE(waitMs);
+    CliLaunch launch;
+    launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "-r", "10", video_.string()};
+    // How long a whole run takes on this machine: the interruptions below land at fixed shares
+    // of it, whatever the machine's speed.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunCli(launch, folder_.Path()).ExitCode, 0);
+    const auto wholeRun = std::chrono::steady_clock::now() - started;
+    // Pressed during the collection, and late, in the "Best Quality" finish, which once ignored
+    // it and wrote the GIF.
+    for (const double share : {0.1, 0.6}) {
+        SCOPED_TRACE(share);
         fs::remove_all(Pics());
-        CliLaunch launch;
-        launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "-r", "10", video_.string()};
         launch.WhileRunning = [&](pid_t child) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(wholeRun * share));
             ::kill(child, SIGINT);
         };
         const CliResult result = RunCli(launch, folder_.Path());

@@ -173,6 +173,18 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
     }
 }
 
+// Clock texts are read as the time dialog reads them: no field is limited to 59.
+TEST_F(CliTest, ClockFieldsAreNotLimitedTo59)
+{
+    // A hundred seconds in two pictures: the second lasts 99 s.
+    video_ = folder_.File("long.mp4");
+    testsupport::WriteClip(video_, {.RateNum = 1, .FrameCount = 2, .LastFrameDurationUs = 99'000'000});
+    const CliResult result = Cli({"-r", "0.1", "--start", "00:00:90", "--end", "00:01:40", "-f", "png", "--json"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(JsonOf(result.Out).value("pictures_written").toInt(), 1);
+    EXPECT_EQ(FrameIndexInFile(Pics() / "long0.png"), 1);
+}
+
 // Rates and windows: the count, the names and the frame each picture holds, on the seeking path
 // (0.3 per second and fewer) and on the decoding-forward path.
 TEST_F(CliTest, RatesAndWindowsTakeTheFirstFrameAtOrAfterEachTime)
@@ -245,7 +257,9 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
         {{"--gif-delay", "abc"}, true, 1, {"--gif-delay"}},
         {{"--overwrite", "ask"}, true, 1, {"--overwrite ask needs a terminal"}},
         {{"--start", "1:2"}, true, 1, {timeError, "--start"}},
-        {{"--start", "00:00:61"}, true, 1, {timeError}},
+        {{"--start", "00:00:61"}, true, 1, {timeError, "past the end"}},
+        {{"--end", "00:00:-1"}, true, 1, {timeError, "--end", "not a time"}},
+        {{"--end", "00:00:4"}, true, 1, {timeError, "not a time"}},
         {{"--end", "00:00:05"}, true, 1, {timeError, "past the end"}},
         {{"--start", "4.000001"}, true, 1, {timeError, "past the end"}},
         {{"--start", "3", "--end", "3"}, true, 1, {timeError, "after its start"}},
