@@ -2,11 +2,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
-#include "app/Artwork.h"
+#include "ui/Artwork.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
+#include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
@@ -200,7 +201,7 @@ void TForm1::FormCreate()
     if (FSettingsFolder.isEmpty()) {
         FSettingsFolder = velmora::ResolveSettingsFolder();
     }
-    FSettingsFolder = velmora::WithTrailingSeparator(FSettingsFolder);
+    FSettingsFolder = velmora::settings::WithTrailingSeparator(FSettingsFolder);
 
     if (!velmora::media::MediaLibrariesStatus().Ok) {
         services_->Inform(this, QString::fromLatin1(velmora::media::kInitializationFailedText));
@@ -236,7 +237,7 @@ void TForm1::FormCreate()
     cancel_run->hide();
 
     Edit1->setText(FSettingsFolder);
-    Edit1->setText(velmora::ReadOutputFolder(velmora::SetupIni(FSettingsFolder), FSettingsFolder));
+    Edit1->setText(velmora::settings::ReadFolder(velmora::settings::SetupFile(FSettingsFolder), velmora::settings::kOutputDir));
 }
 
 void TForm1::BuildTopBar()
@@ -684,9 +685,9 @@ void TForm1::GlintButton1Click()
     if (chosen.isEmpty()) {
         return;
     }
-    Edit1->setText(velmora::WithTrailingSeparator(chosen));
-    const velmora::SetupIni ini(FSettingsFolder);
-    if (!ini.Write(QString::fromLatin1(velmora::kOutputDirKey), Edit1->text())) {
+    Edit1->setText(velmora::settings::WithTrailingSeparator(chosen));
+    const velmora::settings::SetupFile ini(FSettingsFolder);
+    if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir, Edit1->text())) {
         services_->Inform(this, QStringLiteral("The output folder could not be saved in %1.").arg(ini.FilePath()));
     }
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SetupIni.h"
 
+#include "settings/SetupFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -18,7 +19,6 @@ namespace velmora {
 
 namespace {
 
-const QString kSection = QStringLiteral("Setup/");
 const QString kSettingsSubfolder = QStringLiteral("Brindlewick/Velmora/");
 
 // The login program may never keep the start-up waiting for long.
@@ -51,48 +51,6 @@ bool FolderExistsOrCreated(const QString& folder)
 }
 
 } // namespace
-
-SetupIni::SetupIni(QString settingsFolder) : settingsFolder_(WithTrailingSeparator(std::move(settingsFolder))) {}
-
-QString SetupIni::FilePath() const
-{
-    return settingsFolder_ + QStringLiteral("Setup.ini");
-}
-
-QString SetupIni::Read(const QString& key, const QString& fallback) const
-{
-    const QSettings file(FilePath(), QSettings::IniFormat);
-    const QVariant value = file.value(kSection + key);
-    if (!value.isValid()) {
-        return fallback;
-    }
-    // An unquoted value with commas comes back as a list; it was one text in the file.
-    if (value.userType() == QMetaType::QStringList) {
-        return value.toStringList().join(QLatin1Char(','));
-    }
-    return value.toString();
-}
-
-bool SetupIni::Write(const QString& key, const QString& value) const
-{
-    QSettings file(FilePath(), QSettings::IniFormat);
-    file.setValue(kSection + key, value);
-    file.sync();
-    return file.status() == QSettings::NoError;
-}
-
-QString WithTrailingSeparator(const QString& folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) {
-        return folder;
-    }
-    return folder + QLatin1Char('/');
-}
-
-QString ReadOutputFolder(const SetupIni& ini, const QString& settingsFolder)
-{
-    return WithTrailingSeparator(ini.Read(QString::fromLatin1(kOutputDirKey), settingsFolder));
-}
 
 QString LoginNameFromProgram(const QString& program, const QStringList& arguments)
 {
@@ -147,7 +105,7 @@ QString DesktopUserDocumentsFolder(const QString& documentsFolder)
 
 QString ResolveSettingsFolder(const SettingsFolderSources& sources)
 {
-    const QString executableFolder = WithTrailingSeparator(sources.ExecutableFolder);
+    const QString executableFolder = settings::WithTrailingSeparator(sources.ExecutableFolder);
     QString documents = sources.DocumentsFolder;
     if (documents.isEmpty()) {
         return executableFolder;
@@ -155,7 +113,7 @@ QString ResolveSettingsFolder(const SettingsFolderSources& sources)
     if (sources.DesktopUserDocuments) {
         documents = sources.DesktopUserDocuments(documents);
     }
-    const QString folder = WithTrailingSeparator(documents) + kSettingsSubfolder;
+    const QString folder = settings::WithTrailingSeparator(documents) + kSettingsSubfolder;
     if (!FolderExistsOrCreated(folder)) {
         return executableFolder;
     }

@@ -6,26 +6,8 @@
 
 #include <functional>
 
+// Where Setup.ini lives. Its keys and their reading are the settings module's (SetupFile).
 namespace velmora {
-
-inline constexpr const char* kOutputDirKey = "OutputDir";
-inline constexpr const char* kOutputFormatKey = "OutputFormat";
-
-// Setup.ini in the settings folder, section "Setup". Every access opens the file anew, reads or
-// writes one key, and closes it again, so two windows never see stale values.
-class SetupIni {
-public:
-    explicit SetupIni(QString settingsFolder);
-
-    QString Read(const QString& key, const QString& fallback) const;
-    // False when the file could not be written.
-    bool Write(const QString& key, const QString& value) const;
-
-    QString FilePath() const;
-
-private:
-    QString settingsFolder_;
-};
 
 // The folder that holds Setup.ini: documents folder + "Brindlewick/Velmora/", for the user logged
 // on to the desktop; created with its parents; the executable's folder when that fails. Always
@@ -57,12 +39,5 @@ QString LoginNameFromProgram(const QString& program, const QStringList& argument
 // folder unchanged when the name is empty, is the running account, is unknown, or the folder
 // does not lie inside the running account's home.
 QString DocumentsFolderForUser(const QString& documentsFolder, const QString& loginName);
-
-// A folder text that ends with "/" (an empty text stays empty).
-QString WithTrailingSeparator(const QString& folder);
-
-// The output folder stored as "OutputDir", the settings folder when absent, always ending with
-// the separator.
-QString ReadOutputFolder(const SetupIni& ini, const QString& settingsFolder);
 
 } // namespace velmora

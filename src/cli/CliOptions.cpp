@@ -3,6 +3,7 @@
 
 #include "frames/PictureEffect.h"
 #include "frames/TimeWindow.h"
+#include "imaging/OutputFormats.h"
 
 #include <algorithm>
 #include <array>
@@ -204,11 +205,11 @@ const std::map<std::string, ValueSetter>& ValueOptions()
         {"--output", [](CliOptions& o, const std::string& v) { o.OutputFolder = v; }},
         {"--format",
          [](CliOptions& o, const std::string& v) {
-             o.Picture.FormatIndex = static_cast<int>(Choice<OutputFormat>(
-                 "--format", v,
-                 {{"jpg", OutputFormat::Jpeg}, {"bmp", OutputFormat::Bmp}, {"animated-gif", OutputFormat::AnimatedGif},
-                  {"still-gif", OutputFormat::StillGif}, {"tga", OutputFormat::Tga}, {"tif", OutputFormat::Tiff},
-                  {"pcx", OutputFormat::Pcx}, {"png", OutputFormat::Png}, {"ico", OutputFormat::Ico}}));
+             std::map<std::string, OutputFormat> names;
+             for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
+                 names.emplace(format.CliName, format.Format);
+             }
+             o.Picture.FormatIndex = static_cast<int>(Choice<OutputFormat>("--format", v, names));
          }},
         {"--rate",
          [](CliOptions& o, const std::string& v) {
@@ -432,6 +433,40 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
     return options;
 }
 
+// The names --format takes, in the format list's order: "jpg | bmp | ...".
+std::string FormatNamesText()
+{
+    std::string text;
+    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
+        text += (text.empty() ? "" : " | ") + std::string(format.CliName);
+    }
+    return text;
+}
+
+// The effect captions separated by commas, broken into lines of at most 70 characters; lines
+// after the first are indented to the help text's description column.
+std::string EffectNamesText()
+{
+    constexpr std::size_t kLineWidth = 70;
+    const std::string indent(21, ' ');
+    std::string text;
+    std::size_t lineLength = 0;
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        const std::string item =
+            std::string(EffectCaption(static_cast<PictureEffect>(index))) + (index + 1 < PictureEffectCount ? "," : "");
+        if (lineLength > 0 && lineLength + 1 + item.size() > kLineWidth) {
+            text += "\n" + indent;
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            text += ' ';
+            ++lineLength;
+        }
+        text += item;
+        lineLength += item.size();
+    }
+    return text;
+}
+
 std::string HelpText()
 {
     return R"(Usage: velmora-cli [OPTIONS] VIDEO
@@ -445,7 +480,7 @@ OutputPics inside the output folder, or writes them all into one animated GIF.
                      frame_count, frame_duration_us, width, height
   -o, --output DIR   output folder; pictures go into DIR/OutputPics/, which is made when
                      missing (DIR itself must exist)              (default: the current folder)
-  -f, --format NAME  jpg | bmp | animated-gif | still-gif | tga | tif | pcx | png | ico
+  -f, --format NAME  )" + FormatNamesText() + R"(
                                                                   (default: jpg)
   -r, --rate N       pictures per second, a decimal number with "." such as 2 or 0.5
                      (default: 1)
@@ -454,8 +489,7 @@ OutputPics inside the output folder, or writes them all into one animated GIF.
                      T is "hh:mm:ss", "hh:mm:ss.fff" or seconds such as 90 or 12.5
   --size WxH         picture size in pixels, e.g. 640x360  (default: the video's size)
   --interpolation M  smooth | sharpen | sawtooth, the filter used by --size (default: sharpen)
-  --effect NAME      None, Black/White, GrayScale, Emboss, Invert, Blur, Sharpen, Noise,
-                     Brighten, Red, Green, Blue; upper or lower case   (default: None)
+  --effect NAME      )" + EffectNamesText() + R"(; upper or lower case   (default: None)
 
 Format options (each applies to its own format only):
   --jpeg-quality N          1..100                                 (default: 90)

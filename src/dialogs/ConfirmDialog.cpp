@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/ConfirmDialog.h"
+#include "ui/DialogKit.h"
 
-#include "app/Artwork.h"
+#include "ui/Artwork.h"
 #include "controls/GlintButton.h"
-#include "dialogs/DialogSnapshot.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -71,7 +71,7 @@ void Tsure_Form::AskModally(const QWidget* mainWindow, int mode, const QString& 
     Label1->setToolTip(hint); // an empty hint shows none
     adjustSize();
     setFixedSize(kClientWidth, kClientHeight);
-    velmora::dialogs::CentreOnWindow(*this, mainWindow);
+    velmora::ui::CentreOnWindow(*this, mainWindow);
     exec();
     Label1->setToolTip(QString());
 }

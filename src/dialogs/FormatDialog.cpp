@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FormatDialog.h"
 
-#include "app/SetupIni.h"
+#include "imaging/OutputFormats.h"
+#include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
 
 #include <QApplication>
@@ -28,13 +29,7 @@ namespace velmora::dialogs {
 
 namespace {
 
-constexpr int kFormatCount = 9;
-constexpr std::array<const char*, kFormatCount> kFormatItems{
-    "JPEG Bitmap (*.jpg)",     "Windows Bitmap (*.bmp)",  "Animated GIF (*.gif)",
-    "Still GIF (*.gif)",       "Targa Bitmap (*.tga)",    "TIFF Bitmap (*.tif)",
-    "PaintBrush (*.pcx)",      "Portable Network Graphics (*.png)", "Windows Icon (*.ico)"};
-constexpr std::array<const char*, kFormatCount> kButtonCaptions{
-    "JPG", "BMP", "Animated GIF", "Still GIF", "TGA", "TIF", "PCX", "PNG", "ICO"};
+constexpr int kFormatCount = imaging::kOutputFormatCount;
 // The key by which an index chooses its option group; Still GIF has none.
 constexpr std::array<const char*, kFormatCount> kGroupKeys{
     "jpg", "bmp", "gif", "", "tga", "tif", "pcx", "png", "ico"};
@@ -64,7 +59,7 @@ template <typename Choice>
 Choice* MakeChoice(QWidget* parent, const char* name, const QString& caption, int x, int y)
 {
     auto* choice = Make<Choice>(parent, name, caption);
-    FillGrey(*choice, kChoiceGrey);
+    ui::FillGrey(*choice, kChoiceGrey);
     choice->adjustSize();
     choice->move(x, y);
     return choice;
@@ -196,7 +191,7 @@ void TForm_Format::BuildControls()
 {
     setWindowTitle(QStringLiteral("Format"));
     setModal(true);
-    setFont(DialogFont(13));
+    setFont(ui::DialogFont(13));
     setFixedSize(433, 197);
 
     Bevel1 = Make<QFrame>(this, "Bevel1");
@@ -205,8 +200,8 @@ void TForm_Format::BuildControls()
 
     Label2 = MakeLabel(this, "Label2", QStringLiteral("File Format :"), 38, 34);
     ComboBox1 = Make<QComboBox>(this, "ComboBox1");
-    for (const char* item : kFormatItems) {
-        ComboBox1->addItem(QLatin1String(item));
+    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
+        ComboBox1->addItem(QString::fromLatin1(format.ListItem.data(), static_cast<qsizetype>(format.ListItem.size())));
     }
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(101, 31, 281, 21);
@@ -334,7 +329,7 @@ void TForm_Format::BuildIcoSetup()
 
     MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"), 8, 31);
     auto* panel1 = Make<QWidget>(ICO_SETUP, "Panel1");
-    FillGrey(*panel1, kGroupGrey);
+    ui::FillGrey(*panel1, kGroupGrey);
     panel1->setGeometry(52, 29, 215, 17);
     ico_size_16 = MakeChoice<QRadioButton>(panel1, "ico_size_16", QStringLiteral("16*16"), 0, 0);
     ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"), 75, 0);
@@ -350,25 +345,24 @@ void TForm_Format::BuildIcoSetup()
 
 QString TForm_Format::ButtonCaption(int formatIndex)
 {
-    if (formatIndex < 0 || formatIndex >= kFormatCount) {
+    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(formatIndex);
+    if (format == nullptr) {
         return {};
     }
-    return QLatin1String(kButtonCaptions[static_cast<std::size_t>(formatIndex)]);
+    return QString::fromLatin1(format->ButtonCaption.data(), static_cast<qsizetype>(format->ButtonCaption.size()));
 }
 
 void TForm_Format::FormCreate()
 {
-    const QString stored =
-        SetupIni(FSettingsFolder).Read(QLatin1String(kOutputFormatKey), QStringLiteral("0"));
-    bool isNumber = false;
-    const int index = stored.trimmed().toInt(&isNumber, 10);
-    if (!isNumber) {
+    const settings::StoredIndex stored =
+        settings::ReadIndex(settings::SetupFile(FSettingsFolder), settings::kOutputFormat);
+    if (!stored.Number) {
         // The list keeps its first entry and the button its caption from the window design.
-        FReportError(QStringLiteral("'%1' is not a valid integer value").arg(stored));
+        FReportError(QStringLiteral("'%1' is not a valid integer value").arg(stored.Text));
         return;
     }
-    ComboBox1->setCurrentIndex(index >= 0 && index < kFormatCount ? index : -1);
-    const QString caption = ButtonCaption(index);
+    ComboBox1->setCurrentIndex(stored.Index.value_or(-1));
+    const QString caption = ButtonCaption(*stored.Number);
     if (!caption.isEmpty() && GlintButton6) {
         GlintButton6->setMYText(caption);
     }
@@ -422,7 +416,7 @@ void TForm_Format::jpeg_qualityChange()
 
 void TForm_Format::ScrollBar1Change()
 {
-    ani_delay->setText(ShortestDecimalText(ScrollBar1->value() / 100.0));
+    ani_delay->setText(ui::ShortestDecimalText(ScrollBar1->value() / 100.0));
     Label12->setText(QStringLiteral("Time delay for each picture : ") + ani_delay->text()
                      + QStringLiteral(" second(s)."));
 }
@@ -447,8 +441,8 @@ void TForm_Format::Button1Click()
     if (GlintButton6 && !ButtonCaption(index).isEmpty()) {
         GlintButton6->setMYText(ButtonCaption(index));
     }
-    const SetupIni ini(FSettingsFolder);
-    if (!ini.Write(QLatin1String(kOutputFormatKey), QString::number(index))) {
+    const settings::SetupFile ini(FSettingsFolder);
+    if (!settings::WriteIndex(ini, settings::kOutputFormat, index)) {
         FReportError(QStringLiteral("Cannot write the settings file \"%1\".").arg(ini.FilePath()));
         return; // the dialog stays open; the choice stays accepted
     }
@@ -527,7 +521,7 @@ imaging::PictureOptions TForm_Format::Options() const
 
 void TForm_Format::WriteBackAniDelay(double seconds)
 {
-    ani_delay->setText(ShortestDecimalText(seconds));
+    ani_delay->setText(ui::ShortestDecimalText(seconds));
 }
 
 } // namespace velmora::dialogs

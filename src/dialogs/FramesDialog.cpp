@@ -40,7 +40,7 @@ void TForm_frames::BuildControls()
 {
     setWindowTitle(QStringLiteral("Frames"));
     setModal(true);
-    setFont(DialogFont(16));
+    setFont(ui::DialogFont(16));
     setFixedSize(272, 145);
 
     auto* bevel = new QFrame(this);
@@ -58,7 +58,7 @@ void TForm_frames::BuildControls()
     IPS->setObjectName(QStringLiteral("IPS"));
     IPS->setGeometry(26, 43, 39, 24);
     IPS->installEventFilter(&FKeyFilter);
-    UpDown1 = new UpDownArrows(this);
+    UpDown1 = new ui::UpDownArrows(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     UpDown1->setGeometry(64, 43, 17, 23);
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Images Per Second."), 87, 47);
@@ -72,7 +72,7 @@ void TForm_frames::BuildControls()
     Button1->setDefault(true);
 
     connect(IPS, &QLineEdit::textChanged, this, [this] { IPSChange(); });
-    connect(UpDown1, &UpDownArrows::clicked, this, [this](bool up) { UpDown1Click(up); });
+    connect(UpDown1, &ui::UpDownArrows::clicked, this, [this](bool up) { UpDown1Click(up); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
@@ -106,7 +106,7 @@ void TForm_frames::UpDown1Click(bool up)
             value = 0.1;
         }
     }
-    IPS->setText(ShortestDecimalText(value));
+    IPS->setText(ui::ShortestDecimalText(value));
 }
 
 void TForm_frames::Button1Click()

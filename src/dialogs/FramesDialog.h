@@ -47,11 +47,11 @@ private:
 
     QPointer<TGlintButton> GlintButton7;
     VideoState& FState;
-    NumberKeyFilter FKeyFilter;
+    ui::NumberKeyFilter FKeyFilter;
 
     QLabel* Label2 = nullptr;
     QLineEdit* IPS = nullptr;
-    UpDownArrows* UpDown1 = nullptr;
+    ui::UpDownArrows* UpDown1 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;

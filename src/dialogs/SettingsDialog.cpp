@@ -27,7 +27,7 @@ bool SettingsDialog::event(QEvent* event)
 
 void SettingsDialog::FormShow()
 {
-    CentreOnWindow(*this, FMainWindow);
+    ui::CentreOnWindow(*this, FMainWindow);
 }
 
 void SettingsDialog::FormActivate()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogs/DialogSnapshot.h"
+#include "ui/DialogKit.h"
 
 #include <QDialog>
 #include <QPointer>

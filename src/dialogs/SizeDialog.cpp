@@ -74,7 +74,7 @@ void TForm_size::BuildControls()
 {
     setWindowTitle(QStringLiteral("Size"));
     setModal(true);
-    setFont(DialogFont(14));
+    setFont(ui::DialogFont(14));
     setFixedSize(352, 201);
 
     auto* bevel = Make<QFrame>(this, "Bevel1", {}, QRect(8, 8, 337, 145));
@@ -86,15 +86,15 @@ void TForm_size::BuildControls()
 
     Label1 = Make<QLabel>(this, "Label1", QStringLiteral("Width:"), At(29, 59));
     pic_width = Make<QLineEdit>(this, "pic_width", QStringLiteral("0"), QRect(72, 56, 64, 22));
-    UpDown1 = Make<UpDownArrows>(this, "UpDown1", {}, QRect(135, 55, 17, 24));
+    UpDown1 = Make<ui::UpDownArrows>(this, "UpDown1", {}, QRect(135, 55, 17, 24));
     Label2 = Make<QLabel>(this, "Label2", QStringLiteral("Height:"), At(180, 59));
     pic_height = Make<QLineEdit>(this, "pic_height", QStringLiteral("0"), QRect(226, 56, 64, 22));
-    UpDown2 = Make<UpDownArrows>(this, "UpDown2", {}, QRect(289, 55, 17, 24));
+    UpDown2 = Make<ui::UpDownArrows>(this, "UpDown2", {}, QRect(289, 55, 17, 24));
     pic_width->installEventFilter(&FKeyFilter);
     pic_height->installEventFilter(&FKeyFilter);
 
     CheckBox1 = Make<QCheckBox>(this, "CheckBox1", kConstrainCaption, QRect(29, 84, 204, 17));
-    FillGrey(*CheckBox1, 243);
+    ui::FillGrey(*CheckBox1, 243);
     CheckBox1->setChecked(true);
 
     Label18 = Make<QLabel>(this, "Label18", QStringLiteral("Interpolation Option for resize:"), At(29, 125));
@@ -124,8 +124,8 @@ void TForm_size::BuildControls()
             RadioButton2Click();
         }
     });
-    connect(UpDown1, &UpDownArrows::clicked, this, [this](bool up) { UpDown1Click(up); });
-    connect(UpDown2, &UpDownArrows::clicked, this, [this](bool up) { UpDown2Click(up); });
+    connect(UpDown1, &ui::UpDownArrows::clicked, this, [this](bool up) { UpDown1Click(up); });
+    connect(UpDown2, &ui::UpDownArrows::clicked, this, [this](bool up) { UpDown2Click(up); });
     connect(pic_width, &QLineEdit::textChanged, this, [this] { pic_widthChange(); });
     connect(pic_height, &QLineEdit::textChanged, this, [this] { pic_heightChange(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });

@@ -67,7 +67,7 @@ private:
 
     QPointer<TGlintButton> GlintButton2;
     VideoState& FState;
-    NumberKeyFilter FKeyFilter;
+    ui::NumberKeyFilter FKeyFilter;
     bool FConstrainProportion = true;
     bool FSizeEditGuard = false;
     // The proportion rule's values when the showing began; a cancelled showing returns to them.
@@ -78,10 +78,10 @@ private:
     QRadioButton* RadioButton2 = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* pic_width = nullptr;
-    UpDownArrows* UpDown1 = nullptr;
+    ui::UpDownArrows* UpDown1 = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* pic_height = nullptr;
-    UpDownArrows* UpDown2 = nullptr;
+    ui::UpDownArrows* UpDown2 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QLabel* Label18 = nullptr;
     QComboBox* ComboBox1 = nullptr;

@@ -28,7 +28,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(DialogFont(16));
+    label->setFont(ui::DialogFont(16));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
@@ -72,7 +72,7 @@ void TForm_time::BuildControls()
 {
     setWindowTitle(QStringLiteral("TimeSet"));
     setModal(true);
-    setFont(DialogFont(14));
+    setFont(ui::DialogFont(14));
     setFixedSize(249, 141);
 
     auto* bevel = new QFrame(this);
@@ -111,7 +111,7 @@ QLineEdit* TForm_time::MakeClockEdit(const char* name, int x, int y, bool withCo
         colon->setObjectName(QLatin1String(name) + QStringLiteral("Colon"));
         colon->setAlignment(Qt::AlignCenter);
         colon->setGeometry(x - 4, y + (kHeight - 14) / 2, 4, 14);
-        FillGrey(*colon, kColonGrey);
+        ui::FillGrey(*colon, kColonGrey);
     }
     auto* edit = new QLineEdit(QStringLiteral("00"), this);
     edit->setObjectName(QLatin1String(name));

@@ -213,4 +213,12 @@ int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::files
     return removed;
 }
 
+std::string WithTrailingSeparator(const std::string& folder)
+{
+    if (folder.empty() || folder.back() == '/') {
+        return folder;
+    }
+    return folder + '/';
+}
+
 } // namespace velmora::imaging

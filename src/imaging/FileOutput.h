@@ -41,6 +41,10 @@ private:
     FileCalls* previous_;
 };
 
+// A folder name that ends with "/" (an empty name stays empty): the output folder as the window
+// shows it and as file names are built from it.
+std::string WithTrailingSeparator(const std::string& folder);
+
 // A file that could not be written; what() names the file and the system's reason.
 class FileWriteError : public std::runtime_error {
 public:

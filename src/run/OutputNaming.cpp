@@ -1,26 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/OutputNaming.h"
 
-#include <array>
+#include "imaging/FileOutput.h"
+#include "imaging/OutputFormats.h"
 
 namespace velmora::run {
 
 std::string OutputExtensionFor(int formatIndex)
 {
-    static constexpr std::array<const char*, 9> kExtensions = {"jpg", "bmp", "gif", "gif", "tga",
-                                                               "tif", "pcx", "png", "ico"};
-    if (formatIndex < 0 || formatIndex >= static_cast<int>(kExtensions.size())) {
-        return "gif";
-    }
-    return kExtensions[static_cast<std::size_t>(formatIndex)];
-}
-
-std::string WithTrailingSeparator(const std::string& folder)
-{
-    if (folder.empty() || folder.back() == '/') {
-        return folder;
-    }
-    return folder + '/';
+    // An index outside the list names GIF files, as the writer then writes one.
+    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(formatIndex);
+    return std::string(format != nullptr ? format->Extension : std::string_view("gif"));
 }
 
 std::string FileNamePart(const std::string& path)
@@ -42,7 +32,7 @@ std::string PictureBaseName(const std::string& videoPath)
 std::string PictureFileName(const std::string& outputFolder, const std::string& base, std::int32_t number,
                             std::int32_t pictureCount, const std::string& extension, bool animatedGif)
 {
-    const std::string dir = WithTrailingSeparator(outputFolder) + kOutputSubfolder;
+    const std::string dir = imaging::WithTrailingSeparator(outputFolder) + kOutputSubfolder;
     if (animatedGif) {
         return dir + base + "." + extension;
     }

@@ -12,9 +12,6 @@ inline constexpr const char* kOutputSubfolder = "OutputPics/";
 // File extension of the run's pictures by the format list index; "gif" for an index outside it.
 std::string OutputExtensionFor(int formatIndex);
 
-// The output folder with a trailing "/" (the text the window then shows, too).
-std::string WithTrailingSeparator(const std::string& folder);
-
 // The video's file name without folder and without everything from its last "." on
 // ("clip.mp4" -> "clip", "movie" -> "movie").
 std::string PictureBaseName(const std::string& videoPath);

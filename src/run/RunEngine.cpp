@@ -134,7 +134,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
         return;
     }
     if (settings.OutputFolder.back() != '/') {
-        settings.OutputFolder = WithTrailingSeparator(settings.OutputFolder);
+        settings.OutputFolder = imaging::WithTrailingSeparator(settings.OutputFolder);
         host_.SetOutputFolderText(settings.OutputFolder);
     }
     // Only the subfolder is made: an output folder that does not exist is an error.

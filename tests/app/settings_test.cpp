@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SetupIni.h"
+#include "settings/SetupFile.h"
 #include "support/TestClips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -27,15 +27,6 @@ void WriteText(const QString& file, const QString& text)
     QFile out(file);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(text.toUtf8());
-}
-
-QString ReadText(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(in.readAll());
 }
 
 TEST(SettingsFolder, IsCreatedUnderTheDocumentsFolder)
@@ -68,9 +59,9 @@ TEST(SettingsFolder, FallsBackToTheExecutablesFolderWhenItCannotBeCreated)
     sources.DocumentsFolder = Q(scratch.File("Documents"));
     sources.ExecutableFolder = Q(scratch.File("bin"));
     const QString folder = ResolveSettingsFolder(sources);
-    const SetupIni ini(folder);
+    const settings::SetupFile ini(folder);
     EXPECT_EQ(ini.FilePath(), Q(scratch.File("bin")) + "/Setup.ini");
-    EXPECT_EQ(ReadOutputFolder(ini, folder), folder);
+    EXPECT_EQ(settings::ReadFolder(ini, settings::kOutputDir), folder);
     EXPECT_TRUE(ini.Write("OutputFormat", "3"));
     EXPECT_TRUE(QFileInfo::exists(Q(scratch.File("bin/Setup.ini"))));
 }
@@ -129,67 +120,6 @@ TEST(DesktopUser, DocumentsFolderMovesIntoThatUsersHome)
     EXPECT_EQ(DocumentsFolderForUser(documents, otherName), otherHome + "/Documents");
     // A documents folder outside the home folder is left where it is.
     EXPECT_EQ(DocumentsFolderForUser("/srv/shared/Documents", otherName), "/srv/shared/Documents");
-}
-
-TEST(SetupIni, MissingFileOrKeysGiveTheDefaults)
-{
-    ScratchFolder scratch;
-    const QString folder = Q(scratch.Path()) + "/";
-    const SetupIni ini(folder);
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "0");
-    EXPECT_EQ(ReadOutputFolder(ini, folder), folder);
-    EXPECT_FALSE(QFileInfo::exists(ini.FilePath())); // reading never creates the file
-
-    WriteText(ini.FilePath(), "[Other]\nOutputDir=/elsewhere/\n[Setup]\nSomethingElse=1\n");
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "0");
-    EXPECT_EQ(ReadOutputFolder(ini, folder), folder);
-}
-
-TEST(SetupIni, OutputDirWithoutTrailingSeparatorGetsOne)
-{
-    ScratchFolder scratch;
-    const QString folder = Q(scratch.Path()) + "/";
-    const SetupIni ini(folder);
-    WriteText(ini.FilePath(), "[Setup]\nOutputDir=/home/pat/Pictures\nOutputFormat=4\n");
-    EXPECT_EQ(ReadOutputFolder(ini, folder), "/home/pat/Pictures/");
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "4");
-
-    WriteText(ini.FilePath(), "[Setup]\nOutputDir=/home/pat/a,b\n");
-    EXPECT_EQ(ReadOutputFolder(ini, folder), "/home/pat/a,b/");
-
-    EXPECT_EQ(WithTrailingSeparator(""), "");
-    EXPECT_EQ(WithTrailingSeparator("/out/"), "/out/");
-}
-
-// Each access opens the file: a change made by someone else in between is seen, and writing one
-// key keeps everything else in the file.
-TEST(SetupIni, EachAccessReadsAndWritesOneKeyOfTheFile)
-{
-    ScratchFolder scratch;
-    const SetupIni ini(Q(scratch.Path()));
-    EXPECT_EQ(ini.FilePath(), Q(scratch.Path()) + "/Setup.ini");
-    WriteText(ini.FilePath(), "[Setup]\nOutputFormat=2\n[Window]\nLeft=10\n");
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "2");
-    WriteText(ini.FilePath(), "[Setup]\nOutputFormat=7\n\n[Window]\nLeft=10\n");
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "7");
-
-    ASSERT_TRUE(ini.Write("OutputDir", "/media/pictures, holiday/"));
-    EXPECT_EQ(ini.Read("OutputDir", ""), "/media/pictures, holiday/");
-    const QString text = ReadText(ini.FilePath());
-    EXPECT_TRUE(text.contains("[Setup]"));
-    EXPECT_TRUE(text.contains("OutputFormat=7"));
-    EXPECT_TRUE(text.contains("[Window]"));
-    EXPECT_TRUE(text.contains("Left=10"));
-    EXPECT_TRUE(text.contains("OutputDir="));
-}
-
-TEST(SetupIni, WriteReportsAFolderThatCannotHoldTheFile)
-{
-    ScratchFolder scratch;
-    WriteText(Q(scratch.File("occupied")), "a file where the folder should be");
-    const SetupIni ini(Q(scratch.File("occupied")));
-    EXPECT_FALSE(ini.Write("OutputFormat", "1"));
-    EXPECT_EQ(ini.Read("OutputFormat", "0"), "0");
 }
 
 } // namespace

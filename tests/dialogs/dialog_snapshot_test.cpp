@@ -3,6 +3,7 @@
 #include "dialogs/FormatDialog.h"
 
 #include "DialogTestWindow.h"
+#include "ui/DialogKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,10 +108,10 @@ TEST(DialogSnapshotTest, RestoresEveryRecordedControlUnlessAccepted)
 TEST(DialogSnapshotTest, NumberKeyFilterPassesDigitsFullStopAndEditingKeys)
 {
     for (const char* passes : {"0", "5", "9", ".", "\b", "", "\x16"}) {
-        EXPECT_FALSE(NumberKeyFilter::Drops(QLatin1String(passes))) << passes;
+        EXPECT_FALSE(ui::NumberKeyFilter::Drops(QLatin1String(passes))) << passes;
     }
     for (const char* dropped : {"a", ",", "-", "+", " ", "e"}) {
-        EXPECT_TRUE(NumberKeyFilter::Drops(QLatin1String(dropped))) << dropped;
+        EXPECT_TRUE(ui::NumberKeyFilter::Drops(QLatin1String(dropped))) << dropped;
     }
 }
 

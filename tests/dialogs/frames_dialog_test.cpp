@@ -89,7 +89,7 @@ TEST_F(FramesDialogTest, ArrowsStepByATenthWithinTheirBounds)
                          Case{"", true, "0.1"}, Case{"abc", false, "0.1"}, Case{"0.2", true, "0.3"},
                          Case{"40", false, "39.9"}}) {
         Ips().setText(QLatin1String(c.before));
-        Find<UpDownArrows>(*dialog, "UpDown1").Click(c.up);
+        Find<ui::UpDownArrows>(*dialog, "UpDown1").Click(c.up);
         EXPECT_EQ(Ips().text(), QLatin1String(c.after)) << c.before << (c.up ? " up" : " down");
     }
     // The stepped text is counted like typed text.
@@ -98,7 +98,7 @@ TEST_F(FramesDialogTest, ArrowsStepByATenthWithinTheirBounds)
     // Repeated steps stay in the shortest form.
     Ips().setText(QStringLiteral("0.1"));
     for (int i = 0; i < 8; ++i) {
-        Find<UpDownArrows>(*dialog, "UpDown1").Click(true);
+        Find<ui::UpDownArrows>(*dialog, "UpDown1").Click(true);
     }
     EXPECT_EQ(Ips().text(), QStringLiteral("0.9"));
 }

@@ -34,7 +34,7 @@ protected:
     QLineEdit& Width() { return Find<QLineEdit>(*dialog, "pic_width"); }
     QLineEdit& Height() { return Find<QLineEdit>(*dialog, "pic_height"); }
     QCheckBox& Constrain() { return Find<QCheckBox>(*dialog, "CheckBox1"); }
-    UpDownArrows& WidthArrows() { return Find<UpDownArrows>(*dialog, "UpDown1"); }
+    ui::UpDownArrows& WidthArrows() { return Find<ui::UpDownArrows>(*dialog, "UpDown1"); }
 
     // "User-defined", then the box off, both edits typed, and the box on again: the proportion
     // becomes width / height.
@@ -188,7 +188,7 @@ TEST_F(SizeDialogTest, KeyFilterAndArrows)
     // The arrow writes the text like typing does, so the proportion rule follows it.
     Constrain().click();
     TypeInto(Height(), QStringLiteral("100"));
-    Find<UpDownArrows>(*dialog, "UpDown2").Click(true);
+    Find<ui::UpDownArrows>(*dialog, "UpDown2").Click(true);
     EXPECT_EQ(Height().text(), QStringLiteral("101"));
     EXPECT_EQ(Width().text(), QString::number(qRound(101 * state.VideoAspect)));
     // Text that is not a whole number counts as 0 in the rule and as 1 for the readers.

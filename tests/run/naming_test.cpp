@@ -47,13 +47,6 @@ TEST(OutputNaming, ExtensionsFollowTheFormatList)
     EXPECT_EQ(OutputExtensionFor(9), "gif");
 }
 
-TEST(OutputNaming, OutputFolderGetsOneTrailingSeparator)
-{
-    EXPECT_EQ(WithTrailingSeparator("/home/a/out"), "/home/a/out/");
-    EXPECT_EQ(WithTrailingSeparator("/home/a/out/"), "/home/a/out/");
-    EXPECT_EQ(WithTrailingSeparator(""), "");
-}
-
 TEST(OutputNaming, LongNamesAreShortenedInTheOverwriteQuestion)
 {
     const std::string forty(36, 'a');                // 36 + ".jpg" = 40 characters

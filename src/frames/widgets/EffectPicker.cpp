@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames/widgets/EffectPicker.h"
 
-#include "app/Artwork.h"
+#include "ui/Artwork.h"
 #include "controls/GlintButton.h"
-#include "dialogs/DialogSnapshot.h"
 #include "imaging/Picture.h"
+#include "ui/DialogKit.h"
 
 #include <QApplication>
 #include <QFont>
@@ -172,7 +172,7 @@ void TForm_Effects::BuildControls()
 {
     setWindowTitle(QStringLiteral("Effects"));
     setModal(true);
-    setFont(dialogs::DialogFont(13));
+    setFont(ui::DialogFont(13));
     setFixedSize(443, 366);
 
     auto* bevel = new QFrame(this);
@@ -208,7 +208,7 @@ void TForm_Effects::showEvent(QShowEvent* event)
 
 void TForm_Effects::FormShow()
 {
-    dialogs::CentreOnWindow(*this, FMainWindow);
+    ui::CentreOnWindow(*this, FMainWindow);
 }
 
 void TForm_Effects::GlintButton1Click()

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/SetupFile.h"
+
+#include "imaging/FileOutput.h"
+#include "imaging/OutputFormats.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+namespace velmora::settings {
+
+namespace {
+
+const QString kSection = QStringLiteral("Setup/");
+
+} // namespace
+
+const IndexKey kOutputFormat{"OutputFormat", 0, imaging::kOutputFormatCount};
+
+SetupFile::SetupFile(const QString& settingsFolder) : settingsFolder_(WithTrailingSeparator(settingsFolder)) {}
+
+QString SetupFile::FilePath() const { return settingsFolder_ + QStringLiteral("Setup.ini"); }
+
+std::optional<QString> SetupFile::Read(const char* key) const
+{
+    const QSettings file(FilePath(), QSettings::IniFormat);
+    const QVariant value = file.value(kSection + QLatin1String(key));
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    // An unquoted value with commas comes back as a list; it was one text in the file.
+    if (value.userType() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(','));
+    }
+    return value.toString();
+}
+
+bool SetupFile::Write(const char* key, const QString& value) const
+{
+    QSettings file(FilePath(), QSettings::IniFormat);
+    file.setValue(kSection + QLatin1String(key), value);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}
+
+QString ReadFolder(const SetupFile& file, const FolderKey& key)
+{
+    return WithTrailingSeparator(file.Read(key.Name).value_or(file.Folder()));
+}
+
+bool WriteFolder(const SetupFile& file, const FolderKey& key, const QString& folder)
+{
+    return file.Write(key.Name, folder);
+}
+
+StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key)
+{
+    StoredIndex stored;
+    stored.Text = file.Read(key.Name).value_or(QString::number(key.Default));
+    bool isNumber = false;
+    const int number = stored.Text.trimmed().toInt(&isNumber, 10);
+    if (isNumber) {
+        stored.Number = number;
+        if (number >= 0 && number < key.Count) {
+            stored.Index = number;
+        }
+    }
+    return stored;
+}
+
+bool WriteIndex(const SetupFile& file, const IndexKey& key, int index)
+{
+    return file.Write(key.Name, QString::number(index));
+}
+
+QString WithTrailingSeparator(const QString& folder)
+{
+    return QString::fromStdString(imaging::WithTrailingSeparator(folder.toStdString()));
+}
+
+} // namespace velmora::settings

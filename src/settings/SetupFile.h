@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora::settings {
+
+// The keys of Setup.ini (section "Setup"), each with its default and the values it may take.
+// The output folder: any text; absent, the settings folder itself.
+struct FolderKey {
+    const char* Name;
+};
+// A list index: a whole number; absent, `Default`; outside 0 .. Count - 1 it selects nothing.
+struct IndexKey {
+    const char* Name;
+    int Default;
+    int Count;
+};
+
+inline constexpr FolderKey kOutputDir{"OutputDir"};
+// The format list's index; its count is the number of output formats.
+extern const IndexKey kOutputFormat;
+
+// Setup.ini in the settings folder. Every access opens the file anew, reads or writes one key,
+// and closes it again, so two windows never see stale values.
+class SetupFile {
+public:
+    explicit SetupFile(const QString& settingsFolder);
+
+    // The stored text; nothing when the file or the key is absent.
+    std::optional<QString> Read(const char* key) const;
+    // False when the file could not be written.
+    bool Write(const char* key, const QString& value) const;
+
+    const QString& Folder() const { return settingsFolder_; }
+    QString FilePath() const;
+
+private:
+    QString settingsFolder_;
+};
+
+// The stored output folder, the settings folder when absent, always ending with "/".
+QString ReadFolder(const SetupFile& file, const FolderKey& key);
+bool WriteFolder(const SetupFile& file, const FolderKey& key, const QString& folder);
+
+// A stored index as read: its text, the number when the text is one, and the index it selects
+// (nothing when the number lies outside the list).
+struct StoredIndex {
+    QString Text;
+    std::optional<int> Number;
+    std::optional<int> Index;
+};
+StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key);
+bool WriteIndex(const SetupFile& file, const IndexKey& key, int index);
+
+// A folder text that ends with "/" (an empty text stays empty).
+QString WithTrailingSeparator(const QString& folder);
+
+} // namespace velmora::settings

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/SetupFile.h"
+#include "support/TestClips.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velmora::settings {
+namespace {
+
+using testsupport::ScratchFolder;
+
+QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+void WriteText(const QString& file, const QString& text)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(text.toUtf8());
+}
+
+QString ReadText(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(in.readAll());
+}
+
+TEST(SetupFile, MissingFileOrKeysGiveTheDefaults)
+{
+    ScratchFolder scratch;
+    const QString folder = Q(scratch.Path()) + "/";
+    const SetupFile ini(folder);
+    EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt);
+    EXPECT_EQ(ReadFolder(ini, kOutputDir), folder);
+    EXPECT_FALSE(QFileInfo::exists(ini.FilePath())); // reading never creates the file
+
+    WriteText(ini.FilePath(), "[Other]\nOutputDir=/elsewhere/\n[Setup]\nSomethingElse=1\n");
+    EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt);
+    EXPECT_EQ(ReadFolder(ini, kOutputDir), folder);
+}
+
+TEST(SetupFile, OutputDirWithoutTrailingSeparatorGetsOne)
+{
+    ScratchFolder scratch;
+    const QString folder = Q(scratch.Path()) + "/";
+    const SetupFile ini(folder);
+    WriteText(ini.FilePath(), "[Setup]\nOutputDir=/home/pat/Pictures\nOutputFormat=4\n");
+    EXPECT_EQ(ReadFolder(ini, kOutputDir), "/home/pat/Pictures/");
+    EXPECT_EQ(ini.Read("OutputFormat").value_or("0"), "4");
+
+    WriteText(ini.FilePath(), "[Setup]\nOutputDir=/home/pat/a,b\n");
+    EXPECT_EQ(ReadFolder(ini, kOutputDir), "/home/pat/a,b/");
+
+    EXPECT_EQ(WithTrailingSeparator(""), "");
+    EXPECT_EQ(WithTrailingSeparator("/out/"), "/out/");
+    EXPECT_EQ(WithTrailingSeparator("/home/a/out"), "/home/a/out/");
+}
+
+// Each access opens the file: a change made by someone else in between is seen, and writing one
+// key keeps everything else in the file.
+TEST(SetupFile, EachAccessReadsAndWritesOneKeyOfTheFile)
+{
+    ScratchFolder scratch;
+    const SetupFile ini(Q(scratch.Path()));
+    EXPECT_EQ(ini.FilePath(), Q(scratch.Path()) + "/Setup.ini");
+    WriteText(ini.FilePath(), "[Setup]\nOutputFormat=2\n[Window]\nLeft=10\n");
+    EXPECT_EQ(ini.Read("OutputFormat").value_or("0"), "2");
+    WriteText(ini.FilePath(), "[Setup]\nOutputFormat=7\n\n[Window]\nLeft=10\n");
+    EXPECT_EQ(ini.Read("OutputFormat").value_or("0"), "7");
+
+    ASSERT_TRUE(ini.Write("OutputDir", "/media/pictures, holiday/"));
+    EXPECT_EQ(ini.Read("OutputDir").value_or(""), "/media/pictures, holiday/");
+    const QString text = ReadText(ini.FilePath());
+    EXPECT_TRUE(text.contains("[Setup]"));
+    EXPECT_TRUE(text.contains("OutputFormat=7"));
+    EXPECT_TRUE(text.contains("[Window]"));
+    EXPECT_TRUE(text.contains("Left=10"));
+    EXPECT_TRUE(text.contains("OutputDir="));
+}
+
+TEST(SetupFile, WriteReportsAFolderThatCannotHoldTheFile)
+{
+    ScratchFolder scratch;
+    WriteText(Q(scratch.File("occupied")), "a file where the folder should be");
+    const SetupFile ini(Q(scratch.File("occupied")));
+    EXPECT_FALSE(ini.Write("OutputFormat", "1"));
+    EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt);
+}
+
+// The stored format index: the default when absent, a number inside or outside the list, or a
+// text that is no number at all (the dialog then reports it).
+TEST(SetupFile, StoredIndexIsReadAsTextNumberAndListIndex)
+{
+    ScratchFolder scratch;
+    const SetupFile ini(Q(scratch.Path()));
+    struct Case {
+        const char* Stored; // nullptr: no key
+        std::optional<int> Number;
+        std::optional<int> Index;
+    };
+    const Case cases[] = {
+        {nullptr, 0, 0}, {"8", 8, 8}, {" 3 ", 3, 3}, {"9", 9, std::nullopt}, {"-1", -1, std::nullopt}, {"two", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
+        WriteText(ini.FilePath(), c.Stored ? QStringLiteral("[Setup]\nOutputFormat=%1\n").arg(QLatin1String(c.Stored)) : QString());
+        const StoredIndex stored = ReadIndex(ini, kOutputFormat);
+        EXPECT_EQ(stored.Number, c.Number);
+        EXPECT_EQ(stored.Index, c.Index);
+    }
+    ASSERT_TRUE(WriteIndex(ini, kOutputFormat, 2));
+    EXPECT_EQ(ReadIndex(ini, kOutputFormat).Index, 2);
+}
+
+} // namespace
+} // namespace velmora::settings
