@@ -85,7 +85,7 @@ std::vector<std::uint8_t> OurGif(const Fixture& fixture)
     options.FormatIndex = static_cast<int>(OutputFormat::AnimatedGif);
     options.Gif = GifQuality::BestQuality;
     options.GifDither = true;
-    options.AniDelayText = "0.1";
+    options.AniDelaySeconds = 0.1;
     AnimatedGif gif(GifQuality::BestQuality, true, 640, 360);
     for (const Picture& frame : fixture.frames) {
         gif.AddFrame(frame, options);

@@ -105,7 +105,7 @@ public:
 
 struct Case {
     const char* Name;
-    const char* Rate;      // pictures per second as the box holds it
+    double Rate;           // pictures per second
     double EndSeconds;     // the window is 0 .. EndSeconds
     int Pictures;          // pictures both sides write
     double Target;         // highest acceptable ratio of wall times
@@ -115,9 +115,9 @@ struct Case {
 const std::vector<Case>& Cases()
 {
     static const std::vector<Case> cases{
-        {"1 picture per second over 60 s", "1", 60.0, 60, 1.0, {"-vf", "fps=1"}},
-        {"0.1 picture per second over 60 s", "0.1", 60.0, 6, 0.5, {"-vf", "fps=0.1"}},
-        {"every frame of 10 s", "25", 10.0, 250, 1.1, {"-t", "10"}},
+        {"1 picture per second over 60 s", 1.0, 60.0, 60, 1.0, {"-vf", "fps=1"}},
+        {"0.1 picture per second over 60 s", 0.1, 60.0, 6, 0.5, {"-vf", "fps=0.1"}},
+        {"every frame of 10 s", 25.0, 10.0, 250, 1.1, {"-t", "10"}},
     };
     return cases;
 }
@@ -138,7 +138,7 @@ double RunWithEngine(const Case& c, const fs::path& output)
     velmora::run::RunSettings settings;
     settings.OutputFolder = output.string() + "/";
     settings.VideoPath = ClipPath();
-    settings.PicturesPerSecondText = c.Rate;
+    settings.PicturesPerSecond = c.Rate;
     settings.Picture.FormatIndex = static_cast<int>(velmora::imaging::OutputFormat::Jpeg);
     settings.Picture.JpegQuality = 90;
     const velmora::run::RunReport report = engine.RUN_BUTTONClick(settings);

@@ -22,7 +22,7 @@
 #include "video/ClockText.h"
 #include "video/Player.h"
 #include "video/PlayerSeekBar.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 #include "video/Preview.h"
 #include "video/VideoLoader.h"
 

@@ -10,6 +10,7 @@
 #include "dialogs/SizeDialog.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
+#include "video/VideoLoader.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -37,14 +38,16 @@ velmora::run::RunSettings TForm1::CurrentRunSettings() const
     velmora::run::RunSettings settings;
     settings.OutputFolder = Edit1->text().toStdString();
     settings.VideoPath = path->text().toStdString();
-    settings.PicturesPerSecondText = PicturesPerSecondText();
+    // The box is read in the user's locale; a text that is no number is no rate.
+    settings.PicturesPerSecond = velmora::ParsePicturesPerSecond(PicturesPerSecondText(), 0.0);
     if (dialogs_.Format != nullptr) {
         settings.Picture = dialogs_.Format->Options();
     }
     if (dialogs_.Size != nullptr) {
         settings.Size = dialogs_.Size->Options();
     }
-    settings.EffectCaption = GlintButton5->MYText().toStdString();
+    settings.Effect =
+        velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None);
     return settings;
 }
 
@@ -54,9 +57,9 @@ void TForm1::RUN_BUTTONClick()
         return;
     }
     const velmora::run::RunReport report = engine_->RUN_BUTTONClick(CurrentRunSettings());
-    if (dialogs_.Format != nullptr && !report.AniDelayText.empty()) {
-        // The animated GIF writes its delay back in its shortest form.
-        dialogs_.Format->WriteBackAniDelay(velmora::imaging::ParseGifDelay(report.AniDelayText).Seconds);
+    if (dialogs_.Format != nullptr && report.AniDelaySeconds) {
+        // An animated GIF shows the delay its frames carry again, in its shortest form.
+        dialogs_.Format->WriteBackAniDelay(*report.AniDelaySeconds);
     }
     if (closing_) {
         // The window was closed during the run: the run stopped, now the decoder can go.

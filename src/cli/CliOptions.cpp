@@ -154,14 +154,15 @@ int IntegerInRange(const std::string& option, const std::string& value, int lowe
     return *number;
 }
 
-std::string CaptionOfEffect(const std::string& value)
+PictureEffect EffectNamed(const std::string& value)
 {
     const std::string wanted = Lowered(value);
     std::string names;
     for (int index = 0; index < PictureEffectCount; ++index) {
-        const std::string_view caption = EffectCaption(static_cast<PictureEffect>(index));
+        const auto effect = static_cast<PictureEffect>(index);
+        const std::string_view caption = EffectCaption(effect);
         if (Lowered(caption) == wanted) {
-            return std::string(caption);
+            return effect;
         }
         names += (names.empty() ? "" : ", ") + std::string(caption);
     }
@@ -242,7 +243,7 @@ const std::map<std::string, ValueSetter>& ValueOptions()
                  "--interpolation", v,
                  {{"smooth", Interpolation::Smooth}, {"sharpen", Interpolation::Sharpen}, {"sawtooth", Interpolation::Sawtooth}});
          }},
-        {"--effect", [](CliOptions& o, const std::string& v) { o.EffectCaption = CaptionOfEffect(v); }},
+        {"--effect", [](CliOptions& o, const std::string& v) { o.Effect = EffectNamed(v); }},
         {"--jpeg-quality",
          [](CliOptions& o, const std::string& v) { o.Picture.JpegQuality = IntegerInRange("--jpeg-quality", v, 1, 100); }},
         {"--bmp-colors",

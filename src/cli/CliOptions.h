@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "frames/PictureEffect.h"
 #include "imaging/PictureOptions.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ struct CliOptions {
     double GifDelaySeconds = 0.1;
     imaging::PictureOptions Picture;      // everything but the GIF delay text, which follows the locale
     imaging::SizeOptions Size;
-    std::string EffectCaption = "None";   // one of the effect picker's captions
+    PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
 };
 

@@ -41,15 +41,6 @@ void PrintJson(std::FILE* out, const QJsonObject& object)
     PrintLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
 }
 
-// The engine and the GIF writer read numbers as a user of this locale would type them; the
-// checked number is handed over in that form, so the value arrives unchanged.
-std::string NumberTextFor(double value, const QLocale& locale)
-{
-    QLocale writer = locale;
-    writer.setNumberOptions(QLocale::OmitGroupSeparator);
-    return writer.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
-}
-
 // The output folder must exist; only OutputPics inside it is made by the run.
 bool CheckOutputFolder(const std::string& folder, std::FILE* messages)
 {
@@ -128,11 +119,11 @@ run::RunSettings SettingsFor(const CliOptions& options)
     run::RunSettings settings;
     settings.OutputFolder = options.OutputFolder;
     settings.VideoPath = options.VideoPath;
-    settings.PicturesPerSecondText = NumberTextFor(options.PicturesPerSecond, QLocale());
+    settings.PicturesPerSecond = options.PicturesPerSecond;
     settings.Picture = options.Picture;
-    settings.Picture.AniDelayText = NumberTextFor(options.GifDelaySeconds, QLocale::system());
+    settings.Picture.AniDelaySeconds = options.GifDelaySeconds;
     settings.Size = options.Size;
-    settings.EffectCaption = options.EffectCaption;
+    settings.Effect = options.Effect;
     return settings;
 }
 

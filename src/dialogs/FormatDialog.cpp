@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FormatDialog.h"
 
+#include "imaging/AnimatedGif.h"
 #include "imaging/OutputFormats.h"
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
@@ -515,7 +516,8 @@ imaging::PictureOptions TForm_Format::Options() const
 
     options.Gif = static_cast<GifQuality>(qBound(0, ComboBox2->currentIndex(), 6));
     options.GifDither = DitherColor->isChecked();
-    options.AniDelayText = ani_delay->text().toStdString();
+    // Typed in the user's locale; a text that is no number counts as 0.1 s.
+    options.AniDelaySeconds = imaging::ParseGifDelay(ani_delay->text().toStdString()).Seconds;
     return options;
 }
 

@@ -2,7 +2,7 @@
 #include "dialogs/SizeDialog.h"
 
 #include "controls/GlintButton.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 #include "video/VideoLoader.h"
 
 #include <algorithm>

@@ -22,7 +22,7 @@ public:
     {
     }
 
-    GifFrameResult Add(const Picture& picture, PictureOptions& options)
+    GifFrameResult Add(const Picture& picture, const PictureOptions& options)
     {
         RequireOpen();
         if (quality_ == GifQuality::BestQuality) {
@@ -34,18 +34,17 @@ public:
             ++added_;
             return GifFrameResult::Added;
         }
-        const GifDelay delay = ParseGifDelay(options.AniDelayText);
+        const int delay = GifDelayHundredths(options.AniDelaySeconds);
         if (FitsScreen(picture, width_, height_)) {
-            assembler_.Add(picture, delay.Hundredths);
+            assembler_.Add(picture, delay);
         } else {
-            assembler_.Add(PlaceOnScreen(picture, width_, height_), delay.Hundredths);
+            assembler_.Add(PlaceOnScreen(picture, width_, height_), delay);
         }
-        options.AniDelayText = delay.Text;
         ++added_;
         return GifFrameResult::Added;
     }
 
-    std::vector<std::uint8_t> Assemble(PictureOptions& options, const GifFinishHost& host)
+    std::vector<std::uint8_t> Assemble(const PictureOptions& options, const GifFinishHost& host)
     {
         RequireOpen();
         finished_ = true;
@@ -63,10 +62,8 @@ public:
                 Pump(host, 10ms);
                 Picture frame = std::move(strip_[static_cast<std::size_t>(f)]);
                 strip_[static_cast<std::size_t>(f)] = Picture();
-                const GifDelay delay = ParseGifDelay(options.AniDelayText);
-                assembler_.Add(frame, delay.Hundredths);
+                assembler_.Add(frame, GifDelayHundredths(options.AniDelaySeconds));
                 Pump(host, 50ms);
-                options.AniDelayText = delay.Text;
             }
             strip_.clear();
         }
@@ -128,12 +125,12 @@ AnimatedGif::AnimatedGif(GifQuality quality, bool dither, int width, int height,
 
 AnimatedGif::~AnimatedGif() = default;
 
-GifFrameResult AnimatedGif::AddFrame(const Picture& picture, PictureOptions& options)
+GifFrameResult AnimatedGif::AddFrame(const Picture& picture, const PictureOptions& options)
 {
     return impl_->Add(picture, options);
 }
 
-bool AnimatedGif::Finish(const std::filesystem::path& path, PictureOptions& options, const GifFinishHost& host)
+bool AnimatedGif::Finish(const std::filesystem::path& path, const PictureOptions& options, const GifFinishHost& host)
 {
     const std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
     if (bytes.empty()) {
@@ -146,7 +143,7 @@ bool AnimatedGif::Finish(const std::filesystem::path& path, PictureOptions& opti
     return true;
 }
 
-std::vector<std::uint8_t> AnimatedGif::FinishToBytes(PictureOptions& options, const GifFinishHost& host)
+std::vector<std::uint8_t> AnimatedGif::FinishToBytes(const PictureOptions& options, const GifFinishHost& host)
 {
     std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
     if (!bytes.empty() && host.WriteProgress) {
@@ -163,12 +160,12 @@ std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, in
     return std::make_unique<AnimatedGif>(options.Gif, options.GifDither, width, height);
 }
 
-GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, PictureOptions& options)
+GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, const PictureOptions& options)
 {
     return gif.AddFrame(picture, options);
 }
 
-bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, PictureOptions& options,
+bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, const PictureOptions& options,
                        const GifFinishHost& host)
 {
     return gif.Finish(path, options, host);

@@ -29,6 +29,10 @@ struct GifDelay {
     std::string Text = "0.1";
 };
 
+// A delay in the hundredths a GIF frame carries: round(seconds x 100), a half going to the even
+// neighbour, held inside 0..65535.
+int GifDelayHundredths(double seconds);
+
 // Reads a delay text in the user's locale; a text that is not a number counts as 0.1 s.
 GifDelay ParseGifDelay(std::string_view text);
 GifDelay ParseGifDelay(std::string_view text, const QLocale& locale);
@@ -100,21 +104,21 @@ public:
     AnimatedGif& operator=(const AnimatedGif&) = delete;
 
     // Adds a picture as the next frame. For the fixed palettes the picture is reduced now and
-    // its delay read from options.AniDelayText, which is rewritten in its shortest form. For
+    // its delay taken from options.AniDelaySeconds. For
     // "Best Quality" the picture is only stored; once H x (frames + 1) would exceed
     // kGifStripRowLimit nothing is added and StripFull is returned.
-    GifFrameResult AddFrame(const Picture& picture, PictureOptions& options);
+    GifFrameResult AddFrame(const Picture& picture, const PictureOptions& options);
 
     // Assembles and writes the GIF to `path` through a temporary file in the same folder that is
     // renamed only when complete, so no half-written GIF ever stands under that name. "Best
     // Quality" reduces its stored pictures here, one by one, with the host's waits and progress,
-    // reading (and rewriting) options.AniDelayText for every frame. Returns false, writing nothing,
+    // each with the delay of options.AniDelaySeconds. Returns false, writing nothing,
     // when there is no frame. Throws std::runtime_error on failure; the GIF is then not written.
     // Finish may run once.
-    bool Finish(const std::filesystem::path& path, PictureOptions& options, const GifFinishHost& host);
+    bool Finish(const std::filesystem::path& path, const PictureOptions& options, const GifFinishHost& host);
 
     // The same assembly into memory instead of a file (empty when there is no frame).
-    std::vector<std::uint8_t> FinishToBytes(PictureOptions& options, const GifFinishHost& host);
+    std::vector<std::uint8_t> FinishToBytes(const PictureOptions& options, const GifFinishHost& host);
 
     int FrameCount() const;
 
@@ -125,8 +129,8 @@ private:
 
 // The operations as the run calls them.
 std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, int width, int height);
-GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, PictureOptions& options);
-bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, PictureOptions& options,
+GifFrameResult AddAnimatedGifFrame(AnimatedGif& gif, const Picture& picture, const PictureOptions& options);
+bool FinishAnimatedGif(AnimatedGif& gif, const std::filesystem::path& path, const PictureOptions& options,
                        const GifFinishHost& host);
 
 } // namespace velmora::imaging

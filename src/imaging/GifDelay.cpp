@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
 
+#include "imaging/Rounding.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -9,12 +11,13 @@
 
 namespace velmora::imaging {
 
-namespace {
-
-// The default rounding mode of the machine rounds a half to the even neighbour.
-long long RoundHalfToEven(double value) { return std::llrint(value); }
-
-} // namespace
+int GifDelayHundredths(double seconds)
+{
+    // A GIF frame delay is an unsigned 16-bit count of hundredths; anything outside is held at
+    // the nearest end rather than wrapped into a different delay.
+    const double hundredths = std::clamp(seconds * 100.0, 0.0, 65535.0);
+    return static_cast<int>(RoundHalfEven(hundredths));
+}
 
 GifDelay ParseGifDelay(std::string_view text) { return ParseGifDelay(text, QLocale::system()); }
 
@@ -31,10 +34,7 @@ GifDelay ParseGifDelay(std::string_view text, const QLocale& locale)
 
     GifDelay delay;
     delay.Seconds = seconds;
-    // A GIF frame delay is an unsigned 16-bit count of hundredths; anything outside is held at
-    // the nearest end rather than wrapped into a different delay.
-    const double hundredths = std::clamp(seconds * 100.0, 0.0, 65535.0);
-    delay.Hundredths = static_cast<int>(RoundHalfToEven(hundredths));
+    delay.Hundredths = GifDelayHundredths(seconds);
     delay.Text = reader.toString(seconds, 'g', 15).toStdString();
     return delay;
 }
@@ -44,7 +44,7 @@ int GifFrameProgressWidth(int barWidth, int frame, int frameCount)
     if (frameCount <= 1) {
         return 0;
     }
-    return static_cast<int>(RoundHalfToEven(static_cast<double>(barWidth) / (frameCount - 1) * frame));
+    return static_cast<int>(RoundHalfEven(static_cast<double>(barWidth) / (frameCount - 1) * frame));
 }
 
 } // namespace velmora::imaging

@@ -33,7 +33,7 @@ struct PictureOptions {
     std::uint32_t IcoTransparentRgb = 0xFFFFFF; // 0xRRGGBB
     GifQuality Gif = GifQuality::BestQuality;
     bool GifDither = true;
-    std::string AniDelayText = "0.1"; // seconds, as typed; 0.1 when unreadable
+    double AniDelaySeconds = 0.1; // how long each frame of an animated GIF shows
 };
 
 // The size dialog's choice.

@@ -138,7 +138,7 @@ std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& opt
     throw std::invalid_argument("unknown picture format " + std::to_string(options.FormatIndex));
 }
 
-GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path, PictureOptions& options, AnimatedGif* animatedGif)
+GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path, const PictureOptions& options, AnimatedGif* animatedGif)
 {
     if (options.FormatIndex == static_cast<int>(OutputFormat::AnimatedGif)) {
         if (animatedGif == nullptr)

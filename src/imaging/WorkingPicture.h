@@ -65,7 +65,7 @@ public:
     // For the animated GIF the picture becomes the next frame of `animatedGif` instead (which
     // says when a "Best Quality" strip is full) and `path` is not used; for every other format
     // the result is Added. Throws std::runtime_error (with the reason) on every failure.
-    GifFrameResult WritePictureFile(const std::filesystem::path& path, PictureOptions& options,
+    GifFrameResult WritePictureFile(const std::filesystem::path& path, const PictureOptions& options,
                                     AnimatedGif* animatedGif = nullptr);
 
 private:

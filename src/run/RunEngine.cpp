@@ -10,7 +10,7 @@
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
 #include "video/Preview.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
@@ -79,11 +79,11 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     if (requested.VideoPath.empty()) {
         return report;
     }
-    // A rate of zero (or one that cannot be read) ignores the request. A negative rate cannot be
-    // typed; were it to arrive, it would walk backwards for ever, so it is ignored as well.
-    // The box is read once, in the user's locale: the rate stays fixed for the whole run.
-    const double picturesPerSecond = ParsePicturesPerSecond(requested.PicturesPerSecondText, 0.0);
-    if (picturesPerSecond <= 0.0) {
+    // A rate of zero (or one the front end could not read) ignores the request. A negative rate
+    // cannot be typed; were it to arrive, it would walk backwards for ever, so it is ignored as
+    // well. The rate stays fixed for the whole run.
+    const double picturesPerSecond = requested.PicturesPerSecond;
+    if (!(picturesPerSecond > 0.0) || !std::isfinite(picturesPerSecond)) {
         return report;
     }
     if (Converting_) {
@@ -111,7 +111,6 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         report.FailureText = error.what();
         host_.ShowTips(report.FailureText);
     }
-    report.AniDelayText = settings.Picture.AniDelayText;
     Converting_ = false;
     host_.SetProgressLabel(false, 0);
     host_.UnlockInterface();
@@ -154,7 +153,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     // nobody else would ever remove them. Writes of a run still going on elsewhere are newer.
     imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
-    RecountOutputPictures(state_, settings.PicturesPerSecondText);
+    RecountOutputPictures(state_, picturesPerSecond);
     report.PictureCount = state_.OutputPictureCount;
 
     state_.PositionUs = state_.StartPointUs;
@@ -257,6 +256,9 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
     }
 
+    if (gif && gif->FrameCount() > 0) {
+        report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
+    }
     if (CancelRequested_) {
         report.Outcome = RunOutcome::Cancelled;
         return; // nothing more is written and nothing is asked
@@ -300,7 +302,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     try {
         writer_.TakePicture(staging_);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
-        ApplyPictureEffect(settings.EffectCaption, writer_.Working());
+        ApplyPictureEffect(settings.Effect, writer_.Working());
         preview_.ProcessEvents();
         const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, gif);
         if (result == imaging::GifFrameResult::Added) {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "run/OutputNaming.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -23,10 +25,12 @@ namespace velmora::run {
 struct RunSettings {
     std::string OutputFolder;          // the output-folder box
     std::string VideoPath;             // the path box: the loaded video's full name
-    std::string PicturesPerSecondText; // the pictures-per-second box, as typed
-    imaging::PictureOptions Picture;   // format and its options
-    imaging::SizeOptions Size;         // output size and interpolation
-    std::string EffectCaption = "None";
+    // Pictures per second, as each front end read it from its own text (the window in the
+    // user's locale, the command line with "."); a run with a rate of 0 or less does nothing.
+    double PicturesPerSecond = 1.0;
+    imaging::PictureOptions Picture; // format and its options
+    imaging::SizeOptions Size;       // output size and interpolation
+    PictureEffect Effect = PictureEffect::None;
 };
 
 enum class OverwriteAnswer {
@@ -92,7 +96,9 @@ struct RunReport {
     std::string LastFile;             // the last file name of the run
     std::string FailureText;          // what ended a failed run, or why OutputPics could not be made
     std::string FirstPictureFailure;  // why the first picture that failed could not be written
-    std::string AniDelayText;         // the GIF delay text in its shortest form, to show again
+    // The delay the frames of the animated GIF carry, when the run added any: the window shows
+    // it again in its shortest form.
+    std::optional<double> AniDelaySeconds;
     bool CompletionAsked = false;
 
     // True when some numbers of the run have no whole picture (failed, not decoded, past the end

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/PreviewFit.h"
 
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include "media/VideoDecoder.h"
 #include "video/ClockText.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 
 #include <QLocale>
 #include <QString>
@@ -128,8 +128,12 @@ double ParsePicturesPerSecond(const std::string& text, double fallback)
 
 void RecountOutputPictures(VideoState& state, const std::string& picturesPerSecondText)
 {
+    RecountOutputPictures(state, ParsePicturesPerSecond(picturesPerSecondText, 1.0));
+}
+
+void RecountOutputPictures(VideoState& state, double picturesPerSecond)
+{
     state.RangeSeconds = RangeSecondsOf(state);
-    const double picturesPerSecond = ParsePicturesPerSecond(picturesPerSecondText, 1.0);
     state.OutputPictureCount = RoundHalfEvenToInt32(picturesPerSecond * state.RangeSeconds);
 }
 

@@ -49,5 +49,7 @@ double ParsePicturesPerSecond(const std::string& text, double fallback);
 // RangeSeconds and OutputPictureCount from the time window and the pictures-per-second text
 // (1 when unreadable).
 void RecountOutputPictures(VideoState& state, const std::string& picturesPerSecondText);
+// The same from a rate already read.
+void RecountOutputPictures(VideoState& state, double picturesPerSecond);
 
 } // namespace velmora

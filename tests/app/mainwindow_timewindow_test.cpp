@@ -8,7 +8,7 @@
 #include "frames/TimeWindow.h"
 #include "mainwindow_fixture.h"
 #include "video/PlayerSeekBar.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 
 #include <QPushButton>
 #include <QTimer>

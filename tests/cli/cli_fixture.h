@@ -126,7 +126,7 @@ protected:
         run::RunSettings settings;
         settings.OutputFolder = output.string() + "/";
         settings.VideoPath = video_.string();
-        settings.PicturesPerSecondText = "1";
+        settings.PicturesPerSecond = 1;
         choose(settings);
         engine.RUN_BUTTONClick(settings);
         return FilesIn(output / "OutputPics");

@@ -95,12 +95,12 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
     const std::vector<std::string> icos{"clip0.ico", "clip1.ico", "clip2.ico", "clip3.ico"};
     const std::vector<Case> cases{
         {{"-f", "jpg", "--jpeg-quality", "40", "--effect", "emboss"},
-         [&](run::RunSettings& s) { s.Picture.JpegQuality = 40; s.EffectCaption = "Emboss"; }, jpgs},
+         [&](run::RunSettings& s) { s.Picture.JpegQuality = 40; s.Effect = PictureEffect::Emboss; }, jpgs},
         {{"-f", "bmp"}, [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Bmp); }, bmps},
         {{"-f", "bmp", "--bmp-colors", "bw-dither"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Bmp); s.Picture.Bmp = BmpColors::BlackWhiteDithered; }, bmps},
         {{"-f", "bmp", "--bmp-colors", "16", "--effect", "BLACK/WHITE"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Bmp); s.Picture.Bmp = BmpColors::Colors16; s.EffectCaption = "Black/White"; }, bmps},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Bmp); s.Picture.Bmp = BmpColors::Colors16; s.Effect = PictureEffect::BlackWhite; }, bmps},
         {{"-f", "bmp", "--bmp-colors", "256"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Bmp); s.Picture.Bmp = BmpColors::Colors256; }, bmps},
         {{"-f", "animated-gif"}, [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::AnimatedGif); }, {"clip.gif"}},
@@ -109,7 +109,7 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
              s.Picture.FormatIndex = format(OutputFormat::AnimatedGif);
              s.Picture.Gif = GifQuality::Web216;
              s.Picture.GifDither = false;
-             s.Picture.AniDelayText = "0.25";
+             s.Picture.AniDelaySeconds = 0.25;
          }, {"clip.gif"}},
         {{"-f", "animated-gif", "--gif-quality", "mono", "--size", "40x30"},
          [&](run::RunSettings& s) {
@@ -118,7 +118,7 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
              s.Size = {false, "40", "30", Interpolation::Sharpen};
          }, {"clip.gif"}},
         {{"-f", "still-gif", "--effect", "blue"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::StillGif); s.EffectCaption = "Blue"; }, gifs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::StillGif); s.Effect = PictureEffect::Blue; }, gifs},
         {{"-f", "tga", "--tga-colors", "256", "--tga-compress"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Tga); s.Picture.Tga = TgaColors::Colors256; s.Picture.TgaCompressed = true; }, tgas},
         {{"-f", "tga", "--tga-colors", "mono"},
@@ -130,13 +130,13 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
         {{"-f", "tif", "--tif-colors", "256", "--tif-compression", "jpeg"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Tiff); s.Picture.Tiff = TiffColors::Colors256; s.Picture.TiffCompress = TiffCompression::Jpeg; }, tifs},
         {{"-f", "pcx", "--effect", "Invert"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Pcx); s.EffectCaption = "Invert"; }, pcxs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Pcx); s.Effect = PictureEffect::Invert; }, pcxs},
         {{"-f", "png", "--size", "80x60", "--interpolation", "smooth", "--effect", "brighten"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "80", "60", Interpolation::Smooth}; s.EffectCaption = "Brighten"; }, pngs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "80", "60", Interpolation::Smooth}; s.Effect = PictureEffect::Brighten; }, pngs},
         {{"-f", "png", "--effect", "NOISE"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.EffectCaption = "Noise"; }, pngs, false},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Effect = PictureEffect::Noise; }, pngs, false},
         {{"-f", "png", "--size", "100x50", "--interpolation", "sawtooth", "--effect", "grayscale"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "100", "50", Interpolation::Sawtooth}; s.EffectCaption = "GrayScale"; }, pngs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "100", "50", Interpolation::Sawtooth}; s.Effect = PictureEffect::GrayScale; }, pngs},
         {{"-f", "ico", "--ico-size", "16", "--ico-colors", "16"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Ico); s.Picture.IcoSize = 16; s.Picture.Ico = IcoColors::Colors16; }, icos},
         {{"-f", "ico", "--ico-size", "64", "--ico-colors", "16m", "--ico-transparent", "ffffff"},
@@ -161,7 +161,7 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
         const Files written = FilesIn(Pics());
         EXPECT_EQ(Names(written), c.Expected) << label;
         const Files expected = EngineFiles([&](run::RunSettings& s) {
-            s.PicturesPerSecondText = "2";
+            s.PicturesPerSecond = 2;
             c.Choose(s);
         });
         if (c.SameBytes) {

@@ -105,7 +105,7 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     EXPECT_FALSE(options.IcoTransparent);
     EXPECT_EQ(options.IcoTransparentRgb, 0xFFFFFFu);
     EXPECT_TRUE(options.GifDither);
-    EXPECT_EQ(options.AniDelayText, "0.1");
+    EXPECT_EQ(options.AniDelaySeconds, 0.1);
     const QStringList gifItems = [&] {
         QStringList items;
         auto& list = Find<QComboBox>(*dialog, "ComboBox2");
@@ -256,7 +256,7 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.JpegQuality, 40);
         EXPECT_TRUE(options.TgaCompressed);
         EXPECT_FALSE(options.GifDither);
-        EXPECT_EQ(options.AniDelayText, "2.5");
+        EXPECT_EQ(options.AniDelaySeconds, 2.5);
         EXPECT_TRUE(options.IcoTransparent);
         EXPECT_EQ(options.IcoTransparentRgb, 0xFF0000u);
         EXPECT_EQ(main.Button()->MYText(), QStringLiteral("TIF"));
@@ -268,7 +268,7 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.JpegQuality, 90);
         EXPECT_FALSE(options.TgaCompressed);
         EXPECT_TRUE(options.GifDither);
-        EXPECT_EQ(options.AniDelayText, "0.1");
+        EXPECT_EQ(options.AniDelaySeconds, 0.1);
         EXPECT_FALSE(options.IcoTransparent);
         EXPECT_EQ(options.IcoTransparentRgb, 0xFFFFFFu);
         EXPECT_EQ(Find<QScrollBar>(*dialog, "ScrollBar1").value(), 10);
@@ -335,7 +335,7 @@ TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)
     EXPECT_FALSE(delay.isVisibleTo(dialog.get()));
 
     dialog->WriteBackAniDelay(0.07);
-    EXPECT_EQ(dialog->Options().AniDelayText, "0.07");
+    EXPECT_EQ(dialog->Options().AniDelaySeconds, 0.07);
 }
 
 TEST_F(FormatDialogTest, SwatchOpensThePickerOnlyWhileTransparencyIsOn)

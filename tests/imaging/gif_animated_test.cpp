@@ -36,13 +36,13 @@ Picture Colorful(int width, int height, int shift)
     return picture;
 }
 
-PictureOptions GifOptions(GifQuality quality, bool dither, const std::string& delay)
+PictureOptions GifOptions(GifQuality quality, bool dither, double delaySeconds)
 {
     PictureOptions options;
     options.FormatIndex = static_cast<int>(OutputFormat::AnimatedGif);
     options.Gif = quality;
     options.GifDither = dither;
-    options.AniDelayText = delay;
+    options.AniDelaySeconds = delaySeconds;
     return options;
 }
 
@@ -72,7 +72,7 @@ std::set<std::uint32_t> ShownColours(const GifFile& gif)
 TEST(AnimatedGif, EveryFrameCarriesTheDelayAndTheFirstTheLoop)
 {
     for (const GifQuality quality : {GifQuality::Web216, GifQuality::BestQuality}) {
-        PictureOptions options = GifOptions(quality, true, "0.07");
+        PictureOptions options = GifOptions(quality, true, 0.07);
         const GifFile gif = Assemble(quality, true, {Colorful(40, 30, 0), Colorful(40, 30, 5), Colorful(40, 30, 9)}, options);
         EXPECT_EQ(gif.Version, "GIF89a");
         ASSERT_EQ(gif.Frames.size(), 3u);
@@ -83,26 +83,24 @@ TEST(AnimatedGif, EveryFrameCarriesTheDelayAndTheFirstTheLoop)
         EXPECT_EQ(gif.LoopCount, 0);
         EXPECT_EQ(gif.LoopExtensionFrame, 0);
         EXPECT_EQ(gif.OtherExtensions, 0);
-        EXPECT_EQ(options.AniDelayText, "0.07");
     }
 }
 
-TEST(AnimatedGif, AnUnreadableDelayCountsAsATenthAndIsWrittenBack)
+TEST(AnimatedGif, AnUnreadableDelayTextCountsAsATenth)
 {
     for (const GifQuality quality : {GifQuality::GrayScale, GifQuality::BestQuality}) {
-        PictureOptions options = GifOptions(quality, false, "fast");
+        PictureOptions options = GifOptions(quality, false, ParseGifDelay("fast").Seconds);
         const GifFile gif = Assemble(quality, false, {Colorful(16, 8, 0), Colorful(16, 8, 4)}, options);
         ASSERT_EQ(gif.Frames.size(), 2u);
         EXPECT_EQ(gif.Frames[0].Delay, 10);
         EXPECT_EQ(gif.Frames[1].Delay, 10);
-        EXPECT_EQ(options.AniDelayText, "0.1");
     }
 }
 
 TEST(AnimatedGif, OneFrameHasNoLoopingExtension)
 {
     for (const GifQuality quality : {GifQuality::Windows20, GifQuality::BestQuality}) {
-        PictureOptions options = GifOptions(quality, true, "0.5");
+        PictureOptions options = GifOptions(quality, true, 0.5);
         const GifFile gif = Assemble(quality, true, {Colorful(24, 12, 0)}, options);
         ASSERT_EQ(gif.Frames.size(), 1u);
         EXPECT_EQ(gif.LoopCount, -1);
@@ -114,7 +112,7 @@ TEST(AnimatedGif, BestQualityAt480RowsKeeps131Frames)
 {
     const int height = 480;
     AnimatedGif gif(GifQuality::BestQuality, true, 2, height);
-    PictureOptions options = GifOptions(GifQuality::BestQuality, true, "0.1");
+    PictureOptions options = GifOptions(GifQuality::BestQuality, true, 0.1);
     int added = 0;
     GifFrameResult result = GifFrameResult::Added;
     while (result == GifFrameResult::Added && added < 200) {
@@ -188,7 +186,7 @@ TEST(AnimatedGif, EveryColourReductionGivesThePaletteItNames)
     const std::vector<Picture> frames{Colorful(64, 48, 0), Colorful(64, 48, 3)};
     for (const PaletteCase& test : cases) {
         for (const bool dither : {false, true}) {
-            PictureOptions options = GifOptions(test.Quality, dither, "0.1");
+            PictureOptions options = GifOptions(test.Quality, dither, 0.1);
             const GifFile gif = Assemble(test.Quality, dither, frames, options);
             const std::set<std::uint32_t> shown = ShownColours(gif);
             SCOPED_TRACE(static_cast<int>(test.Quality) * 10 + dither);
@@ -220,7 +218,7 @@ TEST(AnimatedGif, DitheringKeepsTheToneThatTheNearestColourLoses)
 {
     const Picture grey = Uniform(32, 32, Rgb{25, 25, 25}); // between the levels 0 and 51, and the greys 0 and 128
     for (const GifQuality quality : {GifQuality::WindowsGray4, GifQuality::Web216}) {
-        PictureOptions options = GifOptions(quality, false, "0.1");
+        PictureOptions options = GifOptions(quality, false, 0.1);
         const double nearest = MeanBias(gif_test::ShownPicture(Assemble(quality, false, {grey}, options), 0), grey);
         const double dithered = MeanBias(gif_test::ShownPicture(Assemble(quality, true, {grey}, options), 0), grey);
         EXPECT_GT(nearest, 10.0);
@@ -253,7 +251,7 @@ TEST(AnimatedGif, BestQualityGivesAFrameThatTheClipsColoursMissAPaletteOfItsOwn)
     for (int hue = 0; hue < 6; ++hue) {
         frames.push_back(HueRamp(hue));
     }
-    PictureOptions options = GifOptions(GifQuality::BestQuality, false, "0.1");
+    PictureOptions options = GifOptions(GifQuality::BestQuality, false, 0.1);
     const GifFile gif = Assemble(GifQuality::BestQuality, false, frames, options);
     ASSERT_EQ(gif.Frames.size(), frames.size());
     for (std::size_t n = 0; n < frames.size(); ++n) {
@@ -263,7 +261,7 @@ TEST(AnimatedGif, BestQualityGivesAFrameThatTheClipsColoursMissAPaletteOfItsOwn)
 
 TEST(AnimatedGif, IdenticalFramesBecomeOneLongerFrame)
 {
-    PictureOptions options = GifOptions(GifQuality::Web216, false, "0.2");
+    PictureOptions options = GifOptions(GifQuality::Web216, false, 0.2);
     const Picture a = Colorful(20, 10, 0);
     const Picture b = Colorful(20, 10, 6);
     const GifFile gif = Assemble(GifQuality::Web216, false, {a, a, a, b, b}, options);
@@ -272,7 +270,7 @@ TEST(AnimatedGif, IdenticalFramesBecomeOneLongerFrame)
     EXPECT_EQ(gif.Frames[1].Delay, 40);
 
     // Delays that no longer fit one frame are carried by a one-pixel frame, never wrapped.
-    PictureOptions slow = GifOptions(GifQuality::Web216, false, "400");
+    PictureOptions slow = GifOptions(GifQuality::Web216, false, 400);
     const GifFile still = Assemble(GifQuality::Web216, false, {a, a, a}, slow);
     int total = 0;
     for (const auto& frame : still.Frames) {
@@ -310,7 +308,7 @@ TEST(AnimatedGif, PlaysInIndependentDecodersWithItsFramesAndDelays)
 
     for (const GifQuality quality : {GifQuality::BestQuality, GifQuality::Web216}) {
         const auto path = folder.File(quality == GifQuality::BestQuality ? "best.gif" : "web.gif");
-        PictureOptions options = GifOptions(quality, true, "0.07");
+        PictureOptions options = GifOptions(quality, true, 0.07);
         AnimatedGif gif(quality, true, 64, 48);
         for (const Picture& frame : frames) {
             ASSERT_EQ(gif.AddFrame(frame, options), GifFrameResult::Added);
@@ -377,7 +375,7 @@ TEST(AnimatedGif, MergeAndCropMakeAMostlyStillClipMuchSmaller)
         std::size_t sizes[2] = {};
         GifFile shown[2];
         for (const GifOptimisation optimisation : {GifOptimisation::Full, GifOptimisation::None}) {
-            PictureOptions options = GifOptions(quality, true, "0.1");
+            PictureOptions options = GifOptions(quality, true, 0.1);
             AnimatedGif gif(quality, true, 160, 96, optimisation);
             for (const Picture& frame : frames) {
                 gif.AddFrame(frame, options);
@@ -413,7 +411,7 @@ TEST(AnimatedGif, WritesTheFileWholeOrNotAtAll)
         std::ofstream old(path);
         old << "older file";
     }
-    PictureOptions options = GifOptions(GifQuality::Windows20, false, "0.1");
+    PictureOptions options = GifOptions(GifQuality::Windows20, false, 0.1);
     {
         // Released without a finish (a cancelled run): nothing is written.
         AnimatedGif gif(GifQuality::Windows20, false, 8, 8);

@@ -91,12 +91,12 @@ protected:
         preview_.ShowCurrentFrame();
     }
 
-    RunSettings Settings(const std::string& rate, imaging::OutputFormat format = imaging::OutputFormat::Png)
+    RunSettings Settings(double picturesPerSecond, imaging::OutputFormat format = imaging::OutputFormat::Png)
     {
         RunSettings settings;
         settings.OutputFolder = out_.string() + "/";
         settings.VideoPath = video_.string();
-        settings.PicturesPerSecondText = rate;
+        settings.PicturesPerSecond = picturesPerSecond;
         settings.Picture.FormatIndex = static_cast<int>(format);
         return settings;
     }

@@ -10,10 +10,11 @@ TEST_F(RunEngineTest, OnePicturePerSecondTakesTheFrameAtEachSecond)
 {
     Load("clip.avi", 10);
     Window(0, 10);
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("1", imaging::OutputFormat::Jpeg));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1, imaging::OutputFormat::Jpeg));
 
     EXPECT_EQ(report.Outcome, RunOutcome::Finished);
     EXPECT_EQ(report.Written, 10);
+    EXPECT_FALSE(report.AniDelaySeconds); // no GIF frames: the delay box is left as typed
     std::vector<std::string> expected;
     for (int i = 0; i < 10; ++i) {
         expected.push_back("clip0" + std::to_string(i) + ".jpg");
@@ -35,13 +36,13 @@ TEST_F(RunEngineTest, CountsRoundHalfToEvenAndHalfAPictureWritesNothing)
     Load("clip.mp4", 6);
     struct Case {
         double start, end;
-        const char* rate;
+        double rate;
         int expected;
     };
     const Case cases[] = {
-        {0, 0.5, "1", 0},   // half a picture rounds to 0: nothing, no question
-        {0, 5, "0.5", 2},   // 2.5 -> 2
-        {0, 5, "0.7", 4},   // 3.5 -> 4
+        {0, 0.5, 1, 0},   // half a picture rounds to 0: nothing, no question
+        {0, 5, 0.5, 2},   // 2.5 -> 2
+        {0, 5, 0.7, 4},   // 3.5 -> 4
     };
     for (const auto& c : cases) {
         fs::remove_all(Pics());
@@ -58,10 +59,10 @@ TEST_F(RunEngineTest, SeekingAndDecodingForwardBothTakeTheFirstFrameAtOrAfterEac
 {
     Load("clip.mp4", 10);
     Window(0.3, 10);
-    for (const char* rate : {"0.3", "0.31", "2.5"}) {
+    for (const double perSecond : {0.3, 0.31, 2.5}) {
+        const double rate = perSecond;
         fs::remove_all(Pics());
         const RunReport report = engine_.RUN_BUTTONClick(Settings(rate));
-        const double perSecond = std::stod(rate);
         const auto files = FilesIn(Pics());
         ASSERT_EQ(static_cast<int>(files.size()), report.PictureCount) << rate;
         for (std::size_t j = 0; j < files.size(); ++j) {
@@ -76,7 +77,7 @@ TEST_F(RunEngineTest, OutputFolderRules)
 {
     Load("movie", 2);
     Window(0, 1);
-    RunSettings settings = Settings("1");
+    RunSettings settings = Settings(1);
     settings.OutputFolder = out_.string(); // no trailing separator
     EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::Finished);
     EXPECT_EQ(host_.OutputFolderText, out_.string() + "/");
@@ -92,17 +93,20 @@ TEST_F(RunEngineTest, OutputFolderRules)
     EXPECT_EQ(host_.Messages.back(), "Please select output folder!");
 
     // The animated GIF that only the video encoder writes is refused with a message.
-    settings = Settings("1", imaging::OutputFormat::AnimatedGif);
+    settings = Settings(1, imaging::OutputFormat::AnimatedGif);
     settings.Picture.Gif = imaging::GifQuality::Windows256;
     EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::NotStarted);
     EXPECT_EQ(host_.Messages.back(), kWindows256UnavailableText);
     EXPECT_FALSE(fs::exists(Pics() / "movie.gif"));
 
-    // Checks before a run: a rate of zero or text that is no number is ignored silently.
+    // Checks before a run: a rate of zero, below zero or no number at all (a text the front end
+    // could not read) is ignored silently.
     const auto messages = host_.Messages.size();
-    settings = Settings("0");
+    settings = Settings(0);
     EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::NotStarted);
-    settings = Settings("abc");
+    settings = Settings(-1);
+    EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::NotStarted);
+    settings = Settings(std::nan(""));
     EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::NotStarted);
     EXPECT_EQ(host_.Messages.size(), messages);
     EXPECT_EQ(host_.Locks, 3);
@@ -112,7 +116,7 @@ TEST_F(RunEngineTest, SecondRunAsksBeforeOverwriting)
 {
     Load("clip.mp4", 10);
     Window(0, 8);
-    const RunSettings settings = Settings("1");
+    const RunSettings settings = Settings(1);
     ASSERT_EQ(engine_.RUN_BUTTONClick(settings).Written, 8);
     const std::string old3 = ReadAll(Pics() / "clip3.png");
     fs::remove(Pics() / "clip4.png");
@@ -142,7 +146,7 @@ TEST_F(RunEngineTest, CancelAtTheQuestionAsksToOpenTheFolderOnlyWhenMoreWereWrit
 {
     Load("clip.mp4", 10);
     Window(0, 8);
-    const RunSettings settings = Settings("1");
+    const RunSettings settings = Settings(1);
     ASSERT_EQ(engine_.RUN_BUTTONClick(settings).Written, 8);
 
     struct Case {
@@ -173,7 +177,7 @@ TEST_F(RunEngineTest, CancelMidRunLeavesOnlyWholePictures)
             engine_.cancel_runClick();
         }
     };
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("5", imaging::OutputFormat::Bmp));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(5, imaging::OutputFormat::Bmp));
     EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
     EXPECT_EQ(host_.CompletionQuestions, 0);
     const auto files = FilesIn(Pics());
@@ -189,7 +193,7 @@ TEST_F(RunEngineTest, ADecoderThatRunsDryRepeatsItsLastPicture)
 {
     Load("clip.mp4", 1); // frames 0..24
     Window(0, 2);        // the window reaches past the video's end
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("10"));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(10));
     EXPECT_EQ(report.PictureCount, 20);
     const auto files = FilesIn(Pics());
     ASSERT_EQ(files.size(), 20u);
@@ -201,12 +205,13 @@ TEST_F(RunEngineTest, AnimatedGifIsOneFileAndAnExistingOneIsLeftAloneOnSkip)
 {
     Load("clip.mp4", 4);
     Window(0, 3);
-    RunSettings settings = Settings("5", imaging::OutputFormat::AnimatedGif);
+    RunSettings settings = Settings(5, imaging::OutputFormat::AnimatedGif);
     settings.Picture.Gif = imaging::GifQuality::Web216;
-    settings.Picture.AniDelayText = "0.07";
+    settings.Picture.AniDelaySeconds = 0.07;
     RunReport report = engine_.RUN_BUTTONClick(settings);
     ASSERT_EQ(FilesIn(Pics()), std::vector<std::string>{"clip.gif"});
     EXPECT_EQ(report.Written, 15);
+    EXPECT_EQ(report.AniDelaySeconds, 0.07); // shown again by the window
     QImageReader reader(QString::fromStdString((Pics() / "clip.gif").string()));
     EXPECT_GE(reader.imageCount(), 2);
 

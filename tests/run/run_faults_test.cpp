@@ -95,7 +95,7 @@ TEST_F(RunFaultsTest, AFullDiskLeavesOnlyWholePicturesAndSaysWhy)
         host_.Tips.clear();
         host_.CompletionQuestions = 0;
 
-        RunSettings settings = Settings("5", format);
+        RunSettings settings = Settings(5, format);
         settings.OutputFolder = output.string() + "/";
         settings.Picture.IcoSize = 160;
         settings.Picture.Ico = imaging::IcoColors::TrueColor32;
@@ -125,7 +125,7 @@ TEST_F(RunFaultsTest, AnAnimatedGifThatCannotBeWrittenIsNotLeftHalfWritten)
     testsupport::FaultyFileCalls injected;
     injected.DiskBytesLeft = 2000;
     const imaging::ScopedFileCalls scoped(injected);
-    RunSettings settings = Settings("5", OutputFormat::AnimatedGif);
+    RunSettings settings = Settings(5, OutputFormat::AnimatedGif);
     settings.Picture.Gif = imaging::GifQuality::Web216;
     const RunReport report = engine_.RUN_BUTTONClick(settings);
     EXPECT_EQ(report.Outcome, RunOutcome::Failed);
@@ -141,7 +141,7 @@ TEST_F(RunFaultsTest, AFailedSyncIsAFailedPicture)
     testsupport::FaultyFileCalls injected;
     injected.SyncError = EIO;
     const imaging::ScopedFileCalls scoped(injected);
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("1", OutputFormat::Jpeg));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1, OutputFormat::Jpeg));
     EXPECT_EQ(report.Failed, 2);
     EXPECT_EQ(report.Written, 0);
     EXPECT_EQ(injected.Renames, 0);
@@ -162,13 +162,13 @@ TEST_F(RunFaultsTest, LinksInOutputPicsAreReplacedNeverWrittenThrough)
     fs::create_symlink(elsewhere / "existing.png", Pics() / "clip1.png");
 
     // A link is an existing file: the question is asked for both, and skipping keeps them.
-    RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    RunReport report = engine_.RUN_BUTTONClick(Settings(1));
     EXPECT_EQ(host_.Questions.size(), 2u);
     EXPECT_EQ(report.Written, 0);
     EXPECT_TRUE(fs::is_symlink(Pics() / "clip0.png"));
 
     host_.Answers = {OverwriteAnswer::ReplaceAll};
-    report = engine_.RUN_BUTTONClick(Settings("1"));
+    report = engine_.RUN_BUTTONClick(Settings(1));
     EXPECT_EQ(report.Written, 2);
     EXPECT_FALSE(fs::exists(elsewhere / "created.png"));
     EXPECT_EQ(ReadAll(elsewhere / "existing.png"), "someone's file");
@@ -193,7 +193,7 @@ TEST_F(RunFaultsTest, TemporaryFilesLeftByAKilledRunAreRemovedByTheNextRun)
     write("clip0.png.part", now - std::chrono::hours(1));
     fs::create_symlink(folder_.File("elsewhere"), Pics() / ".velmora-link00000000.part");
 
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1));
     EXPECT_EQ(report.Written, 2);
     EXPECT_FALSE(fs::exists(Pics() / ".velmora-abcdefghij12.part"));
     for (const char* kept : {".velmora-0123456789ab.part", ".velmora-short.part", "clip0.png.part"}) {
@@ -207,7 +207,7 @@ TEST_F(RunFaultsTest, ANameWhoseExistenceCannotBeToldIsAFailedPicture)
     // 255 characters is the longest name a folder holds; the picture's name is one longer, so
     // even asking whether it exists fails.
     Load(std::string(251, 'v') + ".mp4", 2);
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1));
     EXPECT_EQ(report.Failed, 2);
     EXPECT_EQ(report.Written, 0);
     EXPECT_TRUE(host_.Questions.empty());
@@ -242,15 +242,15 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
         ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
         ASSERT_GT(state_.DurationUs, 1'000'000'000);
         preview_.ShowCurrentFrame();
-        for (const char* rate : {"2", "0.2"}) {
+        for (const double rate : {2.0, 0.2}) {
             SCOPED_TRACE(rate);
             fs::remove_all(Pics());
             host_.Tips.clear();
             const RunReport report = engine_.RUN_BUTTONClick(Settings(rate, OutputFormat::Bmp));
             const int written = static_cast<int>(FilesIn(Pics()).size());
             // The real 4 s, then the last picture repeated for at most 10 s more.
-            EXPECT_GE(written, std::stoi(rate) == 2 ? 8 : 1);
-            EXPECT_LE(written, std::stod(rate) * 14.0 + 1.0);
+            EXPECT_GE(written, rate == 2.0 ? 8 : 1);
+            EXPECT_LE(written, rate * 14.0 + 1.0);
             EXPECT_EQ(report.Written, written);
             EXPECT_EQ(report.PastStreamEnd, report.PictureCount - written);
             ASSERT_EQ(host_.Tips.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
 TEST_F(RunFaultsTest, AVideoWithoutPicturesNeverGetsTheLastVideosPicture)
 {
     Load("clip.mp4", 2);
-    ASSERT_EQ(engine_.RUN_BUTTONClick(Settings("1")).Written, 2);
+    ASSERT_EQ(engine_.RUN_BUTTONClick(Settings(1)).Written, 2);
     fs::remove_all(Pics());
 
     // A Matroska file cut just after its header: it loads, but no picture can be decoded.
@@ -274,7 +274,7 @@ TEST_F(RunFaultsTest, AVideoWithoutPicturesNeverGetsTheLastVideosPicture)
     video_ = cut;
     ASSERT_TRUE(LoadVideo(decoder_, cut.string(), state_).Ok());
     host_.Tips.clear();
-    const RunReport report = engine_.RUN_BUTTONClick(Settings("1"));
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1));
     EXPECT_GT(report.PictureCount, 0);
     EXPECT_EQ(report.NotDecoded, report.PictureCount);
     EXPECT_EQ(report.Written, 0);
@@ -287,7 +287,7 @@ TEST_F(RunFaultsTest, AVideoWithoutPicturesNeverGetsTheLastVideosPicture)
 TEST_F(RunFaultsTest, CancelStopsABestQualityFinishAndWritesNoGif)
 {
     Load("clip.mp4", 4);
-    RunSettings settings = Settings("5", OutputFormat::AnimatedGif);
+    RunSettings settings = Settings(5, OutputFormat::AnimatedGif);
     settings.Picture.Gif = imaging::GifQuality::BestQuality;
     bool lastPictureBegun = false;
     int eventsAfterCollection = 0;

@@ -100,7 +100,7 @@ protected:
             RunSettings settings;
             settings.OutputFolder = out.string() + "/";
             settings.VideoPath = clip.string();
-            settings.PicturesPerSecondText = "25";
+            settings.PicturesPerSecond = 25;
             settings.Picture.FormatIndex = static_cast<int>(format);
             settings.Picture.IcoSize = 16;
             const RunReport report = engine.RUN_BUTTONClick(settings);

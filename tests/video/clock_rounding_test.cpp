@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/ClockText.h"
-#include "video/Rounding.h"
+#include "imaging/Rounding.h"
 #include "video/VideoLoader.h"
 
 #include <QLocale>
