@@ -2,7 +2,7 @@
 #include "dialogs/DialogSnapshot.h"
 #include "dialogs/FormatDialog.h"
 
-#include "DialogTestWindow.h"
+#include "support/DialogTestWindow.h"
 #include "ui/DialogKit.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FormatDialog.h"
 
-#include "DialogTestWindow.h"
+#include "support/DialogTestWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +22,8 @@
 namespace velmora::dialogs {
 namespace {
 
-using testing::DialogTestWindow;
-using testing::Find;
+using testsupport::DialogTestWindow;
+using testsupport::Find;
 
 const char* const kGroups[] = {"jpeg_setup", "bmp_setup", "gif_setup", "tga_setup", "TIF_SETUP", "ICO_SETUP"};
 

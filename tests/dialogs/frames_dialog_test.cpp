@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FramesDialog.h"
 
-#include "DialogTestWindow.h"
+#include "support/DialogTestWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +13,9 @@
 namespace velmora::dialogs {
 namespace {
 
-using testing::DialogTestWindow;
-using testing::Find;
-using testing::TypeInto;
+using testsupport::DialogTestWindow;
+using testsupport::Find;
+using testsupport::TypeInto;
 
 class FramesDialogTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SizeDialog.h"
 
-#include "DialogTestWindow.h"
+#include "support/DialogTestWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,9 +16,9 @@
 namespace velmora::dialogs {
 namespace {
 
-using testing::DialogTestWindow;
-using testing::Find;
-using testing::TypeInto;
+using testsupport::DialogTestWindow;
+using testsupport::Find;
+using testsupport::TypeInto;
 
 class SizeDialogTest : public ::testing::Test {
 protected:

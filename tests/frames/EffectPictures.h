@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::testsupport {
 
 // The fourth byte of every 32-bit test pixel; effects must leave it alone.
 inline constexpr std::uint8_t PaddingMarker = 0xA5;
@@ -100,4 +100,4 @@ inline bool PaddingKept(const imaging::Picture& picture)
     return true;
 }
 
-} // namespace velmora::testing
+} // namespace velmora::testsupport

@@ -16,11 +16,11 @@ namespace {
 
 using imaging::Picture;
 using imaging::PixelLayout;
-using testing::Filled;
-using testing::GreyLevels;
-using testing::GreyRows;
-using testing::PaddingKept;
-using testing::Rgb;
+using testsupport::Filled;
+using testsupport::GreyLevels;
+using testsupport::GreyRows;
+using testsupport::PaddingKept;
+using testsupport::Rgb;
 using Levels = std::vector<std::vector<int>>;
 
 constexpr PixelLayout BothLayouts[] = {PixelLayout::Bgrx32, PixelLayout::Bgr24};
@@ -32,7 +32,7 @@ TEST(Emboss, ReliefAgainstTheRightNeighbourAndGreyLastColumn)
     for (PixelLayout layout : BothLayouts) {
         Picture picture = GreyRows(layout, {{10, 200, 50}, {0, 255, 0}});
         ApplyPictureEffect("Emboss", picture);
-        EXPECT_EQ(GreyLevels(picture), (Levels{{222, 52, 127}, {255, 0, 127}})) << testing::LayoutName(layout);
+        EXPECT_EQ(GreyLevels(picture), (Levels{{222, 52, 127}, {255, 0, 127}})) << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(picture));
     }
 }
@@ -44,7 +44,7 @@ TEST(Emboss, OnePixelWideAndUniformPicturesTurnGrey127)
             ApplyPictureEffect(PictureEffect::Emboss, picture);
             for (const auto& row : GreyLevels(picture)) {
                 EXPECT_TRUE(std::all_of(row.begin(), row.end(), [](int level) { return level == 127; }))
-                    << testing::LayoutName(layout);
+                    << testsupport::LayoutName(layout);
             }
             EXPECT_TRUE(PaddingKept(picture));
         }
@@ -86,7 +86,7 @@ TEST(Sharpen, VisitsRowsFromTheBottomReadingNewValuesBehind)
         Picture picture = GreyRows(layout, HandPicture);
         ApplyPictureEffect(PictureEffect::Sharpen, picture);
         EXPECT_EQ(GreyLevels(picture), (Levels{{0, 0, 56}, {164, 219, 255}, {255, 0, 26}}))
-            << testing::LayoutName(layout);
+            << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(picture));
     }
 }
@@ -112,12 +112,12 @@ TEST(Blur, ThreePassesVisitRowsFromTheBottomReadingNewValuesBehind)
         Picture firstPass = GreyRows(layout, HandPicture);
         effects::BlurPass(firstPass, 1);
         EXPECT_EQ(GreyLevels(firstPass), (Levels{{60, 84, 93}, {84, 96, 104}, {142, 135, 143}}))
-            << testing::LayoutName(layout);
+            << testsupport::LayoutName(layout);
 
         Picture blurred = GreyRows(layout, HandPicture);
         ApplyPictureEffect("Blur", blurred);
         EXPECT_EQ(GreyLevels(blurred), (Levels{{96, 97, 97}, {96, 96, 96}, {99, 97, 97}}))
-            << testing::LayoutName(layout);
+            << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(blurred));
     }
 }
@@ -154,7 +154,7 @@ Picture RandomPicture(PixelLayout layout, int width, int height, unsigned seed)
     Picture picture(width, height, layout);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            testing::SetPixel(picture, x, y, Rgb{level(generator), level(generator), level(generator)});
+            testsupport::SetPixel(picture, x, y, Rgb{level(generator), level(generator), level(generator)});
         }
     }
     return picture;
@@ -176,13 +176,13 @@ TEST(BlurAndSharpen, MatchTheirFormulasInVisitingOrderOnAnyShape)
             }
             Picture actual = source;
             ApplyPictureEffect(PictureEffect::Blur, actual);
-            EXPECT_EQ(actual, expected) << "Blur " << testing::LayoutName(layout) << ' ' << width << 'x' << height;
+            EXPECT_EQ(actual, expected) << "Blur " << testsupport::LayoutName(layout) << ' ' << width << 'x' << height;
 
             expected = source;
             ReferenceDiagonalPass(expected, 1, sharpen);
             actual = source;
             ApplyPictureEffect(PictureEffect::Sharpen, actual);
-            EXPECT_EQ(actual, expected) << "Sharpen " << testing::LayoutName(layout) << ' ' << width << 'x' << height;
+            EXPECT_EQ(actual, expected) << "Sharpen " << testsupport::LayoutName(layout) << ' ' << width << 'x' << height;
         }
     }
 }

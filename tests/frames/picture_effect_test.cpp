@@ -17,11 +17,11 @@ namespace {
 
 using imaging::Picture;
 using imaging::PixelLayout;
-using testing::Filled;
-using testing::GetPixel;
-using testing::Grey;
-using testing::PaddingKept;
-using testing::Rgb;
+using testsupport::Filled;
+using testsupport::GetPixel;
+using testsupport::Grey;
+using testsupport::PaddingKept;
+using testsupport::Rgb;
 
 constexpr PixelLayout BothLayouts[] = {PixelLayout::Bgrx32, PixelLayout::Bgr24};
 
@@ -74,7 +74,7 @@ struct PixelCase {
 
 std::ostream& operator<<(std::ostream& out, const PixelCase& c)
 {
-    return out << c.caption << ' ' << (c.onlyLayout ? testing::LayoutName(*c.onlyLayout) : "both") << ' ' << c.in;
+    return out << c.caption << ' ' << (c.onlyLayout ? testsupport::LayoutName(*c.onlyLayout) : "both") << ' ' << c.in;
 }
 
 constexpr std::optional<PixelLayout> Both = std::nullopt;
@@ -130,7 +130,7 @@ TEST_P(PixelEffect, TurnsEveryPixelOfTheColourIntoTheResult)
         ApplyPictureEffect(c.caption, picture);
         for (int y = 0; y < picture.Height(); ++y) {
             for (int x = 0; x < picture.Width(); ++x) {
-                ASSERT_EQ(GetPixel(picture, x, y), c.out) << testing::LayoutName(layout) << " at " << x << ',' << y;
+                ASSERT_EQ(GetPixel(picture, x, y), c.out) << testsupport::LayoutName(layout) << " at " << x << ',' << y;
             }
         }
         EXPECT_TRUE(PaddingKept(picture));
@@ -143,7 +143,7 @@ TEST(Brighten, IsTheRoundedScreenBlendForEveryLevel)
 {
     Picture picture(256, 1, PixelLayout::Bgr24);
     for (int level = 0; level < 256; ++level) {
-        testing::SetPixel(picture, level, 0, Grey(level));
+        testsupport::SetPixel(picture, level, 0, Grey(level));
     }
     ApplyPictureEffect(PictureEffect::Brighten, picture);
     for (int level = 0; level < 256; ++level) {
@@ -177,8 +177,8 @@ TEST(Noise, AddsOneOffsetPerPixelWithinRangeToAllThreeChannels)
             }
         }
         // 4096 draws from 50 values: every value turns up, and a neighbour repeats about 1 in 50.
-        EXPECT_EQ(offsetsSeen.size(), 50U) << testing::LayoutName(layout);
-        EXPECT_LT(neighboursEqual, 300) << testing::LayoutName(layout);
+        EXPECT_EQ(offsetsSeen.size(), 50U) << testsupport::LayoutName(layout);
+        EXPECT_LT(neighboursEqual, 300) << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(picture));
     }
 }

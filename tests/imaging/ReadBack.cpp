@@ -19,7 +19,7 @@
 #include <png.h>
 #include <tiffio.h>
 
-namespace velmora::imaging::testing {
+namespace velmora::testsupport {
 namespace {
 
 const char* const kPillowScript = R"PY(
@@ -205,4 +205,4 @@ Difference CompareRgb(const std::vector<std::uint8_t>& a, const std::vector<std:
     return d;
 }
 
-} // namespace velmora::imaging::testing
+} // namespace velmora::testsupport

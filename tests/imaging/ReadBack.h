@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace velmora::imaging::testing {
+namespace velmora::testsupport {
+
+using imaging::Picture;
+using imaging::PixelLayout;
 
 struct DecodedImage {
     std::string Format;      // Pillow's format name ("BMP", "TGA", ...)
@@ -64,4 +67,4 @@ struct Difference {
 };
 Difference CompareRgb(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
-} // namespace velmora::imaging::testing
+} // namespace velmora::testsupport

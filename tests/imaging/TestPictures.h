@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
-namespace velmora::imaging::testing {
+namespace velmora::testsupport {
+
+using imaging::Picture;
+using imaging::PixelLayout;
+using imaging::Rgb;
 
 // Every pixel the colour `c`.
 inline Picture Uniform(int width, int height, Rgb c, PixelLayout layout = PixelLayout::Bgr24)
@@ -40,4 +44,4 @@ inline Picture Gradient(int width, int height)
     return picture;
 }
 
-} // namespace velmora::imaging::testing
+} // namespace velmora::testsupport

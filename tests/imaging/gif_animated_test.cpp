@@ -16,9 +16,9 @@
 namespace velmora::imaging {
 namespace {
 
-using gif_test::GifFile;
-using gif_test::ReadGif;
-using testing::Uniform;
+using testsupport::GifFile;
+using testsupport::ReadGif;
+using testsupport::Uniform;
 using testsupport::ScratchFolder;
 
 // A colourful picture that moves with `shift`.
@@ -219,8 +219,8 @@ TEST(AnimatedGif, DitheringKeepsTheToneThatTheNearestColourLoses)
     const Picture grey = Uniform(32, 32, Rgb{25, 25, 25}); // between the levels 0 and 51, and the greys 0 and 128
     for (const GifQuality quality : {GifQuality::WindowsGray4, GifQuality::Web216}) {
         PictureOptions options = GifOptions(quality, false, 0.1);
-        const double nearest = MeanBias(gif_test::ShownPicture(Assemble(quality, false, {grey}, options), 0), grey);
-        const double dithered = MeanBias(gif_test::ShownPicture(Assemble(quality, true, {grey}, options), 0), grey);
+        const double nearest = MeanBias(testsupport::ShownPicture(Assemble(quality, false, {grey}, options), 0), grey);
+        const double dithered = MeanBias(testsupport::ShownPicture(Assemble(quality, true, {grey}, options), 0), grey);
         EXPECT_GT(nearest, 10.0);
         EXPECT_LT(dithered, 2.0);
     }
@@ -255,7 +255,7 @@ TEST(AnimatedGif, BestQualityGivesAFrameThatTheClipsColoursMissAPaletteOfItsOwn)
     const GifFile gif = Assemble(GifQuality::BestQuality, false, frames, options);
     ASSERT_EQ(gif.Frames.size(), frames.size());
     for (std::size_t n = 0; n < frames.size(); ++n) {
-        EXPECT_EQ(gif_test::ShownPicture(gif, n), frames[n]) << "frame " << n;
+        EXPECT_EQ(testsupport::ShownPicture(gif, n), frames[n]) << "frame " << n;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(AnimatedGif, IdenticalFramesBecomeOneLongerFrame)
         total += frame.Delay;
     }
     EXPECT_EQ(total, 3 * 40000);
-    EXPECT_EQ(gif_test::ShownPicture(still, still.Frames.size() - 1), gif_test::ShownPicture(still, 0));
+    EXPECT_EQ(testsupport::ShownPicture(still, still.Frames.size() - 1), testsupport::ShownPicture(still, 0));
 }
 
 // Decodes every picture of a clip with the program's own decoder.
@@ -316,10 +316,10 @@ TEST(AnimatedGif, PlaysInIndependentDecodersWithItsFramesAndDelays)
         ASSERT_TRUE(gif.Finish(path, options, {}));
 
         // giflib: every frame, in order, shows the picture it was made from.
-        const GifFile read = ReadGif(gif_test::ReadBytes(path));
+        const GifFile read = ReadGif(testsupport::ReadBytes(path));
         ASSERT_EQ(read.Frames.size(), 12u);
         for (std::size_t n = 0; n < read.Frames.size(); ++n) {
-            EXPECT_EQ(testsupport::FrameIndexOf(gif_test::ShownPicture(read, n)), static_cast<int>(n));
+            EXPECT_EQ(testsupport::FrameIndexOf(testsupport::ShownPicture(read, n)), static_cast<int>(n));
             EXPECT_EQ(read.Frames[n].Delay, 7);
         }
 
@@ -331,7 +331,7 @@ TEST(AnimatedGif, PlaysInIndependentDecodersWithItsFramesAndDelays)
             "print(im.n_frames, im.info.get('loop'))\n"
             "for frame in ImageSequence.Iterator(im):\n"
             "    print(frame.info.get('duration'), frame.convert('RGB').tobytes().hex())\n";
-        const auto pil = gif_test::RunProcess({gif_test::kSystemPython, "-c", script, path.string()});
+        const auto pil = testsupport::RunProcess({testsupport::kSystemPython, "-c", script, path.string()});
         ASSERT_EQ(pil.ExitCode, 0);
         std::istringstream lines(pil.Output);
         int count = 0;
@@ -362,9 +362,9 @@ TEST(AnimatedGif, MergeAndCropMakeAMostlyStillClipMuchSmaller)
     const std::string still = folder.File("still.png").string();
     const std::string clip = folder.File("box.mp4").string();
     // A detailed still picture with a small box moving over it, coded by FFmpeg.
-    ASSERT_EQ(gif_test::RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "mandelbrot=s=160x96",
+    ASSERT_EQ(testsupport::RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-f", "lavfi", "-i", "mandelbrot=s=160x96",
                                     "-frames:v", "1", still}).ExitCode, 0);
-    ASSERT_EQ(gif_test::RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-loop", "1", "-framerate", "10", "-i", still,
+    ASSERT_EQ(testsupport::RunProcess({"/usr/bin/ffmpeg", "-v", "error", "-loop", "1", "-framerate", "10", "-i", still,
                                     "-f", "lavfi", "-i", "color=c=red:s=16x16:r=10", "-filter_complex",
                                     "[0:v][1:v]overlay=x='mod(t*50,130)':y=30", "-t", "2", "-c:v", "mpeg4",
                                     "-q:v", "2", "-pix_fmt", "yuv420p", clip}).ExitCode, 0);
@@ -390,8 +390,8 @@ TEST(AnimatedGif, MergeAndCropMakeAMostlyStillClipMuchSmaller)
         // Optimised or not, every frame shows its picture about equally well.
         ASSERT_EQ(shown[0].Frames.size(), 20u);
         for (std::size_t n = 0; n < 20; ++n) {
-            const Picture optimised = gif_test::ShownPicture(shown[0], n);
-            const Picture plain = gif_test::ShownPicture(shown[1], n);
+            const Picture optimised = testsupport::ShownPicture(shown[0], n);
+            const Picture plain = testsupport::ShownPicture(shown[1], n);
             EXPECT_LT(MeanBias(optimised, frames[n]), 3.0);
             // The box is where the source has it: its centre is red in the optimised GIF.
             const int boxLeft = static_cast<int>(std::fmod(n * 0.1 * 50, 130));
@@ -417,7 +417,7 @@ TEST(AnimatedGif, WritesTheFileWholeOrNotAtAll)
         AnimatedGif gif(GifQuality::Windows20, false, 8, 8);
         gif.AddFrame(Colorful(8, 8, 0), options);
     }
-    EXPECT_EQ(gif_test::ReadBytes(path).size(), 10u);
+    EXPECT_EQ(testsupport::ReadBytes(path).size(), 10u);
 
     AnimatedGif gif(GifQuality::Windows20, false, 8, 8);
     gif.AddFrame(Colorful(8, 8, 0), options);
@@ -426,7 +426,7 @@ TEST(AnimatedGif, WritesTheFileWholeOrNotAtAll)
     AnimatedGif again(GifQuality::Windows20, false, 8, 8);
     again.AddFrame(Colorful(8, 8, 0), options);
     ASSERT_TRUE(again.Finish(path, options, {}));
-    EXPECT_EQ(ReadGif(gif_test::ReadBytes(path)).Frames.size(), 1u);
+    EXPECT_EQ(ReadGif(testsupport::ReadBytes(path)).Frames.size(), 1u);
     // Only the GIF stands in the folder: no temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 

@@ -26,7 +26,7 @@
 
 extern char** environ;
 
-namespace velmora::gif_test {
+namespace velmora::testsupport {
 
 using imaging::Rgb;
 
@@ -137,7 +137,6 @@ inline GifFile ReadGif(const std::vector<std::uint8_t>& bytes)
 }
 
 // The whole file; throws when it cannot be read, so a missing file is not taken for a bad GIF.
-using imaging::testing::ReadBytes;
 
 // A shown screen as a BGR24 picture (for FrameIndexOf and comparisons with sources).
 inline imaging::Picture ShownPicture(const GifFile& file, std::size_t frame)
@@ -198,4 +197,4 @@ inline ProcessResult RunProcess(const std::vector<std::string>& arguments)
 // Debian's Python with Pillow (a Python from elsewhere on PATH may lack it).
 inline const char* kSystemPython = "/usr/bin/python3";
 
-} // namespace velmora::gif_test
+} // namespace velmora::testsupport

@@ -18,8 +18,8 @@
 namespace velmora::imaging {
 namespace {
 
-using gif_test::ReadGif;
-using testing::Gradient;
+using testsupport::ReadGif;
+using testsupport::Gradient;
 
 struct DelayCase {
     const char* Typed;
@@ -74,7 +74,7 @@ TEST(StillGif, IsARealOneFrameGifWithAnAdaptivePalette)
 {
     const Picture source = Gradient(97, 61);
     const std::vector<std::uint8_t> bytes = EncodeStillGif(source);
-    const gif_test::GifFile gif = ReadGif(bytes);
+    const testsupport::GifFile gif = ReadGif(bytes);
     EXPECT_EQ(gif.Version, "GIF89a");
     EXPECT_EQ(gif.Width, 97);
     EXPECT_EQ(gif.Height, 61);
@@ -86,13 +86,13 @@ TEST(StillGif, IsARealOneFrameGifWithAnAdaptivePalette)
         used.insert((c.R << 16) | (c.G << 8) | c.B);
     }
     EXPECT_GT(used.size(), 128u); // the palette follows the picture's own colours
-    EXPECT_LT(MeanAbsoluteError(gif_test::ShownPicture(gif, 0), source), 6.0); // dithering trades per-pixel error for smooth areas
+    EXPECT_LT(MeanAbsoluteError(testsupport::ShownPicture(gif, 0), source), 6.0); // dithering trades per-pixel error for smooth areas
 
     // Another program opens it as what its name says.
     testsupport::ScratchFolder folder;
     const auto file = folder.File("still.gif");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const auto pil = gif_test::RunProcess({gif_test::kSystemPython, "-c",
+    const auto pil = testsupport::RunProcess({testsupport::kSystemPython, "-c",
                                            "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                                            "print(im.format, im.size[0], im.size[1], getattr(im, 'n_frames', 1))",
                                            file.string()});
@@ -111,8 +111,8 @@ TEST(StillGif, KeepsTheExactColoursOfAFewColourPicture)
             p[2] = 99;
         }
     }
-    const gif_test::GifFile gif = ReadGif(EncodeStillGif(source));
-    EXPECT_EQ(gif_test::ShownPicture(gif, 0), source);
+    const testsupport::GifFile gif = ReadGif(EncodeStillGif(source));
+    EXPECT_EQ(testsupport::ShownPicture(gif, 0), source);
 }
 
 TEST(StillGif, RejectsAPictureAGifCannotHold)
@@ -132,7 +132,7 @@ TEST(GifStream, WritesExtensionsAndRefusesIndicesOutsideTheTable)
     stream.PutImage(GifImageBlock{0, 0, 3, 2, pixels, {}});
     const std::vector<std::uint8_t> wrong{0, 4};
     EXPECT_THROW(stream.PutImage(GifImageBlock{0, 0, 2, 1, wrong, {}}), std::invalid_argument);
-    const gif_test::GifFile gif = ReadGif(stream.End());
+    const testsupport::GifFile gif = ReadGif(stream.End());
     EXPECT_EQ(gif.LoopCount, 0);
     EXPECT_EQ(gif.LoopExtensionFrame, 0);
     ASSERT_EQ(gif.Frames.size(), 1u);

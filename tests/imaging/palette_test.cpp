@@ -15,8 +15,8 @@
 namespace velmora::imaging {
 namespace {
 
-using testing::Gradient;
-using testing::Uniform;
+using testsupport::Gradient;
+using testsupport::Uniform;
 
 Picture Noise(int w, int h, unsigned seed)
 {

@@ -17,10 +17,10 @@
 namespace velmora::imaging {
 namespace {
 
-using testing::ReadBytes;
-using testing::ReadWithLibpng;
-using testing::ReadWithPillow;
-using testing::Uniform;
+using testsupport::ReadBytes;
+using testsupport::ReadWithLibpng;
+using testsupport::ReadWithPillow;
+using testsupport::Uniform;
 
 // Every pixel tells where it came from: blue and green hold the column, red the row.
 Picture Coordinates(int width, int height)

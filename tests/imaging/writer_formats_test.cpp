@@ -24,12 +24,12 @@ extern "C" {
 namespace velmora::imaging {
 namespace {
 
-using testing::CompareRgb;
-using testing::ReadBytes;
-using testing::ReadWithLibpng;
-using testing::ReadWithLibtiff;
-using testing::ReadWithPillow;
-using testing::ToRgba;
+using testsupport::CompareRgb;
+using testsupport::ReadBytes;
+using testsupport::ReadWithLibpng;
+using testsupport::ReadWithLibtiff;
+using testsupport::ReadWithPillow;
+using testsupport::ToRgba;
 
 // A frame of a small MPEG-4 clip of FFmpeg's colourful test pattern, made by the ffmpeg program
 // and decoded by the program's decoder: gradients, text and block noise give it many colours,

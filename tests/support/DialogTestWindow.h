@@ -22,7 +22,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace velmora::dialogs::testing {
+namespace velmora::testsupport {
 
 class DialogTestWindow {
 public:
@@ -94,4 +94,4 @@ inline void TypeInto(QWidget& edit, const QString& text)
     QTest::keyClicks(&edit, text);
 }
 
-} // namespace velmora::dialogs::testing
+} // namespace velmora::testsupport

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames/widgets/EffectPicker.h"
 
-#include "DialogTestWindow.h"
+#include "support/DialogTestWindow.h"
 #include "controls/GlintButton.h"
 #include "frames/PictureEffect.h"
 #include "imaging/Picture.h"
@@ -16,7 +16,7 @@
 namespace velmora::frames {
 namespace {
 
-using dialogs::testing::DialogTestWindow;
+using testsupport::DialogTestWindow;
 
 const char* const ButtonNames[] = {"GlintButton1", "GlintButton2", "GlintButton3", "GlintButton5",
                                    "GlintButton6", "GlintButton7", "GlintButton8", "GlintButton9",
@@ -34,10 +34,10 @@ TEST(EffectPicker, TwelveButtonsAtTheirPlacesWithTheirTags)
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Effects"));
     EXPECT_EQ(picker.size(), QSize(443, 366));
     EXPECT_TRUE(picker.isModal());
-    EXPECT_EQ(dialogs::testing::Find<QFrame>(picker, "Bevel1").geometry(), QRect(8, 8, 427, 348));
+    EXPECT_EQ(testsupport::Find<QFrame>(picker, "Bevel1").geometry(), QRect(8, 8, 427, 348));
     EXPECT_EQ(picker.findChild<TGlintButton*>(QStringLiteral("GlintButton4")), nullptr);
     for (int tag = 0; tag < PictureEffectCount; ++tag) {
-        auto& button = dialogs::testing::Find<TGlintButton>(picker, ButtonNames[tag]);
+        auto& button = testsupport::Find<TGlintButton>(picker, ButtonNames[tag]);
         EXPECT_EQ(button.property("Tag").toInt(), tag) << ButtonNames[tag];
         EXPECT_EQ(&button, picker.ButtonWithTag(tag));
         const QPoint place(tag % 2 == 0 ? 20 : 228, 20 + (tag / 2) * 56);
