@@ -23,7 +23,7 @@ namespace velmora::windowtest {
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 
 // The clips are made once for all tests of this file.
 class Clips {
@@ -42,9 +42,9 @@ public:
 private:
     Clips()
     {
-        testsupport::WriteClip(Small, ClipSpec{.RateNum = 25, .RateDen = 1, .Width = 160, .Height = 120, .FrameCount = 50});
-        testsupport::WriteClip(Ntsc, ClipSpec{.RateNum = 30000, .RateDen = 1001, .Width = 320, .Height = 240, .FrameCount = 30});
-        testsupport::WriteClip(Quoted, ClipSpec{.RateNum = 10, .RateDen = 1, .Width = 96, .Height = 64, .FrameCount = 30});
+        testsupport::WriteClip(Small, ClipRecipe{.RateNum = 25, .RateDen = 1, .Width = 160, .Height = 120, .FrameCount = 50});
+        testsupport::WriteClip(Ntsc, ClipRecipe{.RateNum = 30000, .RateDen = 1001, .Width = 320, .Height = 240, .FrameCount = 30});
+        testsupport::WriteClip(Quoted, ClipRecipe{.RateNum = 10, .RateDen = 1, .Width = 96, .Height = 64, .FrameCount = 30});
         testsupport::WriteAudioOnly(Audio, 1.0);
     }
 };
@@ -314,7 +314,7 @@ TEST_F(MainWindowLoadTest, AVideoWithoutADurationFailsAfterOpeningAndDisablesThe
 {
     const Clips& clips = Clips::Get();
     const fs::path live = scratch.File("live stream.mkv");
-    testsupport::WriteClip(live, ClipSpec{.FrameCount = 10, .WriteDuration = false});
+    testsupport::WriteClip(live, ClipRecipe{.FrameCount = 10, .WriteDuration = false});
     LoadThroughDialog(Q(clips.Small));
     ASSERT_TRUE(Button("PLAY_BUTTON")->isEnabled());
 

@@ -54,7 +54,7 @@ protected:
         sure = std::make_unique<Tsure_Form>(window.get());
         window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get(), sure.get()});
 
-        testsupport::WriteClip(clip, testsupport::ClipSpec{.FrameCount = 100}); // 4 s at 25 fps
+        testsupport::WriteClip(clip, testsupport::ClipRecipe{.FrameCount = 100}); // 4 s at 25 fps
         fs::create_directory(out);
         LoadThroughDialog(Q(clip));
         Own<QLineEdit>("Edit1")->setText(Q(out)); // no trailing separator: the run adds it
@@ -318,7 +318,7 @@ TEST_F(MainWindowRunTest, ARunAfterLoadingAVideoWithoutPicturesWritesNoneOfTheOl
     ASSERT_EQ(PicturesWritten(), 8);
     fs::remove_all(out / "OutputPics");
 
-    testsupport::ClipSpec spec;
+    testsupport::ClipRecipe spec;
     spec.FrameCount = 100;
     spec.Codec = testsupport::ClipCodec::H264;
     const fs::path cut = scratch.File("cut.mkv");

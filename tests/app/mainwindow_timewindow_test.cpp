@@ -122,7 +122,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    void LoadClip(const testsupport::ClipSpec& spec)
+    void LoadClip(const testsupport::ClipRecipe& spec)
     {
         testsupport::WriteClip(clip, spec);
         LoadThroughDialog(Q(clip));

@@ -72,7 +72,7 @@ TEST_F(CliFaultsTest, AReadOnlyFolderNamesTheSystemsReasonOnce)
 TEST_F(CliFaultsTest, AVideoThatCannotBeDecodedIsNotCalledAWriteFailure)
 {
     // A Matroska file cut just after its header loads, but gives no picture.
-    testsupport::ClipSpec spec;
+    testsupport::ClipRecipe spec;
     spec.FrameCount = 100;
     spec.Codec = testsupport::ClipCodec::H264;
     video_ = folder_.File("cut.mkv");

@@ -89,7 +89,7 @@ protected:
     // A 25 fps clip of `seconds` at 160 x 120, key frames every second.
     void MakeClip(int seconds, const std::string& name = "clip.mp4")
     {
-        testsupport::ClipSpec spec;
+        testsupport::ClipRecipe spec;
         spec.FrameCount = 25 * seconds;
         spec.GopSize = 25;
         video_ = folder_.File(name);

@@ -298,7 +298,7 @@ std::vector<Picture> DecodeClip(const std::filesystem::path& clip)
 TEST(AnimatedGif, PlaysInIndependentDecodersWithItsFramesAndDelays)
 {
     ScratchFolder folder;
-    testsupport::ClipSpec spec;
+    testsupport::ClipRecipe spec;
     spec.Width = 64;
     spec.Height = 48;
     spec.FrameCount = 12;

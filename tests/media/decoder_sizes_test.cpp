@@ -20,7 +20,7 @@ namespace {
 using imaging::Picture;
 using imaging::PixelLayout;
 using testsupport::ClipCodec;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 
 constexpr int kFrames = 3;
 
@@ -63,7 +63,7 @@ void SweepSizes(const std::vector<Size>& sizes, ClipCodec codec)
 {
     testsupport::ScratchFolder folder;
     for (const Size& size : sizes) {
-        ClipSpec spec;
+        ClipRecipe spec;
         spec.Width = size.Width;
         spec.Height = size.Height;
         spec.FrameCount = kFrames;

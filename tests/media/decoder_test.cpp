@@ -16,14 +16,14 @@ namespace {
 using imaging::Picture;
 using imaging::PixelLayout;
 using testsupport::ClipCodec;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 using testsupport::FrameIndexOf;
 using testsupport::FrameTimeUs;
 using testsupport::ScratchFolder;
 
 struct ClipCase {
     std::string Name; // file name; its extension picks the container
-    ClipSpec Spec;
+    ClipRecipe Spec;
     std::int64_t TimeToleranceUs = 0; // Matroska stores times in whole milliseconds
     int Threads = 0;
 };
@@ -33,9 +33,9 @@ void PrintTo(const ClipCase& clip, std::ostream* out)
     *out << clip.Name;
 }
 
-ClipSpec Spec(int num, int den, int frames, int gop, ClipCodec codec = ClipCodec::Mpeg4, bool bFrames = false)
+ClipRecipe Spec(int num, int den, int frames, int gop, ClipCodec codec = ClipCodec::Mpeg4, bool bFrames = false)
 {
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.RateNum = num;
     spec.RateDen = den;
     spec.FrameCount = frames;
@@ -76,7 +76,7 @@ protected:
 
 TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
 {
-    const ClipSpec& spec = GetParam().Spec;
+    const ClipRecipe& spec = GetParam().Spec;
     FfmpegDecoder decoder(GetParam().Threads);
     ASSERT_TRUE(decoder.LoadFile(file_)) << decoder.LastErrMsg();
 
@@ -109,7 +109,7 @@ TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
 // first frame at or after the target, whatever key frame the seek landed on.
 TEST_P(DecoderClips, SeekThenDecodeForwardReachesTheFrameAtTheTarget)
 {
-    const ClipSpec& spec = GetParam().Spec;
+    const ClipRecipe& spec = GetParam().Spec;
     FfmpegDecoder decoder(GetParam().Threads);
     ASSERT_TRUE(decoder.LoadFile(file_));
     const std::int64_t halfFrameUs = FrameTimeUs(spec, 1) / 2;
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, DecoderClips, ::testing::ValuesIn(Clips()),
 TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
 {
     ScratchFolder folder;
-    const ClipSpec spec = Spec(25, 1, 20, 6, ClipCodec::H264, true);
+    const ClipRecipe spec = Spec(25, 1, 20, 6, ClipCodec::H264, true);
     const std::string file = folder.File("clip.mp4").string();
     testsupport::WriteClip(file, spec);
     FfmpegDecoder decoder;
@@ -185,7 +185,7 @@ TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
 TEST(FfmpegDecoder, CopiesThePictureInBothLayoutsAndLeavesTheTargetAloneWithoutOne)
 {
     ScratchFolder folder;
-    ClipSpec spec = Spec(25, 1, 4, 4);
+    ClipRecipe spec = Spec(25, 1, 4, 4);
     spec.Width = 96;
     spec.Height = 64;
     const std::string file = folder.File("clip.avi").string();
@@ -243,7 +243,7 @@ TEST(FfmpegDecoder, AudioOnlyFileOpensWithoutVideo)
 TEST(FfmpegDecoder, ContainerWithoutDurationReportsMinusOne)
 {
     ScratchFolder folder;
-    ClipSpec spec = Spec(25, 1, 10, 5);
+    ClipRecipe spec = Spec(25, 1, 10, 5);
     spec.WriteDuration = false;
     const std::string file = folder.File("live.mkv").string();
     testsupport::WriteClip(file, spec);
@@ -302,8 +302,8 @@ TEST(FfmpegDecoder, NamesThatLookLikeProtocolsAreLocalFiles)
 TEST(FfmpegDecoder, LoadingAnotherFileStartsAtItsFirstFrame)
 {
     ScratchFolder folder;
-    ClipSpec first = Spec(25, 1, 10, 5);
-    ClipSpec second = Spec(30000, 1001, 6, 3, ClipCodec::H264, true);
+    ClipRecipe first = Spec(25, 1, 10, 5);
+    ClipRecipe second = Spec(30000, 1001, 6, 3, ClipCodec::H264, true);
     second.Width = 64;
     second.Height = 48;
     testsupport::WriteClip(folder.File("first.mp4"), first);

@@ -28,7 +28,7 @@
 namespace velmora::run {
 
 namespace fs = std::filesystem;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 
 inline imaging::Picture ToPicture(const QImage& image)
 {
@@ -112,7 +112,7 @@ protected:
     testsupport::ScratchFolder folder_;
     fs::path out_ = folder_.File("out");
     fs::path video_;
-    ClipSpec spec_;
+    ClipRecipe spec_;
     media::FfmpegDecoder decoder_;
     VideoState state_;
     testsupport::RunTestHost host_;

@@ -42,7 +42,7 @@ protected:
     {
         const std::string name = std::to_string(width) + "x" + std::to_string(height);
         SCOPED_TRACE(name);
-        testsupport::ClipSpec spec;
+        testsupport::ClipRecipe spec;
         spec.Width = width;
         spec.Height = height;
         spec.FrameCount = 2;

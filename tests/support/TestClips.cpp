@@ -144,7 +144,7 @@ private:
 
 } // namespace
 
-void WriteClip(const std::filesystem::path& file, const ClipSpec& spec)
+void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
 {
     // The encoders' statistics would bury the test output; errors still show.
     av_log_set_level(AV_LOG_ERROR);
@@ -261,7 +261,7 @@ void WriteAudioOnly(const std::filesystem::path& file, double seconds)
 
 void WriteTruncatedMp4(const std::filesystem::path& file)
 {
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.FrameCount = 50;
     WriteClip(file, spec);
     // The mp4 muxer writes its index ("moov") after the media data; keep only the first half.
@@ -283,7 +283,7 @@ void WriteRandomBytes(const std::filesystem::path& file, std::size_t size, unsig
     }
 }
 
-std::int64_t FrameTimeUs(const ClipSpec& spec, std::int64_t frameIndex)
+std::int64_t FrameTimeUs(const ClipRecipe& spec, std::int64_t frameIndex)
 {
     return av_rescale_q(frameIndex, AVRational{spec.RateDen, spec.RateNum}, AVRational{1, 1'000'000});
 }

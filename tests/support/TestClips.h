@@ -20,7 +20,7 @@ enum class ClipCodec {
     H264,  // libx264
 };
 
-struct ClipSpec {
+struct ClipRecipe {
     int RateNum = 25; // frame rate RateNum / RateDen
     int RateDen = 1;
     int Width = 160;
@@ -37,7 +37,7 @@ struct ClipSpec {
 
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
 // Throws std::runtime_error when FFmpeg refuses.
-void WriteClip(const std::filesystem::path& file, const ClipSpec& spec);
+void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec);
 
 // A sound file without any video stream (16-bit PCM in WAV, a 440 Hz tone).
 void WriteAudioOnly(const std::filesystem::path& file, double seconds);
@@ -49,7 +49,7 @@ void WriteTruncatedMp4(const std::filesystem::path& file);
 void WriteRandomBytes(const std::filesystem::path& file, std::size_t size, unsigned seed = 20240611u);
 
 // The presentation time of a frame, in microseconds, rounded to the nearest like FFmpeg does.
-std::int64_t FrameTimeUs(const ClipSpec& spec, std::int64_t frameIndex);
+std::int64_t FrameTimeUs(const ClipRecipe& spec, std::int64_t frameIndex);
 
 // The index a frame of WriteClip carries, read from a decoded picture (either layout, any size
 // of at least 4 x 4); -1 when the picture does not carry a readable index.

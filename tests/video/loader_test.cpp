@@ -16,7 +16,7 @@ namespace velmora {
 namespace {
 
 using testsupport::ClipCodec;
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 using testsupport::ScratchFolder;
 
 // What a successful earlier load left behind; a failed load is compared against it.
@@ -60,7 +60,7 @@ void ExpectSameState(const VideoState& actual, const VideoState& expected)
 
 struct ProbeCase {
     std::string Name;
-    ClipSpec Spec;
+    ClipRecipe Spec;
     std::int64_t DurationUs;
     std::int64_t FramesPerSecond;
     std::int64_t FrameCount;
@@ -72,9 +72,9 @@ void PrintTo(const ProbeCase& probe, std::ostream* out)
     *out << probe.Name;
 }
 
-ClipSpec Rate(int num, int den, int frames, ClipCodec codec = ClipCodec::Mpeg4)
+ClipRecipe Rate(int num, int den, int frames, ClipCodec codec = ClipCodec::Mpeg4)
 {
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.RateNum = num;
     spec.RateDen = den;
     spec.FrameCount = frames;
@@ -83,9 +83,9 @@ ClipSpec Rate(int num, int den, int frames, ClipCodec codec = ClipCodec::Mpeg4)
     return spec;
 }
 
-ClipSpec ThreeFramesInOneAndAQuarterSeconds()
+ClipRecipe ThreeFramesInOneAndAQuarterSeconds()
 {
-    ClipSpec spec = Rate(2, 1, 3);
+    ClipRecipe spec = Rate(2, 1, 3);
     spec.LastFrameDurationUs = 250'000;
     return spec;
 }
@@ -164,7 +164,7 @@ TEST(LoadVideo, AudioOnlyFileLoadsWithoutPictureSize)
 TEST(LoadVideo, ContainerWithoutDurationIsNotRecognisedAndKeepsWhatWasDerived)
 {
     ScratchFolder folder;
-    ClipSpec spec = Rate(25, 1, 10);
+    ClipRecipe spec = Rate(25, 1, 10);
     spec.WriteDuration = false;
     const std::string file = folder.File("live.mkv").string();
     testsupport::WriteClip(file, spec);
@@ -195,7 +195,7 @@ TEST(LoadVideo, UnreadableFilesAreNotRecognisedAndChangeNothing)
     ScratchFolder folder;
     testsupport::WriteRandomBytes(folder.File("noise.avi"), 256 * 1024);
     testsupport::WriteTruncatedMp4(folder.File("cut.mp4"));
-    ClipSpec good = Rate(25, 1, 5);
+    ClipRecipe good = Rate(25, 1, 5);
     testsupport::WriteClip(folder.File("good.mp4"), good);
     // Nobody ever writes to the FIFO: reading it would wait for ever.
     ASSERT_EQ(::mkfifo(folder.File("pipe.mp4").c_str(), 0600), 0);

@@ -15,13 +15,13 @@
 namespace velmora {
 namespace {
 
-using testsupport::ClipSpec;
+using testsupport::ClipRecipe;
 using testsupport::FrameIndexOf;
 using testsupport::FrameTimeUs;
 
 class PlayerClipTest : public ::testing::Test {
 protected:
-    void Load(const ClipSpec& spec)
+    void Load(const ClipRecipe& spec)
     {
         spec_ = spec;
         const auto file = folder_.File("clip.mp4");
@@ -41,13 +41,13 @@ protected:
     testsupport::PlayerTestHost host_;
     Preview preview_{decoder_, state_, host_};
     Player player_{preview_, host_};
-    ClipSpec spec_;
+    ClipRecipe spec_;
 };
 
 // 25 frames per second, key frames every 12 frames (0, 12, 24, 36, 48).
-ClipSpec ShortClip(int frames)
+ClipRecipe ShortClip(int frames)
 {
-    ClipSpec spec;
+    ClipRecipe spec;
     spec.FrameCount = frames;
     spec.GopSize = 12;
     return spec;
@@ -55,10 +55,10 @@ ClipSpec ShortClip(int frames)
 
 TEST_F(PlayerClipTest, SeekShowsFirstFrameAtOrAfterTarget)
 {
-    ClipSpec reordered = ShortClip(60);
+    ClipRecipe reordered = ShortClip(60);
     reordered.Codec = testsupport::ClipCodec::H264;
     reordered.BFrames = true;
-    for (const ClipSpec& spec : {ShortClip(60), reordered}) {
+    for (const ClipRecipe& spec : {ShortClip(60), reordered}) {
         SCOPED_TRACE(spec.BFrames ? "H.264 with B-frames" : "MPEG-4");
         Load(spec);
         ExpectSeeksLandOnTheirFrames();
@@ -99,7 +99,7 @@ TEST_F(PlayerClipTest, SeekPastTheEndShowsTheLastFrame)
 
 TEST_F(PlayerClipTest, EscapeDuringALongSeekGivesUpAndKeepsThePicture)
 {
-    ClipSpec spec = ShortClip(100);
+    ClipRecipe spec = ShortClip(100);
     spec.GopSize = 100; // one key frame: every seek decodes from the start
     Load(spec);
     const int presented = host_.PresentCount;
