@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <ostream>
+
 namespace velmora::splashtest {
 namespace {
 
@@ -58,6 +60,12 @@ struct ClickCase {
     std::vector<int> Opacities;
     Ms ClosesAt;
 };
+
+// Names the case in test listings.
+void PrintTo(const ClickCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
 
 class SplashClickTest : public SplashTest, public ::testing::WithParamInterface<ClickCase> {};
 
