@@ -12,6 +12,8 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The splash asks the X server whether a compositing manager blends its transparency.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 # giflib ships no pkg-config file.
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)

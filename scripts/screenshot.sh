@@ -6,7 +6,10 @@
 #   scripts/screenshot.sh OUTPUT.png [VIDEO]
 #
 # VELMORA_BIN names the program (default: build/release/src/velmora, built by scripts/run.sh);
-# SCREENSHOT_WAIT the seconds to wait before the picture is taken (default 5);
+# SCREENSHOT_WAIT the seconds to wait before the picture is taken (default 5; fractions such as 0.8
+# catch the splash while it fades);
+# SCREENSHOT_COMPOSITOR=1 runs a compositing manager (xcompmgr) on a grey desktop, so that windows
+# with their own transparency (the splash) are blended as on a usual desktop;
 # SCREENSHOT_STEPS a file of xdotool commands (one per line, as for `xdotool -`) played on the
 # display after the wait, e.g. to open a dialog or drag a marker; the picture is taken a second later.
 set -euo pipefail
@@ -23,6 +26,7 @@ fi
 cd "$(dirname "$0")/.."
 bin=${VELMORA_BIN:-build/release/src/velmora}
 wait_seconds=${SCREENSHOT_WAIT:-5}
+compositor=${SCREENSHOT_COMPOSITOR:-0}
 steps=/dev/null
 if [ -n "${SCREENSHOT_STEPS:-}" ]; then
   steps=$(realpath -- "$SCREENSHOT_STEPS")
@@ -41,18 +45,23 @@ export HOME="$scratch" XDG_DOCUMENTS_DIR="$scratch/Documents" XDG_RUNTIME_DIR="$
 xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
   bash -c '
     openbox &
-    wm=$!
+    helpers=($!)
+    if [ "$4" = 1 ]; then
+      # Without a desktop picture the compositor paints the screen grey.
+      xcompmgr &
+      helpers+=($!)
+    fi
     sleep 1
-    "$0" "${@:4}" &
+    "$0" "${@:5}" &
     app=$!
     sleep "$2"
     if [ "$3" != /dev/null ]; then
       xdotool - < "$3"
       sleep 1
     fi
-    # The screen is black around the window, so trimming the black leaves the window alone.
+    # The screen is one colour around the window, so trimming it leaves the window alone.
     import -window root png:- | convert png:- -trim +repage "$1"
-    kill "$app" "$wm"
-    wait "$app" "$wm" 2>/dev/null || true
-  ' "$(realpath "$bin")" "$output" "$wait_seconds" "$steps" "${video[@]}"
+    kill "$app" "${helpers[@]}"
+    wait "$app" "${helpers[@]}" 2>/dev/null || true
+  ' "$(realpath "$bin")" "$output" "$wait_seconds" "$steps" "$compositor" "${video[@]}"
 echo "saved $output"

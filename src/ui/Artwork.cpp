@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <functional>
+#include <vector>
 
 namespace velmora::artwork {
 
@@ -538,6 +540,266 @@ QImage AboutLogo()
     painter.setFont(UiFont(11, false));
     painter.drawText(QRectF(26, 236, 400, 16), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Free software under the GNU General Public License, version 3 or later."));
+    return picture;
+}
+
+namespace {
+
+// The splash card inside its picture: the margins leave room for the shadow, deeper below.
+constexpr QSize kSplashCard(430, 239);
+constexpr QPoint kSplashCardAt(24, 16);
+constexpr QSize kSplashPicture(478, 287);
+constexpr double kSplashCorner = 14;
+
+// One pass of a box blur along rows (or columns) of a premultiplied picture; three passes come
+// close to a Gaussian blur.
+void BoxBlurPass(QImage& image, int radius, bool alongRows)
+{
+    const int lines = alongRows ? image.height() : image.width();
+    const int length = alongRows ? image.width() : image.height();
+    const int window = 2 * radius + 1;
+    std::vector<QRgb> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < length; ++i) {
+            line[static_cast<std::size_t>(i)] = alongRows ? image.pixel(i, l) : image.pixel(l, i);
+        }
+        int sum[4] = {0, 0, 0, 0};
+        const auto add = [&](int index, int sign) {
+            if (index < 0 || index >= length) {
+                return;
+            }
+            const QRgb p = line[static_cast<std::size_t>(index)];
+            sum[0] += sign * qAlpha(p);
+            sum[1] += sign * qRed(p);
+            sum[2] += sign * qGreen(p);
+            sum[3] += sign * qBlue(p);
+        };
+        for (int i = -radius; i <= radius; ++i) {
+            add(i, 1);
+        }
+        for (int i = 0; i < length; ++i) {
+            const QRgb blurred = qRgba(sum[1] / window, sum[2] / window, sum[3] / window, sum[0] / window);
+            if (alongRows) {
+                image.setPixel(i, l, blurred);
+            } else {
+                image.setPixel(l, i, blurred);
+            }
+            add(i - radius, -1);
+            add(i + radius + 1, 1);
+        }
+    }
+}
+
+void Blur(QImage& image, int radius)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        BoxBlurPass(image, radius, true);
+        BoxBlurPass(image, radius, false);
+    }
+}
+
+// A soft shadow of the given outline, drawn into a picture of the given size.
+QImage SoftShadow(QSize size, const QPainterPath& outline, QPointF offset, int opacity, int radius)
+{
+    QImage shadow(size, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter painter(&shadow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, opacity));
+        painter.drawPath(outline.translated(offset));
+    }
+    Blur(shadow, radius);
+    return shadow;
+}
+
+// A small landscape in a frame: a sky, a sun and two hills, in tones of the accent colour.
+void DrawLandscape(QPainter& painter, const QRectF& frame, double hue)
+{
+    painter.save();
+    painter.setClipRect(frame, Qt::IntersectClip);
+    QLinearGradient sky(frame.topLeft(), frame.bottomLeft());
+    sky.setColorAt(0, QColor::fromHsvF(hue, 0.55, 0.62));
+    sky.setColorAt(1, QColor::fromHsvF(hue, 0.35, 0.30));
+    painter.fillRect(frame, sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf3, 0xf6, 0xfa, 220));
+    const double w = frame.width();
+    const double h = frame.height();
+    painter.drawEllipse(QPointF(frame.left() + w * 0.72, frame.top() + h * 0.32), w * 0.09, w * 0.09);
+    QPainterPath far;
+    far.moveTo(frame.left(), frame.bottom());
+    far.lineTo(frame.left(), frame.top() + h * 0.70);
+    far.cubicTo(frame.left() + w * 0.25, frame.top() + h * 0.45, frame.left() + w * 0.45, frame.top() + h * 0.55,
+                frame.left() + w * 0.62, frame.top() + h * 0.66);
+    far.cubicTo(frame.left() + w * 0.8, frame.top() + h * 0.76, frame.right(), frame.top() + h * 0.62,
+                frame.right(), frame.top() + h * 0.62);
+    far.lineTo(frame.right(), frame.bottom());
+    far.closeSubpath();
+    painter.setBrush(QColor::fromHsvF(hue, 0.45, 0.24));
+    painter.drawPath(far);
+    QPainterPath near;
+    near.moveTo(frame.left(), frame.bottom());
+    near.lineTo(frame.left(), frame.top() + h * 0.86);
+    near.cubicTo(frame.left() + w * 0.35, frame.top() + h * 0.70, frame.left() + w * 0.65, frame.top() + h * 0.92,
+                 frame.right(), frame.top() + h * 0.78);
+    near.lineTo(frame.right(), frame.bottom());
+    near.closeSubpath();
+    painter.setBrush(QColor::fromHsvF(hue, 0.40, 0.14));
+    painter.drawPath(near);
+    painter.restore();
+}
+
+// A strip of film running down through the card: dark stock with sprocket holes on both sides
+// and a picture in every frame.
+void DrawFilmStrip(QPainter& painter, QPointF centre, double angle, double hue)
+{
+    constexpr double kWidth = 92;
+    constexpr double kFrameHeight = 58;
+    constexpr double kGap = 8;
+    constexpr int kFrames = 5;
+    const double length = kFrames * (kFrameHeight + kGap);
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(angle);
+    const QRectF stock(-kWidth / 2, -length / 2, kWidth, length);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x0b, 0x0d, 0x10, 235));
+    painter.drawRect(stock);
+    // Sprocket holes along both edges.
+    painter.setBrush(QColor(0x3a, 0x40, 0x4a));
+    for (double y = stock.top() + 4; y < stock.bottom() - 6; y += 11) {
+        painter.drawRoundedRect(QRectF(stock.left() + 4, y, 7, 6), 1.5, 1.5);
+        painter.drawRoundedRect(QRectF(stock.right() - 11, y, 7, 6), 1.5, 1.5);
+    }
+    for (int k = 0; k < kFrames; ++k) {
+        const QRectF frame(stock.left() + 16, stock.top() + kGap / 2 + k * (kFrameHeight + kGap), kWidth - 32,
+                           kFrameHeight);
+        DrawLandscape(painter, frame, hue + 0.012 * k);
+    }
+    painter.restore();
+}
+
+// A still picture taken from the film: a print with a light border, tilted a little.
+QPainterPath PrintOutline(QPointF centre, double angle, QSizeF size)
+{
+    QTransform place;
+    place.translate(centre.x(), centre.y());
+    place.rotate(angle);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), 3, 3);
+    return place.map(path);
+}
+
+void DrawPrint(QPainter& painter, QPointF centre, double angle, QSizeF size, double hue)
+{
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(angle);
+    const QRectF paper(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xee, 0xf1, 0xf5));
+    painter.drawRoundedRect(paper, 3, 3);
+    DrawLandscape(painter, paper.adjusted(6, 6, -6, -6), hue);
+    painter.restore();
+}
+
+} // namespace
+
+QColor SplashBackdrop()
+{
+    return QColor(0x15, 0x18, 0x1c);
+}
+
+QImage SplashPicture(const QString& version)
+{
+    QImage picture(kSplashPicture, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QRectF card(kSplashCardAt, kSplashCard);
+    QPainterPath outline;
+    outline.addRoundedRect(card, kSplashCorner, kSplashCorner);
+
+    {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, SoftShadow(picture.size(), outline, {0, 7}, 170, 7));
+    }
+
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    // The card: the window's dark faces, lit from the top left, with a glow of the accent colour
+    // where the film runs.
+    QLinearGradient body(card.topLeft(), card.bottomRight());
+    body.setColorAt(0, QColor(0x2c, 0x31, 0x39));
+    body.setColorAt(0.55, QColor(0x1d, 0x21, 0x26));
+    body.setColorAt(1, SplashBackdrop());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(body);
+    painter.drawPath(outline);
+
+    painter.save();
+    painter.setClipPath(outline);
+    QColor glowColour = Rgb(kAccent);
+    glowColour.setAlpha(70);
+    QRadialGradient glow(card.topLeft() + QPointF(345, 70), 190);
+    glow.setColorAt(0, glowColour);
+    glowColour.setAlpha(0);
+    glow.setColorAt(1, glowColour);
+    painter.fillRect(card, glow);
+
+    const double hue = Rgb(kAccent).hsvHueF();
+    DrawFilmStrip(painter, card.topLeft() + QPointF(338, 112), 14, hue);
+    // The print that came off the film, with its own shadow on the card.
+    const QPointF printCentre = card.topLeft() + QPointF(356, 176);
+    const double printAngle = -9;
+    const QSizeF printSize(104, 80);
+    painter.drawImage(0, 0,
+                      SoftShadow(picture.size(), PrintOutline(printCentre, printAngle, printSize), {2, 6}, 200, 4));
+    DrawPrint(painter, printCentre, printAngle, printSize, hue - 0.03);
+    painter.restore();
+
+    // A fine light rim keeps the card's edge crisp on dark desktops.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 34), 1));
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), kSplashCorner - 0.5, kSplashCorner - 0.5);
+
+    // The product: its mark, its name, what it does, its version.
+    const QPointF left = card.topLeft() + QPointF(30, 0);
+    DrawMark(painter, QRectF(left + QPointF(0, 30), QSizeF(52, 45)), QColor(0x5a, 0x62, 0x6e), Rgb(kAccent));
+
+    QFont nameFont = UiFont(50, true);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    QPainterPath name;
+    name.addText(left + QPointF(-2, 136), nameFont, QStringLiteral("Velmora"));
+    QLinearGradient nameFill(name.boundingRect().topLeft(), name.boundingRect().bottomLeft());
+    nameFill.setColorAt(0, Qt::white);
+    nameFill.setColorAt(1, Rgb(kInkLight).darker(112));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(nameFill);
+    painter.drawPath(name);
+
+    painter.setFont(UiFont(16, false));
+    painter.setPen(Rgb(kInkMuted).lighter(118));
+    painter.drawText(QRectF(left + QPointF(0, 146), QSizeF(240, 22)), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Video to still pictures"));
+
+    painter.fillRect(QRectF(left + QPointF(0, 180), QSizeF(34, 3)), Rgb(kAccent));
+    painter.setFont(UiFont(12, true));
+    painter.setPen(Rgb(kAccent));
+    painter.drawText(QRectF(left + QPointF(44, 172), QSizeF(160, 18)), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Version %1").arg(version));
+
+    painter.setFont(UiFont(11, false));
+    painter.setPen(QColor(0x6b, 0x72, 0x7d));
+    painter.drawText(QRectF(left + QPointF(0, 206), QSizeF(240, 16)), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Brindlewick \u00b7 Free software under the GPL"));
+    painter.end();
+
+    picture.setText(QStringLiteral("Title"), QStringLiteral("Velmora"));
+    picture.setText(QStringLiteral("Version"), version);
     return picture;
 }
 

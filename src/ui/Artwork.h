@@ -75,4 +75,12 @@ QImage StartupPicture();
 // 443 x 266: the about box's picture with the product's name and its maker.
 QImage AboutLogo();
 
+// The splash picture, with its own transparency: a 430 x 239 card with rounded corners (the
+// splash window's design size) that carries the product's name, a tagline and the given version
+// number, in a soft shadow that widens the picture to 478 x 287. The version is also stored in
+// the picture's text "Version".
+QImage SplashPicture(const QString& version);
+// The colour behind the splash picture where the desktop cannot show its transparency.
+QColor SplashBackdrop();
+
 } // namespace velmora::artwork

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace velmora::splash {
+
+// The splash picture's file name: a PNG picture with an alpha channel, whatever the name says.
+inline constexpr char kSplashPictureName[] = "ZOV.dll";
+
+// Where the splash picture is: beside the program (the build tree, an unpacked copy) or else in
+// the program's installed data folder. When neither has it, the name beside the program, which
+// then reads as missing.
+QString FindSplashPictureFile();
+
+// The picture with its alpha channel, ready to be drawn; a null picture when the file is missing
+// or cannot be read as a PNG picture.
+QImage LoadSplashPicture(const QString& file);
+
+} // namespace velmora::splash
