@@ -5,7 +5,9 @@
 // 1920x1080 H.264 clip with film grain and B-frames that is tagged to be shown turned a quarter
 // (its pictures come out 1080x1920), against the same run over the same clip without the tag:
 // both files hold the very same coded pictures, so the difference is the turn alone.
-// Target: at most 1.05 times the untagged run.
+// Target: at most 1.05 times the untagged run, in processor time (all threads of the process):
+// on a machine shared with other work the wall times swing by more than the turn costs, so they
+// are printed beside it but not held to the target.
 // For scale, also the copy of one decoded picture out of the decoder (CopyToBitmap), turned and not.
 // The clips are made once with the ffmpeg program and kept in the temporary folder for later runs.
 
@@ -17,6 +19,8 @@
 #include "video/VideoState.h"
 
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -76,9 +80,22 @@ const Clips& GrainyClips()
     return clips;
 }
 
-double RunOnePerSecond(const std::string& clip, const fs::path& output, int expectedWidth)
+struct Cost {
+    double WallSeconds = 0.0;
+    double ProcessorSeconds = 0.0;
+};
+
+double ProcessorSecondsSoFar()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+Cost RunOnePerSecond(const std::string& clip, const fs::path& output, int expectedWidth)
 {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessorSecondsSoFar();
     velmora::media::FfmpegDecoder decoder;
     velmora::VideoState state;
     if (!velmora::LoadVideo(decoder, clip, state).Ok()) {
@@ -102,12 +119,13 @@ double RunOnePerSecond(const std::string& clip, const fs::path& output, int expe
     if (report.Written != kClipSeconds) {
         throw std::runtime_error("the engine wrote " + std::to_string(report.Written) + " pictures");
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ProcessorSecondsSoFar() - processorStart};
 }
 
 struct Totals {
-    double Plain = 0.0;
-    double Turned = 0.0;
+    Cost Plain;
+    Cost Turned;
 };
 
 Totals& RunTotals()
@@ -127,26 +145,29 @@ void RunTurnedAgainstPlain(benchmark::State& state)
         OutputFolder turnedOutput;
         bool plainFirst = false;
         for (auto _ : state) {
-            double plainSeconds = 0.0;
+            Cost plain;
             if (plainFirst) {
-                plainSeconds = RunOnePerSecond(clips.Plain, plainOutput.Empty(), 1920);
+                plain = RunOnePerSecond(clips.Plain, plainOutput.Empty(), 1920);
             }
-            const double turnedSeconds = RunOnePerSecond(clips.Turned, turnedOutput.Empty(), 1080);
+            const Cost turned = RunOnePerSecond(clips.Turned, turnedOutput.Empty(), 1080);
             if (!plainFirst) {
-                plainSeconds = RunOnePerSecond(clips.Plain, plainOutput.Empty(), 1920);
+                plain = RunOnePerSecond(clips.Plain, plainOutput.Empty(), 1920);
             }
             plainFirst = !plainFirst;
-            state.SetIterationTime(turnedSeconds);
-            totals.Plain += plainSeconds;
-            totals.Turned += turnedSeconds;
+            state.SetIterationTime(turned.WallSeconds);
+            totals.Plain.WallSeconds += plain.WallSeconds;
+            totals.Plain.ProcessorSeconds += plain.ProcessorSeconds;
+            totals.Turned.WallSeconds += turned.WallSeconds;
+            totals.Turned.ProcessorSeconds += turned.ProcessorSeconds;
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["ratio"] = totals.Turned / totals.Plain;
+    state.counters["processor_ratio"] = totals.Turned.ProcessorSeconds / totals.Plain.ProcessorSeconds;
+    state.counters["wall_ratio"] = totals.Turned.WallSeconds / totals.Plain.WallSeconds;
 }
-BENCHMARK(RunTurnedAgainstPlain)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(RunTurnedAgainstPlain)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // One decoded picture copied out again and again: 0 the plain clip, 1 the turned one; 24-bit
 // (the run's layout) and 32-bit (the preview's).
@@ -181,12 +202,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const Totals& totals = RunTotals();
-    if (totals.Plain <= 0.0) {
+    if (totals.Plain.ProcessorSeconds <= 0.0) {
         return 0; // the run benchmark was filtered out
     }
-    const double ratio = totals.Turned / totals.Plain;
-    std::printf("RATIO rotation 1 picture per second over %d s of 1080p: turned %.3f s / plain %.3f s = %.3f "
-                "(target <= %.2f)%s\n",
-                kClipSeconds, totals.Turned, totals.Plain, ratio, kTarget, ratio <= kTarget ? "" : "  ABOVE TARGET");
+    const double ratio = totals.Turned.ProcessorSeconds / totals.Plain.ProcessorSeconds;
+    std::printf("RATIO rotation 1 picture per second over %d s of 1080p, processor time: turned %.3f s / plain "
+                "%.3f s = %.3f (target <= %.2f)%s\n",
+                kClipSeconds, totals.Turned.ProcessorSeconds, totals.Plain.ProcessorSeconds, ratio, kTarget,
+                ratio <= kTarget ? "" : "  ABOVE TARGET");
+    std::printf("rotation wall time (not held to the target): turned %.3f s / plain %.3f s = %.3f\n",
+                totals.Turned.WallSeconds, totals.Plain.WallSeconds,
+                totals.Turned.WallSeconds / totals.Plain.WallSeconds);
     return ratio <= kTarget ? 0 : 2;
 }
