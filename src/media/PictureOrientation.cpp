@@ -86,8 +86,9 @@ void CopyUpright(const std::uint8_t* stored, std::size_t storedStride, int store
     // picture's top left.
     const std::ptrdiff_t alongRow = orientation.FromRight ? -pixelBytes : pixelBytes;
     const std::ptrdiff_t downColumn = orientation.FromBottom ? -stride : stride;
-    const std::ptrdiff_t origin = (orientation.FromRight ? static_cast<std::ptrdiff_t>(storedWidth - 1) * pixelBytes : 0) +
-                                  (orientation.FromBottom ? static_cast<std::ptrdiff_t>(storedHeight - 1) * stride : 0);
+    const std::ptrdiff_t lastColumn = static_cast<std::ptrdiff_t>(storedWidth - 1) * pixelBytes;
+    const std::ptrdiff_t lastRow = static_cast<std::ptrdiff_t>(storedHeight - 1) * stride;
+    const std::ptrdiff_t origin = (orientation.FromRight ? lastColumn : 0) + (orientation.FromBottom ? lastRow : 0);
     const std::ptrdiff_t stepX = orientation.SwapsAxes ? downColumn : alongRow;
     const std::ptrdiff_t stepY = orientation.SwapsAxes ? alongRow : downColumn;
     if (pixelBytes == 4) {

@@ -106,7 +106,9 @@ TEST(PictureOrientation, EveryOrientationPutsEveryPixelWhereItBelongs)
                     storedX = orientation.FromRight ? kWidth - 1 - storedX : storedX;
                     storedY = orientation.FromBottom ? kHeight - 1 - storedY : storedY;
                     const std::uint8_t* pixel = upright.Pixel(x, y);
-                    wrong += pixel[0] != storedX || pixel[1] != storedY || pixel[2] != ((storedX + storedY) & 0xFF) ? 1 : 0;
+                    const bool right = pixel[0] == storedX && pixel[1] == storedY &&
+                                       pixel[2] == ((storedX + storedY) & 0xFF);
+                    wrong += right ? 0 : 1;
                 }
             }
             EXPECT_EQ(wrong, 0) << "form " << form << ", " << pixelBytes << " bytes a pixel";
