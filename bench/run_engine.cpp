@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "BenchRun.h"
 #include "BenchSupport.h"
 // The conversion run on a 60-second 1920x1080 H.264 clip (a key frame every 10 s), through the
 // run engine with a host that does not pump events, against the ffmpeg program writing the same
@@ -40,68 +41,8 @@ using velmora::bench::SecondsToRun;
 
 const std::string& ClipPath() { return velmora::bench::TestClip1080p(kClipSeconds); }
 
-// A folder for one side's pictures, emptied before every use and removed at the end.
-class OutputFolder {
-public:
-    OutputFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create an output folder");
-        }
-        path_ = pattern;
-    }
-    ~OutputFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    OutputFolder(const OutputFolder&) = delete;
-    OutputFolder& operator=(const OutputFolder&) = delete;
-
-    const fs::path& Empty()
-    {
-        for (const auto& entry : fs::directory_iterator(path_)) {
-            fs::remove_all(entry.path());
-        }
-        return path_;
-    }
-    std::size_t FilesUnder() const
-    {
-        std::size_t count = 0;
-        for (const auto& entry : fs::recursive_directory_iterator(path_)) {
-            count += entry.is_regular_file() ? 1u : 0u;
-        }
-        return count;
-    }
-
-private:
-    fs::path path_;
-};
-
-// A front end that shows nothing, asks nothing and never waits: the run at full speed.
-class SilentHost final : public velmora::IPreviewHost, public velmora::run::IRunHost {
-public:
-    void ProcessEvents() override {}
-    void WaitForEvents(int) override {}
-    bool HasEventLoop() const override { return false; }
-    velmora::DisplaySize DisplayArea() const override { return {0, 0}; }
-    void PresentDisplay(const velmora::imaging::Picture&) override {}
-    void LockInterface() override {}
-    void UnlockInterface() override {}
-    void SetOutputFolderText(const std::string&) override {}
-    int ProgressBarWidth() const override { return 1000; }
-    void SetProgressStrip(int) override {}
-    void SetProgressLabel(bool, int) override {}
-    velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion&) override
-    {
-        return velmora::run::OverwriteAnswer::ReplaceAll;
-    }
-    void ShowMessage(const std::string& text) override { throw std::runtime_error(text); }
-    void ShowTips(const std::string& text) override { throw std::runtime_error(text); }
-    bool AskCompletion() override { return false; }
-    void OpenOutput(const std::string&) override {}
-};
+using velmora::bench::OutputFolder;
+using velmora::bench::SilentHost;
 
 struct Case {
     const char* Name;

@@ -74,6 +74,27 @@ bool IsRealVideoStream(const AVStream* stream)
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
 }
 
+// The orientation the stream's display matrix asks for; as stored when it has none.
+PictureOrientation StreamOrientation(const AVStream* stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
+    const AVPacketSideData* sideData = av_packet_side_data_get(
+        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    const std::uint8_t* data = sideData != nullptr ? sideData->data : nullptr;
+    const std::size_t size = sideData != nullptr ? sideData->size : 0;
+#else
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+#endif
+    std::array<std::int32_t, 9> matrix{};
+    if (data == nullptr || size < sizeof matrix) {
+        return {};
+    }
+    // The side data's bytes carry no promise of alignment.
+    std::memcpy(matrix.data(), data, sizeof matrix);
+    return OrientationOfDisplayMatrix(matrix);
+}
+
 // The deprecated full-range "J" formats are the plain formats with full range.
 AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
 {
@@ -127,6 +148,7 @@ void FfmpegDecoder::Close()
     av_frame_unref(frame_.get());
     av_packet_unref(packet_.get());
     videoStream_ = -1;
+    orientation_ = {};
     pictureReady_ = false;
     inputDrained_ = false;
     codecFinished_ = false;
@@ -212,6 +234,7 @@ bool FfmpegDecoder::OpenVideoCodec()
         SetError("cannot set up the decoder", result);
         return false;
     }
+    orientation_ = StreamOrientation(stream);
     codec_->pkt_timebase = stream->time_base;
     codec_->thread_count = threadCount_;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -238,8 +261,8 @@ VideoStreamInfo FfmpegDecoder::FirstVideoStreamInfo() const
         return info;
     }
     const AVStream* stream = format_->streams[videoStream_];
-    info.Width = stream->codecpar->width;
-    info.Height = stream->codecpar->height;
+    info.Width = orientation_.UprightWidth(stream->codecpar->width, stream->codecpar->height);
+    info.Height = orientation_.UprightHeight(stream->codecpar->width, stream->codecpar->height);
     const AVRational rate = (stream->avg_frame_rate.num != 0 && stream->avg_frame_rate.den != 0)
                                 ? stream->avg_frame_rate
                                 : stream->r_frame_rate;
@@ -420,9 +443,10 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
     // The converter never writes into a caller's picture: it writes into its own padded buffer, from
-    // which the rows are copied into the tightly packed spare picture. That picture is swapped with
-    // the target only when complete, so a failure leaves the target as it was; the two pictures
-    // change places and are reused from picture to picture.
+    // which the rows are copied into the tightly packed spare picture, turned upright on the way
+    // (the one copy each picture takes anyway). That picture is swapped with the target only when
+    // complete, so a failure leaves the target as it was; the two pictures change places and are
+    // reused from picture to picture.
     const int bytesPerPixel = imaging::BytesPerPixel(layout);
     const int paddedWidth = (frame_->width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
     const int stride = paddedWidth * bytesPerPixel;
@@ -444,14 +468,13 @@ bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout 
     }
 
     imaging::Picture& converted = converter.spare;
-    if (converted.Width() != frame_->width || converted.Height() != frame_->height || converted.Layout() != layout) {
-        converted = imaging::Picture(frame_->width, frame_->height, layout);
+    const int uprightWidth = orientation_.UprightWidth(frame_->width, frame_->height);
+    const int uprightHeight = orientation_.UprightHeight(frame_->width, frame_->height);
+    if (converted.Width() != uprightWidth || converted.Height() != uprightHeight || converted.Layout() != layout) {
+        converted = imaging::Picture(uprightWidth, uprightHeight, layout);
     }
-    const std::size_t rowBytes = converted.Stride();
-    for (int y = 0; y < frame_->height; ++y) {
-        std::memcpy(converted.Row(y), converter.buffer.get() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
-                    rowBytes);
-    }
+    CopyUpright(converter.buffer.get(), static_cast<std::size_t>(stride), frame_->width, frame_->height, orientation_,
+                converted);
     std::swap(target, converted);
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/PictureOrientation.h"
 #include "media/VideoDecoder.h"
 
 #include <array>
@@ -39,6 +40,10 @@ struct AlignedFreer {
 // The decoder over libavformat/libavcodec/libswscale. It decodes the first video stream with
 // FFmpeg's own frame and slice threads and the send/receive API; at the end of the input it
 // drains the codec so that the pictures it still holds come out too.
+//
+// Pictures come out upright: a stream that records a display rotation (phone videos stored sideways
+// or upside down) has its quarter turns and mirrors applied to every picture, and its stream
+// information gives the upright size.
 //
 // Picture state: a successful Decode makes a picture ready; a failed Decode leaves none ready
 // (CopyToBitmap then leaves its target alone) but PTS keeps the last picture's time. Seek moves
@@ -84,7 +89,7 @@ private:
         // Rebuilt only when the picture's size or format changes.
         std::unique_ptr<SwsContext, ScalerFreer> scaler;
         // What the converter writes into: rows padded to whole blocks and spare bytes after the
-        // last row (see CopyToBitmap). Reused from picture to picture.
+        // last row (see CopyToBitmap), in the stored orientation. Reused from picture to picture.
         std::unique_ptr<std::uint8_t, AlignedFreer> buffer;
         std::size_t bufferBytes = 0;
         imaging::Picture spare; // the finished picture, swapped with the caller's when complete
@@ -100,6 +105,7 @@ private:
     mutable std::array<LayoutConverter, kLayoutCount> converters_; // indexed by PixelLayout
 
     int videoStream_ = -1;
+    PictureOrientation orientation_; // of the video stream's pictures
     bool pictureReady_ = false;
     bool inputDrained_ = false; // the codec was told that no more packets come
     bool codecFinished_ = false;

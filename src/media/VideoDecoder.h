@@ -14,7 +14,9 @@ struct Rational {
 };
 
 struct VideoStreamInfo {
-    std::int32_t Width = -1;  // -1 when the file has no video stream
+    // The size of the pictures as shown, turned upright as the stream says; -1 when the file has
+    // no video stream.
+    std::int32_t Width = -1;
     std::int32_t Height = -1;
     Rational FrameRate{0, 1}; // average rate when both parts are non-zero, else the base rate
 };
@@ -49,8 +51,9 @@ public:
     virtual bool Seek(std::int64_t targetUs) = 0;
 
     virtual bool HasPicture() const = 0;
-    // Copies the current picture at its own size into target (32-bit BGRX or 24-bit BGR). Leaves
-    // target unchanged and returns false when no picture is ready.
+    // Copies the current picture, upright as the stream says it is shown and at its own size, into
+    // target (32-bit BGRX or 24-bit BGR). Leaves target unchanged and returns false when no picture
+    // is ready.
     virtual bool CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const = 0;
 
     virtual std::string LastErrMsg() const = 0;

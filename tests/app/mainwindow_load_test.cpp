@@ -38,6 +38,7 @@ public:
     fs::path Ntsc = folder.File("ntsc.mkv");              // 320 x 240, 30000/1001, 30 frames
     fs::path Quoted = folder.File("it's \"quoted\" ü 日本.avi");
     fs::path Audio = folder.File("tone.wav");
+    fs::path Phone = folder.File("phone.mp4");            // stored 160 x 120, shown turned a quarter: 120 x 160
 
 private:
     Clips()
@@ -46,6 +47,8 @@ private:
         testsupport::WriteClip(Ntsc, ClipRecipe{.RateNum = 30000, .RateDen = 1001, .Width = 320, .Height = 240, .FrameCount = 30});
         testsupport::WriteClip(Quoted, ClipRecipe{.RateNum = 10, .RateDen = 1, .Width = 96, .Height = 64, .FrameCount = 30});
         testsupport::WriteAudioOnly(Audio, 1.0);
+        testsupport::WriteClip(Phone, ClipRecipe{.RateNum = 25, .RateDen = 1, .Width = 160, .Height = 120, .FrameCount = 50,
+                                               .DisplayTurnDegrees = 90.0});
     }
 };
 
@@ -219,6 +222,16 @@ TEST_F(MainWindowWithDialogsTest, LoadResetsTheSizeFramesAndEffectChoices)
     EXPECT_EQ(Find<QLabel>(*framesDialog, "Label2")->text(), QString("Total frames: %1").arg(video.FrameCount));
     EXPECT_EQ(video.OutputPictureCount, static_cast<int>(std::nearbyint(2.5 * video.RangeSeconds)));
     EXPECT_EQ(Button("GlintButton7")->MYText(), QString::number(video.OutputPictureCount));
+}
+
+TEST_F(MainWindowWithDialogsTest, APhoneVideoShowsItsUprightSize)
+{
+    LoadThroughDialog(Q(Clips::Get().Phone));
+    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 120 x 160 / 25 FPS");
+    EXPECT_EQ(Button("GlintButton2")->MYText(), "120 x 160");
+    EXPECT_EQ(Find<QLineEdit>(*size, "pic_width")->text(), "120");
+    EXPECT_EQ(Find<QLineEdit>(*size, "pic_height")->text(), "160");
+    EXPECT_DOUBLE_EQ(window->Video().VideoAspect, 0.75);
 }
 
 TEST_F(MainWindowLoadTest, ClickOnThePathBoxLoadsLikeTheButton)

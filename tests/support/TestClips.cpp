@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
@@ -16,6 +17,7 @@ extern "C" {
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -91,6 +93,52 @@ void PaintIndex(AVFrame& frame, int index)
             std::fill(row, row + (frame.width + 1) / 2, std::uint8_t{128});
         }
     }
+}
+
+void PaintScene(AVFrame& frame, int index)
+{
+    // A slope whose direction every turn and mirror changes, with grain from a small hash so that
+    // neighbouring pixels differ.
+    const int span = frame.width + 2 * frame.height;
+    for (int y = 0; y < frame.height; ++y) {
+        std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+        for (int x = 0; x < frame.width; ++x) {
+            const unsigned hash = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u) ^
+                                  (static_cast<unsigned>(index) * 83492791u);
+            const int slope = 40 + 140 * (x + 2 * y) / span;
+            row[x] = static_cast<std::uint8_t>(slope + static_cast<int>((hash >> 7) % 41u) - 20);
+        }
+    }
+    // Colour changes slowly: blue-difference across, red-difference down.
+    const int chromaWidth = (frame.width + 1) / 2;
+    const int chromaHeight = (frame.height + 1) / 2;
+    for (int y = 0; y < chromaHeight; ++y) {
+        std::uint8_t* blue = frame.data[1] + static_cast<std::ptrdiff_t>(y) * frame.linesize[1];
+        std::uint8_t* red = frame.data[2] + static_cast<std::ptrdiff_t>(y) * frame.linesize[2];
+        for (int x = 0; x < chromaWidth; ++x) {
+            blue[x] = static_cast<std::uint8_t>(88 + 80 * x / chromaWidth + 2 * index);
+            red[x] = static_cast<std::uint8_t>(168 - 80 * y / chromaHeight - 2 * index);
+        }
+    }
+}
+
+void AddDisplayMatrix(AVStream& stream, double turnDegrees, bool mirror)
+{
+    std::array<std::int32_t, 9> matrix{};
+    av_display_rotation_set(matrix.data(), turnDegrees);
+    av_display_matrix_flip(matrix.data(), mirror ? 1 : 0, 0);
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
+    AVPacketSideData* sideData = av_packet_side_data_new(&stream.codecpar->coded_side_data,
+                                                         &stream.codecpar->nb_coded_side_data,
+                                                         AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix, 0);
+    std::uint8_t* data = sideData != nullptr ? sideData->data : nullptr;
+#else
+    std::uint8_t* data = av_stream_new_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof matrix);
+#endif
+    if (data == nullptr) {
+        throw std::runtime_error("test clip: cannot add the display matrix");
+    }
+    std::memcpy(data, matrix.data(), sizeof matrix);
 }
 
 // Packets go out one behind, so that the last one can get its own duration at the end.
@@ -191,6 +239,9 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     stream->time_base = codec->time_base;
     stream->avg_frame_rate = codec->framerate;
     Check(avcodec_parameters_from_context(stream->codecpar, codec.get()), "stream parameters");
+    if (spec.DisplayTurnDegrees != 0.0 || spec.DisplayMirror) {
+        AddDisplayMatrix(*stream, spec.DisplayTurnDegrees, spec.DisplayMirror);
+    }
 
     AVDictionary* rawMuxerOptions = nullptr;
     if (!spec.WriteDuration) {
@@ -208,7 +259,11 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
     for (int index = 0; index < spec.FrameCount; ++index) {
         Check(av_frame_make_writable(frame.get()), "frame buffer");
-        PaintIndex(*frame, index);
+        if (spec.Pattern == ClipPattern::Scene) {
+            PaintScene(*frame, index);
+        } else {
+            PaintIndex(*frame, index);
+        }
         frame->pts = index;
         Check(avcodec_send_frame(codec.get(), frame.get()), "encoding a frame");
         writer.Drain();

@@ -20,6 +20,13 @@ enum class ClipCodec {
     H264,  // libx264
 };
 
+enum class ClipPattern {
+    IndexGrid, // the frame's index, as above
+    // Fine grain over a luma slope and colour gradients, shifting from frame to frame: no two
+    // turns or mirrors of it look alike, and a picture one pixel off differs everywhere. No index.
+    Scene,
+};
+
 struct ClipRecipe {
     int RateNum = 25; // frame rate RateNum / RateDen
     int RateDen = 1;
@@ -33,6 +40,13 @@ struct ClipRecipe {
     // How long the last frame lasts, in microseconds; 0 for one frame period. Sets the length of
     // the clip (mp4, without B-frames), e.g. 3 frames at 2 per second lasting 1.25 s in all.
     std::int64_t LastFrameDurationUs = 0;
+    ClipPattern Pattern = ClipPattern::IndexGrid;
+    // A display matrix stored with the video stream (mp4 and mov keep it), as phones record how
+    // to show their pictures: FFmpeg's matrix of a turn by DisplayTurnDegrees (90 shows the
+    // pictures turned clockwise, like a "rotate" tag of 90), then mirrored left and right when
+    // DisplayMirror is set. None when the turn is 0 and nothing is mirrored.
+    double DisplayTurnDegrees = 0.0;
+    bool DisplayMirror = false;
 };
 
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).

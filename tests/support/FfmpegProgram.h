@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The ffmpeg program as the tests' independent reference: it writes clips the way other tools
+// tag them and shows what their pictures look like. It runs as a child process with an argument
+// list; a failure throws std::runtime_error with what it said.
+
+#include "imaging/Picture.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace velmora::testsupport {
+
+// Copies the streams of `from` into `to` unchanged, with the video stream tagged to be shown
+// turned by `degrees` clockwise (the "rotate" tag that becomes the stream's display matrix).
+void CopyWithRotateTag(const std::filesystem::path& from, const std::filesystem::path& to, int degrees);
+
+// The first `count` pictures of a clip as the ffmpeg program shows them, turned the way the
+// stream says, as 24-bit BGR pictures (fewer when the clip has fewer).
+std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count);
+
+} // namespace velmora::testsupport
