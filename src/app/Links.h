@@ -15,7 +15,8 @@ namespace velmora::links {
 inline constexpr const char* kUserGuideFile = "user-guide.html";
 // Opened when the user guide is not installed.
 inline constexpr const char* kHomePage = "https://brindlewick.org/velmora/";
-inline constexpr const char* kSupportMail = "mailto:support@brindlewick.org?subject=Velmora%204.2";
+// The subject names the version, so that a mail says which program it is about.
+inline constexpr const char* kSupportMail = "mailto:support@brindlewick.org?subject=Velmora%20" VELMORA_VERSION;
 inline constexpr const char* kSupportTwitter = "https://twitter.com/brindlewick";
 
 // Where the user guide may lie: the data folders of an installed program, then beside the

@@ -207,7 +207,7 @@ TEST_F(MainWindowTest, AboutBoxIsCentredOnTheWindowAndShowsTheVersion)
     EXPECT_EQ(about.size(), QSize(443, 266));
     const auto* version = about.findChild<QLabel*>("Label6");
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), "4.2");
+    EXPECT_EQ(version->text(), VELMORA_VERSION);
     EXPECT_EQ(version->pos(), QPoint(401, 80));
     EXPECT_TRUE(version->font().bold());
     EXPECT_EQ(about.findChild<TImage*>("Image1")->Picture().size(), QSize(443, 266));

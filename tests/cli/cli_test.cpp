@@ -23,7 +23,7 @@ TEST_F(CliTest, HelpAndVersion)
     }
     const CliResult version = RunCli({"--version"}, folder_.Path());
     EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_EQ(version.Out, "4.2\n");
+    EXPECT_EQ(version.Out, std::string(VELMORA_VERSION) + "\n");
 }
 
 TEST_F(CliTest, ProbePrintsTheLoadedValues)
