@@ -68,9 +68,8 @@ public:
     void LockInterface() override {}
     void UnlockInterface() override {}
     void SetOutputFolderText(const std::string&) override {}
-    int ProgressBarWidth() const override { return 1000; }
-    void SetProgressStrip(int) override {}
-    void SetProgressLabel(bool, int) override {}
+    bool ShowProgress(const velmora::run::RunProgress&) override { return false; }
+    void ProgressEnded(std::int64_t) override {}
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion&) override
     {
         return run::OverwriteAnswer::ReplaceAll;

@@ -5,6 +5,7 @@
 #include "ui/Artwork.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
+#include "app/WindowRunHost.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
 #include "settings/SetupFile.h"
@@ -221,7 +222,8 @@ void TForm1::FormCreate()
     timeWindow_ = std::make_unique<velmora::frames::TimeWindow>(*player_, *preview_, *this, *this);
     InstallMarkerHook();
     writer_ = std::make_unique<velmora::imaging::PictureWriter>();
-    engine_ = std::make_unique<velmora::run::RunEngine>(*preview_, *writer_, static_cast<velmora::run::IRunHost&>(*this));
+    runHost_ = std::make_unique<WindowRunHost>(*this);
+    engine_ = std::make_unique<velmora::run::RunEngine>(*preview_, *writer_, *runHost_);
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });

@@ -27,6 +27,7 @@ class TImage;
 class TPaintBox;
 class Tabout_form;
 class Tsure_Form;
+class WindowRunHost;
 
 namespace velmora {
 class MarkerHook;
@@ -54,8 +55,7 @@ class TimeWindow;
 class TForm1 : public QWidget,
               public velmora::IPlayerView,
               public velmora::frames::ITimeWindowHost,
-              public velmora::IPreviewHost,
-              private velmora::run::IRunHost {
+              public velmora::IPreviewHost {
     Q_OBJECT
 public:
     struct Setup {
@@ -195,18 +195,8 @@ private:
     void cancel_runClick();
     velmora::run::RunSettings CurrentRunSettings() const;
 
-    // The run's front end.
-    void LockInterface() override;
-    void UnlockInterface() override;
-    void SetOutputFolderText(const std::string& folder) override;
-    int ProgressBarWidth() const override;
-    void SetProgressStrip(int width) override;
-    void SetProgressLabel(bool visible, int percent) override;
-    velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion& question) override;
-    void ShowMessage(const std::string& text) override;
-    void ShowTips(const std::string& text) override;
-    bool AskCompletion() override;
-    void OpenOutput(const std::string& lastFile) override;
+    // The run's front end works on the window's controls.
+    friend class WindowRunHost;
     void CAP_BUTTONClick();
     void InstallMarkerHook();
     void RemoveMarkerHook();
@@ -226,6 +216,7 @@ private:
     std::unique_ptr<velmora::MarkerHook> markerHook_;
     // The working picture and its save parameters live as long as the window.
     std::unique_ptr<velmora::imaging::PictureWriter> writer_;
+    std::unique_ptr<WindowRunHost> runHost_;
     std::unique_ptr<velmora::run::RunEngine> engine_;
     QString mtv;
     QImage startupPicture_;

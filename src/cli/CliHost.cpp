@@ -13,7 +13,6 @@ namespace velmora::cli {
 namespace {
 
 // The bar the run's percentages are worked out on: fine enough that they are exact to the percent.
-constexpr int kProgressUnits = 1'000'000;
 
 enum class LineRead { Line, EndOfInput, Interrupted };
 
@@ -73,29 +72,29 @@ DisplaySize CliHost::DisplayArea() const { return {0, 0}; }
 
 void CliHost::PresentDisplay(const imaging::Picture&) {}
 
-int CliHost::ProgressBarWidth() const { return kProgressUnits; }
-
-// The terminal line shows the percentage and the pictures, not the strip.
-void CliHost::SetProgressStrip(int) {}
-
-void CliHost::SetProgressLabel(bool visible, int percent)
+// The terminal line shows the percentage and the pictures; Ctrl-C asks the run to stop.
+bool CliHost::ShowProgress(const run::RunProgress& progress)
 {
-    if (!visible) {
-        progress_.Clear();
-        return;
+    switch (progress.Stage) {
+    case run::ProgressStage::Pictures:
+        if (progress.Total != pictureCount_) {
+            // Told once, before the first picture: the time left is measured from here.
+            pictureCount_ = static_cast<std::int32_t>(progress.Total);
+            progress_.SetTotal(pictureCount_);
+        }
+        picturesDone_ = static_cast<std::int32_t>(progress.Done);
+        progress_.Update(run::PercentOf(progress), picturesDone_);
+        break;
+    case run::ProgressStage::GifFrames:
+        progress_.Update(run::PercentOf(progress), picturesDone_);
+        break;
+    case run::ProgressStage::GifWrite:
+        break;
     }
-    progress_.Update(percent, picturesDone_);
+    return InterruptRequested();
 }
 
-void CliHost::PicturesDone(std::int32_t done, std::int32_t total)
-{
-    if (total != pictureCount_) {
-        // Told once, before the first picture: the time left is measured from here.
-        pictureCount_ = total;
-        progress_.SetTotal(total);
-    }
-    picturesDone_ = done;
-}
+void CliHost::ProgressEnded(std::int64_t) { progress_.Clear(); }
 
 run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& question)
 {

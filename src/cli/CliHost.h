@@ -39,10 +39,8 @@ public:
     void LockInterface() override {}
     void UnlockInterface() override {}
     void SetOutputFolderText(const std::string&) override {}
-    int ProgressBarWidth() const override;
-    void SetProgressStrip(int width) override;
-    void SetProgressLabel(bool visible, int percent) override;
-    void PicturesDone(std::int32_t done, std::int32_t total) override;
+    bool ShowProgress(const run::RunProgress& progress) override;
+    void ProgressEnded(std::int64_t positionUs) override;
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override;
     void ShowMessage(const std::string& text) override;
     void ShowTips(const std::string& text) override;

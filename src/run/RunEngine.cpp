@@ -112,9 +112,8 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         host_.ShowTips(report.FailureText);
     }
     Converting_ = false;
-    host_.SetProgressLabel(false, 0);
     host_.UnlockInterface();
-    host_.SetProgressStrip(ProgressStripWidth(rememberedPositionUs, state_.DurationUs, host_.ProgressBarWidth()));
+    host_.ProgressEnded(rememberedPositionUs);
     return report;
 }
 
@@ -159,24 +158,16 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
     decoderRanDry_ = false;
-    host_.SetProgressStrip(0);
     preview_.ProcessEvents();
 
     PictureLoop(settings, picturesPerSecond, report);
 }
 
-void RunEngine::ShowProgress(std::int32_t done, std::int32_t total)
+void RunEngine::Report(ProgressStage stage, std::int64_t done, std::int64_t total)
 {
-    host_.PicturesDone(done, total);
-    const int barWidth = host_.ProgressBarWidth();
-    ShowProgressStrip(static_cast<int>(RoundToInt64(static_cast<double>(barWidth) / total * done)), barWidth);
-}
-
-void RunEngine::ShowProgressStrip(int width, int barWidth)
-{
-    const int percent = barWidth > 0 ? static_cast<int>(RoundToInt64(static_cast<double>(width) / barWidth * 100.0)) : 0;
-    host_.SetProgressStrip(width);
-    host_.SetProgressLabel(true, percent);
+    if (host_.ShowProgress(RunProgress{stage, done, total})) {
+        CancelRequested_ = true;
+    }
 }
 
 void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report)
@@ -192,15 +183,14 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
     }
 
-    host_.PicturesDone(0, count);
-    host_.SetProgressLabel(true, 0);
+    Report(ProgressStage::Pictures, 0, count);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {
         if (CancelRequested_) {
             break;
         }
         ++passesStarted;
-        ShowProgress(passesStarted, count);
+        Report(ProgressStage::Pictures, passesStarted, count);
         preview_.ProcessEvents();
 
         const std::string fileName =
@@ -327,20 +317,18 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
         }
     };
     finishHost.FrameProgress = [this](int frame, int frameCount) {
-        const int barWidth = host_.ProgressBarWidth();
-        ShowProgressStrip(imaging::GifFrameProgressWidth(barWidth, frame, frameCount), barWidth);
+        Report(ProgressStage::GifFrames, frame, frameCount);
     };
     finishHost.WriteProgress = [this](imaging::GifWriteStage stage, int percentDone) {
-        const int barWidth = host_.ProgressBarWidth();
         switch (stage) {
         case imaging::GifWriteStage::Starting:
-            host_.SetProgressStrip(0);
-            break;
-        case imaging::GifWriteStage::Ending:
-            host_.SetProgressStrip(barWidth);
+            Report(ProgressStage::GifWrite, 0, 100);
             break;
         case imaging::GifWriteStage::Running:
-            host_.SetProgressStrip(static_cast<int>(RoundToInt64(percentDone * (barWidth / 100.0))));
+            Report(ProgressStage::GifWrite, percentDone, 100);
+            break;
+        case imaging::GifWriteStage::Ending:
+            Report(ProgressStage::GifWrite, 100, 100);
             break;
         }
     };

@@ -6,6 +6,7 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "run/OutputNaming.h"
+#include "run/RunProgress.h"
 
 #include <cstdint>
 #include <optional>
@@ -52,15 +53,11 @@ public:
     // The output folder with its trailing separator, as the window shows it from now on.
     virtual void SetOutputFolderText(const std::string& folder) = 0;
 
-    // Width in pixels of the full progress bar (the seek bar).
-    virtual int ProgressBarWidth() const = 0;
-    // Width of the filled part of the progress bar.
-    virtual void SetProgressStrip(int width) = 0;
-    // The percentage label ("N %") at the end of the strip; hidden when not visible.
-    virtual void SetProgressLabel(bool visible, int percent) = 0;
-    // Pictures of the run begun so far and their total: 0 before the first, then at the start of
-    // each picture, just before its percentage is shown. A window has the strip and needs no more.
-    virtual void PicturesDone(std::int32_t /*done*/, std::int32_t /*total*/) {}
+    // How far the run has come. Returns true to ask the run to stop (as the cancel button does),
+    // which a long "Best Quality" finish heeds too.
+    virtual bool ShowProgress(const RunProgress& progress) = 0;
+    // The run is over: its progress goes, and the seek bar shows `positionUs` again.
+    virtual void ProgressEnded(std::int64_t positionUs) = 0;
 
     virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
     // A plain message box with an OK button.
@@ -149,10 +146,8 @@ private:
     // Whether a directory entry of that name exists; sets `failure` when that cannot be told.
     bool EntryExists(const std::string& fileName, std::string& failure) const;
     static void CountFailure(RunReport& report, const std::string& reason);
-    // The strip at `done` of `total` pictures, with its percentage.
-    void ShowProgress(std::int32_t done, std::int32_t total);
-    // A strip `width` pixels wide on a bar `barWidth` wide, and the percentage it fills.
-    void ShowProgressStrip(int width, int barWidth);
+    // Shows the progress; a host that asks to stop is heard as the cancel button.
+    void Report(ProgressStage stage, std::int64_t done, std::int64_t total);
 
     Preview& preview_;
     VideoState& state_;

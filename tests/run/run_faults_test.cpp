@@ -306,5 +306,32 @@ TEST_F(RunFaultsTest, CancelStopsABestQualityFinishAndWritesNoGif)
     EXPECT_TRUE(host_.Tips.empty());
 }
 
+// A front end without a cancel button (the command line) asks to stop through its progress call:
+// heard while the pictures are taken and while the "Best Quality" GIF is reduced and written.
+TEST_F(RunFaultsTest, AProgressCallThatAsksToStopEndsTheRunWithoutAGif)
+{
+    Load("clip.mp4", 4);
+    struct Case {
+        ProgressStage Stage;
+        std::int64_t Done;
+    };
+    for (const Case& c : {Case{ProgressStage::Pictures, 3}, Case{ProgressStage::GifFrames, 2},
+                          Case{ProgressStage::GifWrite, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.Stage));
+        fs::remove_all(Pics());
+        host_.Progress.clear();
+        host_.StopAt = [&](const RunProgress& progress) { return progress.Stage == c.Stage && progress.Done == c.Done; };
+        RunSettings settings = Settings(5, OutputFormat::AnimatedGif);
+        settings.Picture.Gif = imaging::GifQuality::BestQuality;
+        const RunReport report = engine_.RUN_BUTTONClick(settings);
+        EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
+        EXPECT_TRUE(FilesIn(Pics()).empty());
+        // Nothing of a later stage was shown: the run stopped where it was asked to.
+        for (const RunProgress& shown : host_.Progress) {
+            EXPECT_LE(static_cast<int>(shown.Stage), static_cast<int>(c.Stage));
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora::run

@@ -32,8 +32,11 @@ public:
     std::string OutputFolderText;
     int Locks = 0;
     int Unlocks = 0;
-    int Strip = -1;
+    int Strip = -1;                        // the strip as a 869-pixel seek bar draws it
     bool LabelVisible = false;
+    std::vector<run::RunProgress> Progress; // every progress shown
+    // Asked at every progress: true asks the run to stop (the command line's Ctrl-C).
+    std::function<bool(const run::RunProgress&)> StopAt;
 
     void ProcessEvents() override
     {
@@ -48,15 +51,18 @@ public:
     void LockInterface() override { ++Locks; }
     void UnlockInterface() override { ++Unlocks; }
     void SetOutputFolderText(const std::string& folder) override { OutputFolderText = folder; }
-    int ProgressBarWidth() const override { return 869; }
-    void SetProgressStrip(int width) override { Strip = width; }
-    void SetProgressLabel(bool visible, int percent) override
+    bool ShowProgress(const run::RunProgress& progress) override
     {
-        LabelVisible = visible;
-        if (visible) {
-            Percentages.push_back(percent);
+        Progress.push_back(progress);
+        const run::ProgressStrip strip = run::StripOf(progress, 869);
+        Strip = strip.Width;
+        if (strip.ShowsPercent) {
+            LabelVisible = true;
+            Percentages.push_back(strip.Percent);
         }
+        return StopAt && StopAt(progress);
     }
+    void ProgressEnded(std::int64_t) override { LabelVisible = false; }
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override
     {
         Questions.push_back(question.Message);

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "run/RunEngine.h"
+
+#include <cstdint>
+#include <string>
+
+class TForm1;
+
+// The run's front end in the main window, beside the command line's CliHost: the window's
+// controls are locked during the run, the progress is the strip over the seek bar with its
+// percentage, and the questions and messages are the window's dialogs and message boxes.
+class WindowRunHost final : public velmora::run::IRunHost {
+public:
+    explicit WindowRunHost(TForm1& window);
+
+    void LockInterface() override;
+    void UnlockInterface() override;
+    void SetOutputFolderText(const std::string& folder) override;
+    bool ShowProgress(const velmora::run::RunProgress& progress) override;
+    void ProgressEnded(std::int64_t positionUs) override;
+    velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion& question) override;
+    void ShowMessage(const std::string& text) override;
+    void ShowTips(const std::string& text) override;
+    bool AskCompletion() override;
+    void OpenOutput(const std::string& lastFile) override;
+
+private:
+    TForm1& window_;
+};
