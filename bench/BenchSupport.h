@@ -4,10 +4,9 @@
 // What the benchmark programs share: running a reference program (ffmpeg, cjpeg) with an argument
 // list, never through a shell, and the 1080p test clip they decode.
 
-#include <benchmark/benchmark.h>
+#include "support/ChildProcess.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,27 +18,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace velmora::bench {
 
 // Runs a program found on the PATH and waits for it; true when it exits with 0.
 inline bool RunProgram(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    try {
+        return testsupport::RunProcess(arguments).ExitCode == 0;
+    } catch (const std::runtime_error&) {
         return false;
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) {
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The same, throwing when the program cannot run or fails.

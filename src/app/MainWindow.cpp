@@ -3,6 +3,7 @@
 
 #include "app/AboutBox.h"
 #include "ui/Artwork.h"
+#include "ui/PictureImage.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/WindowRunHost.h"
@@ -142,16 +143,6 @@ QLineEdit* MakeBoxEdit(TImage* box, const char* name)
     return edit;
 }
 
-velmora::imaging::Picture ToPicture(const QImage& image)
-{
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
-    velmora::imaging::Picture picture(source.width(), source.height(), velmora::imaging::PixelLayout::Bgrx32);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
-    }
-    return picture;
-}
-
 // Places a box made of a left cap and a stretched picture, with its edit inside.
 void PlaceBox(TImage* cap, TImage* box, QLineEdit* edit, int left, int top, int right)
 {
@@ -213,7 +204,7 @@ void TForm1::FormCreate()
 
     startupPicture_ = velmora::artwork::StartupPicture();
     preview_ = std::make_unique<velmora::Preview>(*FAVProbe, FVideoState, *this);
-    preview_->SetStartupPicture(ToPicture(startupPicture_));
+    preview_->SetStartupPicture(velmora::ui::PictureFromImage(startupPicture_));
     preview_->SetEffectHook([this](velmora::imaging::Picture& picture) {
         velmora::ApplyPictureEffect(GlintButton5->MYText().toStdString(), picture);
     });
@@ -909,9 +900,7 @@ void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
     if (picture.Empty()) {
         return;
     }
-    const QImage view(picture.Row(0), picture.Width(), picture.Height(), static_cast<qsizetype>(picture.Stride()),
-                      QImage::Format_RGB32);
-    Display->setPicture(view.copy());
+    Display->setPicture(velmora::ui::ImageFromPicture(picture));
     Display->repaint();
 }
 

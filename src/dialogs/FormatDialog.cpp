@@ -5,6 +5,7 @@
 #include "imaging/OutputFormats.h"
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
+#include "imaging/NumberText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -417,7 +418,7 @@ void TForm_Format::jpeg_qualityChange()
 
 void TForm_Format::ScrollBar1Change()
 {
-    ani_delay->setText(ui::ShortestDecimalText(ScrollBar1->value() / 100.0));
+    ani_delay->setText(imaging::ShortNumberText(ScrollBar1->value() / 100.0, QLocale::system()));
     Label12->setText(QStringLiteral("Time delay for each picture : ") + ani_delay->text()
                      + QStringLiteral(" second(s)."));
 }
@@ -523,7 +524,7 @@ imaging::PictureOptions TForm_Format::Options() const
 
 void TForm_Format::WriteBackAniDelay(double seconds)
 {
-    ani_delay->setText(ui::ShortestDecimalText(seconds));
+    ani_delay->setText(imaging::ShortNumberText(seconds, QLocale::system()));
 }
 
 } // namespace velmora::dialogs

@@ -2,6 +2,7 @@
 #include "dialogs/FramesDialog.h"
 
 #include "controls/GlintButton.h"
+#include "imaging/NumberText.h"
 #include "video/VideoLoader.h"
 
 #include <QFrame>
@@ -106,7 +107,7 @@ void TForm_frames::UpDown1Click(bool up)
             value = 0.1;
         }
     }
-    IPS->setText(ui::ShortestDecimalText(value));
+    IPS->setText(imaging::ShortNumberText(value, QLocale::system()));
 }
 
 void TForm_frames::Button1Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
 
+#include "imaging/NumberText.h"
 #include "imaging/Rounding.h"
 
 #include <QLocale>
@@ -23,19 +24,12 @@ GifDelay ParseGifDelay(std::string_view text) { return ParseGifDelay(text, QLoca
 
 GifDelay ParseGifDelay(std::string_view text, const QLocale& locale)
 {
-    // A number as the user types it: the locale's decimal separator, no digit grouping.
-    QLocale reader = locale;
-    reader.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-    bool ok = false;
-    double seconds = reader.toDouble(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), &ok);
-    if (!ok || !std::isfinite(seconds)) {
-        seconds = 0.1;
-    }
+    const double seconds = ReadTypedNumber(text, locale).value_or(0.1);
 
     GifDelay delay;
     delay.Seconds = seconds;
     delay.Hundredths = GifDelayHundredths(seconds);
-    delay.Text = reader.toString(seconds, 'g', 15).toStdString();
+    delay.Text = ShortNumberText(seconds, locale).toStdString();
     return delay;
 }
 

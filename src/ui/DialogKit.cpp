@@ -43,14 +43,6 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QString ShortestDecimalText(double value)
-{
-    // The system locale, like the readers that parse these texts back (the recount, the run).
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
-
 UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent)
 {
     up_ = new QToolButton(this);

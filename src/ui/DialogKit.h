@@ -31,11 +31,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// A number in the shortest general decimal form with at most 15 significant digits and the
-// user's locale's decimal separator, without group separators: 0.01 -> "0.01", 1.5 -> "1.5",
-// 5 -> "5", 0.1 + 0.2 -> "0.3".
-QString ShortestDecimalText(double value);
-
 // A pair of up and down arrows that is not bound to any edit: a click only reports its direction,
 // and the dialog applies its own stepping rule to the edit beside it. Holding an arrow repeats.
 class UpDownArrows : public QWidget {

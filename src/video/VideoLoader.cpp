@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/VideoLoader.h"
 
+#include "imaging/NumberText.h"
 #include "media/VideoDecoder.h"
 #include "video/ClockText.h"
 #include "imaging/Rounding.h"
@@ -115,15 +116,8 @@ std::string OriginalInfoText(const VideoState& state)
 
 double ParsePicturesPerSecond(const std::string& text, double fallback)
 {
-    // Read like a number typed in the user's locale: its decimal separator, no digit grouping.
-    QLocale locale; // the user's locale unless the program chose another
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = locale.toDouble(QString::fromStdString(text), &ok);
-    if (!ok || !std::isfinite(value)) {
-        return fallback;
-    }
-    return value;
+    // Read like a number typed in the user's locale, unless the program chose another.
+    return imaging::ReadTypedNumber(text, QLocale()).value_or(fallback);
 }
 
 void RecountOutputPictures(VideoState& state, const std::string& picturesPerSecondText)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a video in the main window: the open dialog, the path box, drops, the command line's
 // route, the texts and controls after a load, failures and closing during a load.
+#include "ui/PictureImage.h"
 #include "mainwindow_fixture.h"
 
 #include "controls/PictureBox.h"
@@ -65,11 +66,7 @@ protected:
         const Video& video = window->Video();
         const imaging::PixelRect fit = FitRect(video.VideoWidth, video.VideoHeight, {0, 0, shown.width(), shown.height()});
         const QImage area = shown.copy(fit.Left, fit.Top, fit.Width(), fit.Height());
-        imaging::Picture picture(area.width(), area.height(), imaging::PixelLayout::Bgrx32);
-        for (int y = 0; y < area.height(); ++y) {
-            std::memcpy(picture.Row(y), area.constScanLine(y), picture.Stride());
-        }
-        return testsupport::FrameIndexOf(picture);
+        return testsupport::FrameIndexOf(ui::PictureFromImage(area));
     }
     using Video = VideoState;
 

@@ -4,12 +4,11 @@
 // velmora-cli as a whole process on clips the tests make, beside the run engine driven through a
 // test host for the same settings.
 
-#include "cli_process.h"
-
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
 #include "run/run_test_host.h"
+#include "support/ChildProcess.h"
 #include "support/TestClips.h"
 #include "video/Preview.h"
 #include "video/VideoLoader.h"
@@ -33,6 +32,22 @@ namespace velmora::clitest {
 namespace fs = std::filesystem;
 using imaging::OutputFormat;
 using Files = std::map<std::string, std::string>; // name -> bytes
+using CliResult = testsupport::ProcessResult;
+using CliLaunch = testsupport::ProcessLaunch;
+
+// The built velmora-cli as a child process.
+inline CliResult RunCli(CliLaunch launch, const fs::path& scratch)
+{
+    launch.Program = VELMORA_CLI_PATH;
+    return testsupport::RunProcess(launch, scratch);
+}
+
+inline CliResult RunCli(const std::vector<std::string>& arguments, const fs::path& scratch)
+{
+    CliLaunch launch;
+    launch.Arguments = arguments;
+    return RunCli(std::move(launch), scratch);
+}
 
 inline std::string ReadBytes(const fs::path& file)
 {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ReadBack.h"
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <cmath>
@@ -42,11 +43,11 @@ print(json.dumps({
 
 DecodedImage ReadWithPillow(const std::filesystem::path& file)
 {
-    QProcess python;
-    python.start("/usr/bin/python3", QStringList{"-c", kPillowScript, QString::fromStdString(file.string())});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        throw std::runtime_error("Pillow could not read " + file.string() + ": " + python.readAllStandardError().toStdString());
-    const QJsonObject json = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    // Debian's Python, which has Pillow (a Python from elsewhere on the PATH may lack it).
+    const ProcessResult python = RunProcess({"/usr/bin/python3", "-c", kPillowScript, file.string()});
+    if (python.ExitCode != 0)
+        throw std::runtime_error("Pillow could not read " + file.string() + ": " + python.Err);
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(python.Out)).object();
     DecodedImage image;
     image.Format = json["format"].toString().toStdString();
     image.Mode = json["mode"].toString().toStdString();

@@ -333,7 +333,7 @@ TEST(AnimatedGif, PlaysInIndependentDecodersWithItsFramesAndDelays)
             "    print(frame.info.get('duration'), frame.convert('RGB').tobytes().hex())\n";
         const auto pil = testsupport::RunProcess({testsupport::kSystemPython, "-c", script, path.string()});
         ASSERT_EQ(pil.ExitCode, 0);
-        std::istringstream lines(pil.Output);
+        std::istringstream lines(pil.Out);
         int count = 0;
         std::string loop;
         lines >> count >> loop;

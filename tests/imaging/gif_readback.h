@@ -4,16 +4,14 @@
 // Reading GIF streams back for the tests with decoders that are not ours: giflib's DGifSlurp, and
 // Debian's Pillow in a child process (argument list, no shell).
 
+#include "ReadBack.h"
 #include "imaging/Palette.h"
 #include "imaging/Picture.h"
-#include "ReadBack.h"
+#include "support/ChildProcess.h"
 
 
 #include <gif_lib.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -24,7 +22,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 
 namespace velmora::testsupport {
 
@@ -150,48 +147,6 @@ inline imaging::Picture ShownPicture(const GifFile& file, std::size_t frame)
         bytes[i * 3 + 2] = shown[i].R;
     }
     return picture;
-}
-
-struct ProcessResult {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-// Runs a program with an argument list and collects what it writes to its standard output.
-inline ProcessResult RunProcess(const std::vector<std::string>& arguments)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    ProcessResult result;
-    if (spawned != 0) {
-        ::close(pipeEnds[0]);
-        throw std::runtime_error("cannot start " + arguments.front());
-    }
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        result.Output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 // Debian's Python with Pillow (a Python from elsewhere on PATH may lack it).

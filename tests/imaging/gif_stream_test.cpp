@@ -97,7 +97,7 @@ TEST(StillGif, IsARealOneFrameGifWithAnAdaptivePalette)
                                            "print(im.format, im.size[0], im.size[1], getattr(im, 'n_frames', 1))",
                                            file.string()});
     EXPECT_EQ(pil.ExitCode, 0);
-    EXPECT_EQ(pil.Output, "GIF 97 61 1\n");
+    EXPECT_EQ(pil.Out, "GIF 97 61 1\n");
 }
 
 TEST(StillGif, KeepsTheExactColoursOfAFewColourPicture)

@@ -7,11 +7,11 @@
 #include "imaging/Palette.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
+#include "support/ChildProcess.h"
 #include "support/TestClips.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 
 #include <set>
@@ -39,11 +39,11 @@ const Picture& DecodedFrame()
     static const Picture frame = [] {
         testsupport::ScratchFolder folder;
         const auto clip = folder.File("pattern.mp4");
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=10", "-frames:v", "4",
-                                          "-c:v", "mpeg4", "-q:v", "4", "-y", QString::fromStdString(clip.string())});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-            throw std::runtime_error("ffmpeg could not make the test clip");
+        const testsupport::ProcessResult ffmpeg =
+            testsupport::RunProcess({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=96x64:rate=10",
+                                     "-frames:v", "4", "-c:v", "mpeg4", "-q:v", "4", "-y", clip.string()});
+        if (ffmpeg.ExitCode != 0)
+            throw std::runtime_error("ffmpeg could not make the test clip: " + ffmpeg.Err);
         media::FfmpegDecoder decoder(1);
         if (!decoder.LoadFile(clip.string()))
             throw std::runtime_error("the test clip does not load");

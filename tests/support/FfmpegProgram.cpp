@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FfmpegProgram.h"
 
+#include "support/ChildProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 
 #include <cctype>
 #include <cstdint>
@@ -16,23 +15,15 @@ namespace velmora::testsupport {
 
 namespace {
 
-constexpr int kWaitMs = 120'000;
-
-QByteArray RunFfmpeg(const QStringList& arguments)
+QByteArray RunFfmpeg(const std::vector<std::string>& arguments)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error")} + arguments);
-    if (!ffmpeg.waitForFinished(kWaitMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        throw std::runtime_error("the ffmpeg program failed: " + ffmpeg.errorString().toStdString() + " " +
-                                 ffmpeg.readAllStandardError().toStdString());
+    std::vector<std::string> commandLine{"ffmpeg", "-nostdin", "-v", "error"};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    const ProcessResult ffmpeg = RunProcess(commandLine);
+    if (ffmpeg.ExitCode != 0) {
+        throw std::runtime_error("the ffmpeg program failed: " + ffmpeg.Err);
     }
-    return ffmpeg.readAllStandardOutput();
-}
-
-QString PathText(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
+    return QByteArray::fromStdString(ffmpeg.Out);
 }
 
 // Reads the header of one binary PPM picture ("P6", width, height, 255, one white space) at
@@ -59,16 +50,14 @@ int ReadHeaderNumber(const QByteArray& bytes, qsizetype& offset)
 
 void CopyWithRotateTag(const std::filesystem::path& from, const std::filesystem::path& to, int degrees)
 {
-    RunFfmpeg({QStringLiteral("-y"), QStringLiteral("-i"), PathText(from), QStringLiteral("-c"), QStringLiteral("copy"),
-               QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=%1").arg(degrees), PathText(to)});
+    RunFfmpeg({"-y", "-i", from.string(), "-c", "copy", "-metadata:s:v:0", "rotate=" + std::to_string(degrees), to.string()});
 }
 
 std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count)
 {
     const QByteArray bytes =
-        RunFfmpeg({QStringLiteral("-i"), PathText(clip), QStringLiteral("-frames:v"), QString::number(count),
-                   QStringLiteral("-f"), QStringLiteral("image2pipe"), QStringLiteral("-c:v"), QStringLiteral("ppm"),
-                   QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+        RunFfmpeg({"-i", clip.string(), "-frames:v", std::to_string(count), "-f", "image2pipe", "-c:v", "ppm", "-pix_fmt",
+                   "rgb24", "-"});
     std::vector<imaging::Picture> pictures;
     qsizetype offset = 0;
     while (offset < bytes.size()) {

@@ -5,6 +5,7 @@
 #include "controls/GlintButton.h"
 #include "imaging/Picture.h"
 #include "ui/DialogKit.h"
+#include "ui/PictureImage.h"
 
 #include <QApplication>
 #include <QFont>
@@ -48,22 +49,9 @@ QString ArtName(PictureEffect effect)
 // The sample runs through the same effect code as the preview, as a 32-bit frame.
 QImage WithEffect(const QImage& scene, PictureEffect effect)
 {
-    const QImage source = scene.convertToFormat(QImage::Format_RGB32);
-    imaging::Picture picture(source.width(), source.height(), imaging::PixelLayout::Bgrx32);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
-    }
+    imaging::Picture picture = ui::PictureFromImage(scene);
     ApplyPictureEffect(effect, picture);
-    QImage result(source.width(), source.height(), QImage::Format_RGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        std::memcpy(result.scanLine(y), picture.Row(y), picture.Stride());
-        // Format_RGB32 wants an opaque fourth byte whatever the effect did with the colours.
-        auto* pixels = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            pixels[x] |= 0xFF000000U;
-        }
-    }
-    return result;
+    return ui::ImageFromPicture(picture);
 }
 
 // A disabled face shows its sample faded toward the face colour.

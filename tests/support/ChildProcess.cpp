@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli_process.h"
+#include "support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace velmora::clitest {
+namespace velmora::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,15 +78,40 @@ private:
     int terminal_ = -1;
 };
 
+// A folder of its own for one child's output files, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmora-child-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 } // namespace
 
-CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
+ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
 {
     static int runNumber = 0;
     ++runNumber;
-    const fs::path outFile = scratch / ("cli-out-" + std::to_string(runNumber) + ".txt");
+    const fs::path outFile = scratch / ("child-out-" + std::to_string(runNumber) + ".txt");
     const fs::path errFile =
-        launch.ErrFile.empty() ? scratch / ("cli-err-" + std::to_string(runNumber) + ".txt") : launch.ErrFile;
+        launch.ErrFile.empty() ? scratch / ("child-err-" + std::to_string(runNumber) + ".txt") : launch.ErrFile;
 
     std::optional<PseudoTerminal> terminal;
     if (launch.StdinIsTerminal || launch.StderrIsTerminal) {
@@ -127,7 +152,7 @@ CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
     }
     envp.push_back(nullptr);
 
-    std::vector<std::string> arguments{VELMORA_CLI_PATH};
+    std::vector<std::string> arguments{launch.Program};
     arguments.insert(arguments.end(), launch.Arguments.begin(), launch.Arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -136,15 +161,15 @@ CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        throw std::runtime_error("cannot start velmora-cli");
+        throw std::runtime_error("cannot start " + launch.Program);
     }
     if (launch.WhileRunning) {
         launch.WhileRunning(child);
     }
-    CliResult result;
+    ProcessResult result;
     std::string shown;
     int status = 0;
     for (;;) {
@@ -157,7 +182,7 @@ CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
             break;
         }
         if (done < 0 && errno != EINTR) {
-            throw std::runtime_error("lost the velmora-cli child");
+            throw std::runtime_error("lost the child " + launch.Program);
         }
         if (done == 0) {
             ::usleep(2000);
@@ -172,11 +197,16 @@ CliResult RunCli(const CliLaunch& launch, const fs::path& scratch)
     return result;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, const fs::path& scratch)
+ProcessResult RunProcess(const std::vector<std::string>& commandLine)
 {
-    CliLaunch launch;
-    launch.Arguments = arguments;
-    return RunCli(launch, scratch);
+    if (commandLine.empty()) {
+        throw std::invalid_argument("no program to run");
+    }
+    ProcessLaunch launch;
+    launch.Program = commandLine.front();
+    launch.Arguments.assign(commandLine.begin() + 1, commandLine.end());
+    const TemporaryFolder scratch;
+    return RunProcess(launch, scratch.Path());
 }
 
-} // namespace velmora::clitest
+} // namespace velmora::testsupport

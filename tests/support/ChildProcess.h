@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Runs the built velmora-cli as a child process with an argument list (never a shell), with its
-// standard output and error captured in files, and optionally a pseudo-terminal on standard input
-// or standard error.
+// Runs a program as a child process with an argument list (never a shell), with its standard
+// output and error captured, and optionally a pseudo-terminal on standard input or standard error.
+// The one way tests and benchmarks start the programs they need (velmora-cli, ffmpeg, Python).
 
 #include <sys/types.h>
 
@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-namespace velmora::clitest {
+namespace velmora::testsupport {
 
-struct CliResult {
+struct ProcessResult {
     int ExitCode = -1;  // the exit status; -1 when the child ended by a signal
     std::string Out;    // standard output
     std::string Err;    // standard error (or what the terminal showed when it was one)
 };
 
-struct CliLaunch {
+struct ProcessLaunch {
     std::vector<std::string> Arguments;          // after the program name
+    std::string Program;                         // a path, or a name looked up on the PATH
     std::map<std::string, std::string> Env;      // set in addition to this process's environment
     std::filesystem::path WorkingFolder;         // empty: this process's current folder
     std::string TerminalInput;                   // typed on a terminal on standard input when set
@@ -35,9 +36,11 @@ struct CliLaunch {
     std::function<void(pid_t)> WhileRunning;
 };
 
-CliResult RunCli(const CliLaunch& launch, const std::filesystem::path& scratch);
+// Runs the launch and waits for the child; its output passes through files in `scratch`. Throws
+// std::runtime_error when the program cannot be started.
+ProcessResult RunProcess(const ProcessLaunch& launch, const std::filesystem::path& scratch);
 
-// Shorthand: the arguments only, standard input not a terminal.
-CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& scratch);
+// Shorthand: the program and its arguments, standard input empty, a scratch folder of its own.
+ProcessResult RunProcess(const std::vector<std::string>& commandLine);
 
-} // namespace velmora::clitest
+} // namespace velmora::testsupport
