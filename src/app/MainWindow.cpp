@@ -670,7 +670,7 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::GlintButton1Click()
 {
-    if (Converting) {
+    if (RunUnderWay()) {
         return;
     }
     const QString chosen = services_->ChooseFolder(this, kFolderPrompt, kFolderBrowserStart);
@@ -812,7 +812,8 @@ void TForm1::SetPositionTimer(bool running)
 
 bool TForm1::RunUnderWay() const
 {
-    return RUN_BUTTON->isHidden() || Converting;
+    // The engine knows: it is converting from its first check to its last step.
+    return engine_ && engine_->Converting();
 }
 
 int TForm1::SeekBarWidth() const
@@ -962,35 +963,35 @@ std::string TForm1::PicturesPerSecondText() const
 
 void TForm1::ShowSizeDialog()
 {
-    if (!Converting && dialogs_.Size != nullptr) {
+    if (!RunUnderWay() && dialogs_.Size != nullptr) {
         dialogs_.Size->exec();
     }
 }
 
 void TForm1::ShowEffectPicker()
 {
-    if (!Converting && dialogs_.Effects != nullptr) {
+    if (!RunUnderWay() && dialogs_.Effects != nullptr) {
         dialogs_.Effects->exec();
     }
 }
 
 void TForm1::ShowFramesDialog()
 {
-    if (!Converting && dialogs_.Frames != nullptr) {
+    if (!RunUnderWay() && dialogs_.Frames != nullptr) {
         dialogs_.Frames->exec();
     }
 }
 
 void TForm1::ShowFormatDialog()
 {
-    if (!Converting && dialogs_.Format != nullptr) {
+    if (!RunUnderWay() && dialogs_.Format != nullptr) {
         dialogs_.Format->exec();
     }
 }
 
 void TForm1::ShowTimeDialog()
 {
-    if (!Converting && dialogs_.Time != nullptr) {
+    if (!RunUnderWay() && dialogs_.Time != nullptr) {
         dialogs_.Time->FillFromTimeWindow();
         dialogs_.Time->exec();
     }

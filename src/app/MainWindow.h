@@ -225,7 +225,6 @@ private:
     bool closing_ = false;
     bool centred_ = false;
     bool initializationFailed_ = false;
-    bool Converting = false;
     Tabout_form* about_form = nullptr;
     Dialogs dialogs_;
 

@@ -35,7 +35,6 @@ WindowRunHost::WindowRunHost(TForm1& window) : window_(window) {}
 
 void WindowRunHost::LockInterface()
 {
-    window_.Converting = true;
     for (QWidget* piece : std::initializer_list<QWidget*>{window_.Panel1, window_.Panel2, window_.Image_pro, window_.work_image}) {
         piece->hide();
     }
@@ -53,7 +52,6 @@ void WindowRunHost::LockInterface()
 
 void WindowRunHost::UnlockInterface()
 {
-    window_.Converting = false;
     window_.Display->setCursor(Qt::PointingHandCursor);
     window_.Label11->hide();
     window_.OPEN_BUTTON->setEnabled(true);
