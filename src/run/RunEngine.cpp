@@ -197,33 +197,12 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             PictureFileName(settings.OutputFolder, base, j, count, extension, animated);
         report.LastFile = fileName;
 
-        bool writePicture = true;
-        std::string existsFailure;
-        if (!SureYesToAll_ && EntryExists(fileName, existsFailure)) {
-            const OverwriteAnswer answer = host_.AskOverwrite(MakeOverwriteQuestion(fileName));
-            preview_.ProcessEvents();
-            if (answer == OverwriteAnswer::Cancel) {
-                SureCancel_ = true;
-                ++report.Skipped;
-                break;
-            }
-            if (answer == OverwriteAnswer::Skip) {
-                ++report.Skipped;
-                if (animated) {
-                    break; // the existing GIF stays untouched and none is written
-                }
-                writePicture = false;
-            } else if (answer == OverwriteAnswer::ReplaceAll || animated) {
-                SureYesToAll_ = true;
-            }
+        const NameDecision decision = DecideOnName(fileName, animated, report);
+        if (decision == NameDecision::StopRun) {
+            break;
         }
-        if (!existsFailure.empty()) {
-            // Whether the name is taken is unknown, so nothing may be written under it.
-            CountFailure(report, existsFailure);
-            writePicture = false;
-        }
-
-        if (writePicture && WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
+        if (decision == NameDecision::Write &&
+            WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
             break;
         }
 
@@ -264,6 +243,43 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         Converting_ = false;
         return;
     }
+    TellOutcome(report);
+}
+
+RunEngine::NameDecision RunEngine::DecideOnName(const std::string& fileName, bool animated, RunReport& report)
+{
+    std::string existsFailure;
+    if (!SureYesToAll_ && EntryExists(fileName, existsFailure)) {
+        const OverwriteAnswer answer = host_.AskOverwrite(MakeOverwriteQuestion(fileName));
+        preview_.ProcessEvents();
+        switch (answer) {
+        case OverwriteAnswer::Cancel:
+            SureCancel_ = true;
+            ++report.Skipped;
+            return NameDecision::StopRun;
+        case OverwriteAnswer::Skip:
+            ++report.Skipped;
+            // A skipped animated GIF leaves the existing one untouched and writes none.
+            return animated ? NameDecision::StopRun : NameDecision::SkipPicture;
+        case OverwriteAnswer::ReplaceAll:
+            SureYesToAll_ = true;
+            break;
+        case OverwriteAnswer::Replace:
+            // The one GIF is the whole run: replacing it answers for every frame.
+            SureYesToAll_ = SureYesToAll_ || animated;
+            break;
+        }
+    }
+    if (!existsFailure.empty()) {
+        // Whether the name is taken is unknown, so nothing may be written under it.
+        CountFailure(report, existsFailure);
+        return NameDecision::SkipPicture;
+    }
+    return NameDecision::Write;
+}
+
+void RunEngine::TellOutcome(RunReport& report)
+{
     if (report.HasProblems()) {
         // Pictures are missing: say which and why instead of reporting a finished task.
         preview_.ProcessEvents();

@@ -142,6 +142,15 @@ private:
         StreamEnded, // the stream ended long before the next time: the header claims too much
     };
     Advance AdvanceToNextPicture(double picturesPerSecond);
+    // What happens at a picture's name: asks the overwrite question when the name is taken.
+    enum class NameDecision {
+        Write,       // write the picture (a free name, or one to be replaced)
+        SkipPicture, // leave this name alone and go on
+        StopRun,     // Cancel, or a skipped animated GIF: the loop ends here
+    };
+    NameDecision DecideOnName(const std::string& fileName, bool animated, RunReport& report);
+    // The end of a run that was not cancelled: the problems, or the completion question.
+    void TellOutcome(RunReport& report);
     bool StreamEndedLongBefore(std::int64_t positionUs) const;
     // Whether a directory entry of that name exists; sets `failure` when that cannot be told.
     bool EntryExists(const std::string& fileName, std::string& failure) const;
