@@ -3,25 +3,17 @@
 
 #include "imaging/Bilinear.h"
 #include "media/VideoDecoder.h"
+#include "video/DecoderCursor.h"
 #include "video/PreviewFit.h"
 #include "video/ScopedCount.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace velmora {
 namespace {
-
-// Whole milliseconds of a monotonic clock: the tick counter Delay counts on.
-std::int64_t TickCountMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void FillBlack(imaging::Picture& picture, int left, int top, int right, int bottom)
 {
@@ -105,14 +97,7 @@ void Preview::Redraw()
     FitDraw();
 }
 
-bool Preview::DecodeNext()
-{
-    if (!decoder_.Decode()) {
-        return false;
-    }
-    state_.PreviewPositionUs += state_.FrameDurationUs;
-    return true;
-}
+bool Preview::DecodeNext() { return cursor_.DecodeNext(); }
 
 bool Preview::DecodeNextAndShow()
 {
@@ -124,88 +109,26 @@ bool Preview::DecodeNextAndShow()
     return true;
 }
 
-std::int64_t Preview::PictureTimeUs() const
-{
-    const std::int64_t pts = decoder_.PTS();
-    return pts > 0 ? pts : state_.PreviewPositionUs;
-}
+std::int64_t Preview::PictureTimeUs() const { return cursor_.PictureTimeUs(); }
 
 bool Preview::MYSeek(std::int64_t targetUs)
 {
     const ScopedCount busy(seekDepth_);
-    const SeekOutcome outcome = SeekForward(targetUs);
-    if (outcome == SeekOutcome::GaveUp) {
+    // The window answers for 1 ms after each decoded picture; Esc gives the search up.
+    const bool found = cursor_.SeekTo(targetUs, [this] {
+        Delay(1);
+        return !escapeHeld_;
+    });
+    if (!found) {
         return false;
-    }
-    if (outcome == SeekOutcome::RanOutOfPictures && !decoder_.HasPicture() && decoder_.PTS() > 0 &&
-        decoder_.PTS() < targetUs) {
-        // The search passed the last picture, which the decoder no longer holds once it has
-        // reported the end; look for that picture again so that it is the one shown.
-        if (SeekForward(decoder_.PTS()) == SeekOutcome::GaveUp) {
-            return false;
-        }
     }
     ShowCurrentFrame();
     state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
 }
 
-Preview::SeekOutcome Preview::SeekForward(std::int64_t targetUs)
-{
-    decoder_.Seek(targetUs);
-    state_.PreviewPositionUs = targetUs;
-
-    // The decoder may need a few packets before its first picture after a seek.
-    constexpr int kFirstPictureTries = 10;
-    bool decoded = false;
-    for (int attempt = 0; attempt < kFirstPictureTries && !decoded; ++attempt) {
-        decoded = decoder_.Decode();
-    }
-    // Pictures counted from where the decoder landed: the nominal time of a picture whose own time
-    // is unknown (0) after a landing on the very start.
-    std::int64_t picturesSinceLanding = 0;
-    std::int64_t pictureTimeUs = 0;
-    if (decoded) {
-        state_.PreviewPositionUs += state_.FrameDurationUs;
-        pictureTimeUs = decoder_.PTS();
-        if (pictureTimeUs <= 0 && targetUs <= 0) {
-            return SeekOutcome::Found; // landed on the very start, which is the target
-        }
-    }
-
-    while (pictureTimeUs < targetUs) {
-        state_.PreviewPositionUs += state_.FrameDurationUs;
-        if (!decoder_.Decode()) {
-            return SeekOutcome::RanOutOfPictures;
-        }
-        ++picturesSinceLanding;
-        const std::int64_t pts = decoder_.PTS();
-        pictureTimeUs = pts > 0 ? pts : picturesSinceLanding * state_.FrameDurationUs;
-        Delay(1);
-        if (escapeHeld_) {
-            return SeekOutcome::GaveUp;
-        }
-    }
-    return SeekOutcome::Found;
-}
-
 void Preview::ProcessEvents() { host_.ProcessEvents(); }
 
-void Preview::Delay(int ms)
-{
-    if (!host_.HasEventLoop()) {
-        host_.ProcessEvents();
-        return;
-    }
-    const std::int64_t start = TickCountMs();
-    for (;;) {
-        host_.ProcessEvents();
-        const std::int64_t remaining = static_cast<std::int64_t>(ms) - (TickCountMs() - start);
-        if (remaining <= 0) {
-            return;
-        }
-        host_.WaitForEvents(static_cast<int>(remaining));
-    }
-}
+void Preview::Delay(int ms) { DelayWithEvents(host_, ms); }
 
 } // namespace velmora

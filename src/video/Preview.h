@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "video/DecoderCursor.h"
 #include "video/PreviewHost.h"
 #include "video/VideoState.h"
 
@@ -84,14 +85,12 @@ public:
     VideoState& State() { return state_; }
 
 private:
-    enum class SeekOutcome { Found, RanOutOfPictures, GaveUp };
-    // Seeks and decodes forward to the first picture at or after the target, without drawing.
-    SeekOutcome SeekForward(std::int64_t targetUs);
     bool CopyDecoderPicture();
 
     media::IVideoDecoder& decoder_;
     VideoState& state_;
     IPreviewHost& host_;
+    DecoderCursor cursor_{decoder_, state_};
     EffectHook effectHook_;
     imaging::Picture startup_;
     imaging::Picture FBitmap;
