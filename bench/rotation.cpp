@@ -106,9 +106,9 @@ Cost RunOnePerSecond(const std::string& clip, const fs::path& output, int expect
                                  std::to_string(expectedWidth));
     }
     SilentHost host;
-    velmora::Preview preview(decoder, state, host);
+    velmora::run::DecoderFrameSource source(decoder, state, host);
     velmora::imaging::PictureWriter writer;
-    velmora::run::RunEngine engine(preview, writer, host);
+    velmora::run::RunEngine engine(source, state, writer, host);
     velmora::run::RunSettings settings;
     settings.OutputFolder = output.string() + "/";
     settings.VideoPath = clip;

@@ -73,9 +73,9 @@ double RunWithEngine(const Case& c, const fs::path& output)
     }
     state.EndPointUs = static_cast<std::int64_t>(c.EndSeconds * 1e6);
     SilentHost host;
-    velmora::Preview preview(decoder, state, host);
+    velmora::run::DecoderFrameSource source(decoder, state, host);
     velmora::imaging::PictureWriter writer;
-    velmora::run::RunEngine engine(preview, writer, host);
+    velmora::run::RunEngine engine(source, state, writer, host);
     velmora::run::RunSettings settings;
     settings.OutputFolder = output.string() + "/";
     settings.VideoPath = ClipPath();

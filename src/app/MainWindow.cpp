@@ -214,7 +214,8 @@ void TForm1::FormCreate()
     InstallMarkerHook();
     writer_ = std::make_unique<velmora::imaging::PictureWriter>();
     runHost_ = std::make_unique<WindowRunHost>(*this);
-    engine_ = std::make_unique<velmora::run::RunEngine>(*preview_, *writer_, *runHost_);
+    frameSource_ = std::make_unique<velmora::run::PreviewFrameSource>(*preview_);
+    engine_ = std::make_unique<velmora::run::RunEngine>(*frameSource_, FVideoState, *writer_, *runHost_);
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });

@@ -217,6 +217,7 @@ private:
     // The working picture and its save parameters live as long as the window.
     std::unique_ptr<velmora::imaging::PictureWriter> writer_;
     std::unique_ptr<WindowRunHost> runHost_;
+    std::unique_ptr<velmora::run::PreviewFrameSource> frameSource_;
     std::unique_ptr<velmora::run::RunEngine> engine_;
     QString mtv;
     QImage startupPicture_;

@@ -8,7 +8,6 @@
 #include "media/FfmpegDecoder.h"
 #include "run/OutputNaming.h"
 #include "run/RunEngine.h"
-#include "video/Preview.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
@@ -165,9 +164,10 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
 
     const run::RunSettings settings = SettingsFor(options);
     CliHost host(options.Overwrite, messages, messagesAreTerminal && !options.Quiet);
-    Preview preview(decoder, state, host);
+    // No display: the run reads the decoder directly.
+    run::DecoderFrameSource source(decoder, state, host);
     imaging::PictureWriter writer;
-    run::RunEngine engine(preview, writer, host);
+    run::RunEngine engine(source, state, writer, host);
     host.AttachEngine(engine);
 
     const run::RunReport report = engine.RUN_BUTTONClick(settings);

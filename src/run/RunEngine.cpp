@@ -9,7 +9,6 @@
 #include "media/VideoDecoder.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
-#include "video/Preview.h"
 #include "imaging/Rounding.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
@@ -57,8 +56,8 @@ bool IsAnimatedGif(const RunSettings& settings)
 
 } // namespace
 
-RunEngine::RunEngine(Preview& preview, imaging::PictureWriter& writer, IRunHost& host)
-    : preview_(preview), state_(preview.State()), writer_(writer), host_(host)
+RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host)
+    : source_(source), state_(state), writer_(writer), host_(host)
 {
 }
 
@@ -72,7 +71,7 @@ void RunEngine::cancel_runClick()
 RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
 {
     RunReport report;
-    if (preview_.Decoder().VideoStreamCount() <= 0) {
+    if (source_.VideoStreamCount() <= 0) {
         host_.ShowMessage(kInputVideoText);
         return report;
     }
@@ -98,7 +97,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     }
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
-    preview_.MYSeek(state_.StartPointUs);
+    source_.SeekTo(state_.StartPointUs);
     state_.CurrentFrame = FrameOfTime(state_.StartPointUs, state_.FramesPerSecond);
 
     host_.LockInterface();
@@ -158,7 +157,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
     decoderRanDry_ = false;
-    preview_.ProcessEvents();
+    source_.ProcessEvents();
 
     PictureLoop(settings, picturesPerSecond, report);
 }
@@ -191,7 +190,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         ++passesStarted;
         Report(ProgressStage::Pictures, passesStarted, count);
-        preview_.ProcessEvents();
+        source_.ProcessEvents();
 
         const std::string fileName =
             PictureFileName(settings.OutputFolder, base, j, count, extension, animated);
@@ -214,7 +213,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         if (advance == Advance::StreamEnded) {
             report.PastStreamEnd = count - (j + 1);
-            report.StreamEndUs = preview_.PictureTimeUs();
+            report.StreamEndUs = source_.CurrentTimeUs();
         }
         if (advance != Advance::Moved) {
             break;
@@ -251,7 +250,7 @@ RunEngine::NameDecision RunEngine::DecideOnName(const std::string& fileName, boo
     std::string existsFailure;
     if (!SureYesToAll_ && EntryExists(fileName, existsFailure)) {
         const OverwriteAnswer answer = host_.AskOverwrite(MakeOverwriteQuestion(fileName));
-        preview_.ProcessEvents();
+        source_.ProcessEvents();
         switch (answer) {
         case OverwriteAnswer::Cancel:
             SureCancel_ = true;
@@ -282,16 +281,16 @@ void RunEngine::TellOutcome(RunReport& report)
 {
     if (report.HasProblems()) {
         // Pictures are missing: say which and why instead of reporting a finished task.
-        preview_.ProcessEvents();
+        source_.ProcessEvents();
         host_.ShowTips(RunProblemsText(report));
     } else if (report.Skipped < report.CompletedPasses) {
-        preview_.ProcessEvents();
+        source_.ProcessEvents();
         report.CompletionAsked = true;
         if (host_.AskCompletion()) {
             host_.OpenOutput(report.LastFile);
         }
     }
-    preview_.ProcessEvents();
+    source_.ProcessEvents();
     Converting_ = false;
 }
 
@@ -301,7 +300,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     // A decoder that gives no picture (it ran dry, or a picture could not be decoded) leaves the
     // staging picture as it was, so the number repeats the last picture of this run. Before the
     // first picture there is nothing to repeat: the number has no picture.
-    if (!preview_.Decoder().CopyToBitmap(staging_, imaging::PixelLayout::Bgr24) && staging_.Empty()) {
+    if (!source_.CopyCurrent(staging_, imaging::PixelLayout::Bgr24) && staging_.Empty()) {
         ++report.NotDecoded;
         return imaging::GifFrameResult::Added;
     }
@@ -309,7 +308,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         writer_.TakePicture(staging_);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
-        preview_.ProcessEvents();
+        source_.ProcessEvents();
         const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, gif);
         if (result == imaging::GifFrameResult::Added) {
             ++report.Written;
@@ -327,9 +326,9 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
     imaging::GifFinishHost finishHost;
     finishHost.PumpEvents = [this](std::chrono::milliseconds wait) {
         if (wait.count() > 0) {
-            preview_.Delay(static_cast<int>(wait.count()));
+            source_.Delay(static_cast<int>(wait.count()));
         } else {
-            preview_.ProcessEvents();
+            source_.ProcessEvents();
         }
     };
     finishHost.FrameProgress = [this](int frame, int frameCount) {
@@ -361,33 +360,33 @@ RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
 {
     state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
                                      static_cast<double>(PictureStepUs(picturesPerSecond)));
-    if (preview_.PictureTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {
+    if (source_.CurrentTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {
         return Advance::WindowDone;
     }
     if (picturesPerSecond <= kSeekingRateLimit) {
-        preview_.MYSeek(state_.PositionUs);
+        source_.SeekTo(state_.PositionUs);
         return StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time
     // reaches the position.
-    bool ranDry = !preview_.DecodeNext();
+    bool ranDry = !source_.Step();
     if (!ranDry) {
-        while (preview_.PictureTimeUs() < state_.PositionUs) {
+        while (source_.CurrentTimeUs() < state_.PositionUs) {
             if (CancelRequested_) {
                 break;
             }
-            if (!preview_.DecodeNext()) {
+            if (!source_.Step()) {
                 ranDry = true;
                 break;
             }
-            preview_.Delay(1);
+            source_.Delay(1);
         }
     }
     if (ranDry && !decoderRanDry_) {
         // A decoder that runs dry gives up its picture. One seek brings back the last picture of
         // the video, which the remaining numbers then repeat.
         decoderRanDry_ = true;
-        preview_.MYSeek(state_.PositionUs);
+        source_.SeekTo(state_.PositionUs);
     }
     return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
 }
@@ -398,7 +397,7 @@ bool RunEngine::StreamEndedLongBefore(std::int64_t positionUs) const
     // for the remaining numbers. No honest file ends 10 s (or a tenth of what it really holds,
     // when that is longer) before its declared end; a header that claims more would otherwise
     // have its last picture written without end.
-    const std::int64_t lastPictureUs = preview_.PictureTimeUs();
+    const std::int64_t lastPictureUs = source_.CurrentTimeUs();
     const std::int64_t slackUs = std::max<std::int64_t>(kStreamEndSlackUs, (lastPictureUs - state_.StartPointUs) / 10);
     return positionUs - lastPictureUs > slackUs;
 }

@@ -5,6 +5,7 @@
 #include "imaging/AnimatedGif.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
+#include "run/FrameSource.h"
 #include "run/OutputNaming.h"
 #include "run/RunProgress.h"
 
@@ -13,7 +14,6 @@
 #include <string>
 
 namespace velmora {
-class Preview;
 struct VideoState;
 namespace imaging {
 class PictureWriter;
@@ -41,7 +41,7 @@ enum class OverwriteAnswer {
     Cancel,
 };
 
-// What the run needs from its front end besides the preview (which pumps events and seeks).
+// What the run needs from its front end besides its frame source (which seeks and pumps events).
 // The window implements it with its controls and message boxes, the command line with its options.
 class IRunHost {
 public:
@@ -112,11 +112,12 @@ std::string RunProblemsText(const RunReport& report);
 
 // The conversion run: takes pictures from the time window of the loaded video at the chosen rate
 // and writes them as numbered files, or as one animated GIF, into OutputPics under the output
-// folder. It works on the caller's thread and lets pending events run at fixed points through the
-// preview, so a window stays responsive and its cancel button reaches CancelRequested.
+// folder. It reads pictures through a frame source and works on the caller's thread, letting
+// pending events run at fixed points through the source, so a window stays responsive and its
+// cancel button reaches CancelRequested. `state` is the loaded video's (its time window, counts).
 class RunEngine {
 public:
-    RunEngine(Preview& preview, imaging::PictureWriter& writer, IRunHost& host);
+    RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host);
 
     // RUN pressed: checks, locks the interface, runs, unlocks. Pressed again during a run it asks
     // the run to stop.
@@ -158,7 +159,7 @@ private:
     // Shows the progress; a host that asks to stop is heard as the cancel button.
     void Report(ProgressStage stage, std::int64_t done, std::int64_t total);
 
-    Preview& preview_;
+    IFrameSource& source_;
     VideoState& state_;
     imaging::PictureWriter& writer_;
     IRunHost& host_;

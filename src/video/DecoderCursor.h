@@ -33,6 +33,7 @@ public:
     std::int64_t PictureTimeUs() const;
 
     media::IVideoDecoder& Decoder() { return decoder_; }
+    const media::IVideoDecoder& Decoder() const { return decoder_; }
 
 private:
     enum class SeekOutcome { Found, RanOutOfPictures, GaveUp };

@@ -129,9 +129,11 @@ protected:
         media::FfmpegDecoder decoder;
         VideoState state;
         testsupport::RunTestHost host;
+        // The window's way: through a preview, which shows every picture the run seeks to.
         Preview preview(decoder, state, host);
+        run::PreviewFrameSource source(preview);
         imaging::PictureWriter writer;
-        run::RunEngine engine(preview, writer, host);
+        run::RunEngine engine(source, state, writer, host);
         EXPECT_TRUE(LoadVideo(decoder, video_.string(), state).Ok());
         preview.ShowCurrentFrame();
         state.StartPointUs = std::llround(startSeconds * 1e6);

@@ -118,7 +118,8 @@ protected:
     testsupport::RunTestHost host_;
     Preview preview_{decoder_, state_, host_};
     imaging::PictureWriter writer_;
-    RunEngine engine_{preview_, writer_, host_};
+    PreviewFrameSource source_{preview_};
+    RunEngine engine_{source_, state_, writer_, host_};
 
     void SetUp() override { fs::create_directory(out_); }
 };

@@ -93,7 +93,8 @@ protected:
         }
 
         imaging::PictureWriter writer;
-        RunEngine engine(preview, writer, host);
+        PreviewFrameSource source(preview);
+        RunEngine engine(source, state, writer, host);
         const fs::path out = folder_.File(name);
         fs::create_directory(out);
         for (const OutputFormat format : kFormats) {
