@@ -7,6 +7,7 @@
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/WindowRunHost.h"
+#include "video/WindowPhase.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
 #include "settings/SetupFile.h"
@@ -220,13 +221,7 @@ void TForm1::FormCreate()
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });
 
-    for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON}) {
-        button->setEnabled(false);
-    }
-    // The setting buttons, the time-dialog button and the start button wait for a video.
-    for (TGlintButton* button : {GlintButton2, GlintButton5, GlintButton6, GlintButton7, GlintButton8, RUN_BUTTON}) {
-        button->setEnabled(false);
-    }
+    ApplyPhase(velmora::WindowPhase::NoVideo);
     cancel_run->move(RUN_BUTTON->pos());
     cancel_run->hide();
 
@@ -607,13 +602,34 @@ void TForm1::LayOutSeekBarForVideo()
 
 void TForm1::EnableVideoControls()
 {
-    for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON}) {
-        button->setEnabled(true);
-    }
-    for (TGlintButton* button : {CAP_BUTTON, GlintButton2, GlintButton5, GlintButton6, GlintButton7, GlintButton8,
-                                 RUN_BUTTON}) {
-        button->setEnabled(SettingButtonWired(button));
-    }
+    ApplyPhase(velmora::WindowPhase::Loaded);
+    // The load is still under way: Load answers again once it has finished.
+    OPEN_BUTTON->setEnabled(false);
+}
+
+void TForm1::ApplyPhase(velmora::WindowPhase phase)
+{
+    const velmora::ControlStates states = velmora::ControlsFor(phase);
+    const auto enable = [](std::initializer_list<QWidget*> controls, bool enabled) {
+        for (QWidget* control : controls) {
+            control->setEnabled(enabled);
+        }
+    };
+    // A button whose dialog has not joined the start-up stays disabled.
+    const auto enableWired = [this](std::initializer_list<TGlintButton*> buttons, bool enabled) {
+        for (TGlintButton* button : buttons) {
+            button->setEnabled(enabled && SettingButtonWired(button));
+        }
+    };
+    enable({OPEN_BUTTON}, states.Load);
+    enable({Panel4}, states.TopBar);
+    enable({GlintButton1}, states.OutputFolder);
+    enable({PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON}, states.Transport);
+    enable({PREV_BUTTON, NEXT_BUTTON}, states.FrameSteps);
+    enableWired({CAP_BUTTON}, states.Capture);
+    enableWired({GlintButton2, GlintButton5, GlintButton6, GlintButton7}, states.Settings);
+    enableWired({GlintButton8}, states.TimeWindow);
+    enableWired({RUN_BUTTON}, states.Run);
 }
 
 void TForm1::FinishLoad()
@@ -795,11 +811,7 @@ void TForm1::ShowPlayButton(bool play)
 
 void TForm1::EnableFrameButtons(bool enabled)
 {
-    PREV_BUTTON->setEnabled(enabled);
-    NEXT_BUTTON->setEnabled(enabled);
-    for (TGlintButton* button : {RUN_BUTTON, CAP_BUTTON, GlintButton8}) {
-        button->setEnabled(enabled && SettingButtonWired(button));
-    }
+    ApplyPhase(enabled ? velmora::WindowPhase::Loaded : velmora::WindowPhase::Playing);
 }
 
 void TForm1::SetPositionTimer(bool running)

@@ -8,6 +8,7 @@
 #include "video/PlayerView.h"
 #include "video/PreviewHost.h"
 #include "video/VideoState.h"
+#include "video/WindowPhase.h"
 
 #include <QImage>
 #include <QString>
@@ -170,6 +171,8 @@ private:
     void ShowLoadedVideo();
     void LayOutSeekBarForVideo();
     void EnableVideoControls();
+    // Enables the controls that may act in the phase (see ControlsFor).
+    void ApplyPhase(velmora::WindowPhase phase);
     void FinishLoad();
 
     // Runs a player handler; a close that came in while it ran releases the preview afterwards.

@@ -17,36 +17,19 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace {
-
-// The controls the run disables while it works; everything else but the cancel button is in the
-// top bar, which is disabled as a whole.
-template <typename Controls>
-void SetEnabled(const Controls& controls, bool enabled)
-{
-    for (QWidget* control : controls) {
-        control->setEnabled(enabled);
-    }
-}
-
-} // namespace
-
 WindowRunHost::WindowRunHost(TForm1& window) : window_(window) {}
 
 void WindowRunHost::LockInterface()
 {
-    for (QWidget* piece : std::initializer_list<QWidget*>{window_.Panel1, window_.Panel2, window_.Image_pro, window_.work_image}) {
+    for (QWidget* piece : {window_.Panel1, window_.Panel2, static_cast<QWidget*>(window_.Image_pro),
+                           static_cast<QWidget*>(window_.work_image)}) {
         piece->hide();
     }
-    SetEnabled(std::initializer_list<QWidget*>{window_.Panel4, window_.GlintButton1, window_.GlintButton2, window_.GlintButton5, window_.GlintButton6,
-                                               window_.GlintButton7, window_.GlintButton8, window_.RUN_BUTTON, window_.STOP_BUTTON, window_.PREV_BUTTON,
-                                               window_.NEXT_BUTTON, window_.PLAY_BUTTON, window_.PAUSE_BUTTON, window_.CAP_BUTTON},
-               false);
+    window_.ApplyPhase(velmora::WindowPhase::Running);
     window_.cancel_run->move(window_.RUN_BUTTON->pos());
     window_.cancel_run->show();
     window_.cancel_run->raise();
     window_.RUN_BUTTON->hide();
-    window_.OPEN_BUTTON->setEnabled(false);
     window_.Display->setCursor(Qt::ArrowCursor);
 }
 
@@ -54,18 +37,11 @@ void WindowRunHost::UnlockInterface()
 {
     window_.Display->setCursor(Qt::PointingHandCursor);
     window_.Label11->hide();
-    window_.OPEN_BUTTON->setEnabled(true);
-    for (QWidget* piece : std::initializer_list<QWidget*>{window_.Panel1, window_.Panel2, window_.Image_pro, window_.work_image}) {
+    for (QWidget* piece : {window_.Panel1, window_.Panel2, static_cast<QWidget*>(window_.Image_pro),
+                           static_cast<QWidget*>(window_.work_image)}) {
         piece->show();
     }
-    SetEnabled(std::initializer_list<QWidget*>{window_.Panel4, window_.GlintButton1, window_.GlintButton2, window_.GlintButton5, window_.GlintButton6,
-                                               window_.GlintButton7, window_.GlintButton8, window_.RUN_BUTTON, window_.STOP_BUTTON, window_.PREV_BUTTON,
-                                               window_.NEXT_BUTTON, window_.PLAY_BUTTON, window_.PAUSE_BUTTON, window_.CAP_BUTTON},
-               true);
-    // Buttons whose windows have not joined the start-up stay disabled.
-    for (TGlintButton* button : {window_.CAP_BUTTON, window_.GlintButton2, window_.GlintButton5, window_.GlintButton6, window_.GlintButton7, window_.GlintButton8}) {
-        button->setEnabled(window_.SettingButtonWired(button));
-    }
+    window_.ApplyPhase(velmora::WindowPhase::Loaded);
     window_.RUN_BUTTON->show();
     window_.cancel_run->hide();
     window_.Panel1->raise();
