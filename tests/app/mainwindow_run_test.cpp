@@ -29,6 +29,7 @@ namespace velmora::windowtest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::FrameIndexInFile;
 
 const char* const kLockedControls[] = {"GlintButton1", "GlintButton2", "GlintButton5", "GlintButton6",
                                        "GlintButton7", "STOP_BUTTON",  "PREV_BUTTON",  "NEXT_BUTTON",
@@ -233,17 +234,6 @@ TEST_F(MainWindowRunTest, ClosingDuringARunCancelsItFirst)
 }
 
 // The frame a written picture shows, read by FFmpeg's image decoders; -1 when unreadable.
-int FrameIndexInFile(const fs::path& file)
-{
-    media::FfmpegDecoder decoder(1);
-    imaging::Picture picture;
-    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
-        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
-        return -1;
-    }
-    return testsupport::FrameIndexOf(picture);
-}
-
 TEST_F(MainWindowRunTest, SeekBarClicksDuringARunDoNotReachTheRun)
 {
     framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("25")); // every frame

@@ -30,6 +30,8 @@
 namespace velmora::clitest {
 
 namespace fs = std::filesystem;
+using testsupport::FrameIndexInFile;
+using testsupport::MeanAbsoluteDifference;
 using imaging::OutputFormat;
 using Files = std::map<std::string, std::string>; // name -> bytes
 using CliResult = testsupport::ProcessResult;
@@ -81,17 +83,6 @@ inline std::vector<std::string> Names(const Files& files)
 }
 
 // The frame a picture file shows, decoded by FFmpeg's image decoders; -1 when unreadable.
-inline int FrameIndexInFile(const fs::path& file)
-{
-    media::FfmpegDecoder decoder(1);
-    imaging::Picture picture;
-    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
-        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
-        return -1;
-    }
-    return testsupport::FrameIndexOf(picture);
-}
-
 inline QJsonObject JsonOf(const std::string& text)
 {
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();

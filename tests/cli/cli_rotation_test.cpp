@@ -10,19 +10,6 @@
 namespace velmora::clitest {
 namespace {
 
-double MeanAbsoluteDifference(const imaging::Picture& left, const imaging::Picture& right)
-{
-    double sum = 0.0;
-    for (int y = 0; y < left.Height(); ++y) {
-        for (int x = 0; x < left.Width(); ++x) {
-            for (int c = 0; c < 3; ++c) {
-                sum += std::abs(left.Pixel(x, y)[c] - right.Pixel(x, y)[c]);
-            }
-        }
-    }
-    return sum / (3.0 * left.Width() * left.Height());
-}
-
 class CliTurnedVideoTest : public CliTest {
 protected:
     void SetUp() override

@@ -21,6 +21,7 @@ using imaging::Picture;
 using imaging::PixelLayout;
 using testsupport::ClipCodec;
 using testsupport::ClipPattern;
+using testsupport::MeanAbsoluteDifference;
 using testsupport::ClipRecipe;
 using testsupport::ScratchFolder;
 
@@ -44,19 +45,6 @@ struct TurnCase {
 void PrintTo(const TurnCase& turn, std::ostream* out)
 {
     *out << turn.Name;
-}
-
-double MeanAbsoluteDifference(const Picture& left, const Picture& right)
-{
-    double sum = 0.0;
-    for (int y = 0; y < left.Height(); ++y) {
-        for (int x = 0; x < left.Width(); ++x) {
-            for (int c = 0; c < 3; ++c) {
-                sum += std::abs(left.Pixel(x, y)[c] - right.Pixel(x, y)[c]);
-            }
-        }
-    }
-    return sum / (3.0 * left.Width() * left.Height());
 }
 
 class DecoderTurns : public ::testing::TestWithParam<TurnCase> {

@@ -29,6 +29,7 @@ namespace velmora::run {
 
 namespace fs = std::filesystem;
 using testsupport::ClipRecipe;
+using testsupport::FrameIndexInFile;
 
 inline imaging::Picture ToPicture(const QImage& image)
 {
@@ -44,15 +45,6 @@ inline imaging::Picture ToPicture(const QImage& image)
         }
     }
     return picture;
-}
-
-inline int FrameIndexInFile(const fs::path& file)
-{
-    QImage image(QString::fromStdString(file.string()));
-    if (image.isNull()) {
-        return -1;
-    }
-    return testsupport::FrameIndexOf(ToPicture(image));
 }
 
 inline std::string ReadAll(const fs::path& file)

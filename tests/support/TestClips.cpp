@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TestClips.h"
 
+#include "media/FfmpegDecoder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -399,6 +401,30 @@ ScratchFolder::~ScratchFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+int FrameIndexInFile(const std::filesystem::path& file)
+{
+    media::FfmpegDecoder decoder(1);
+    imaging::Picture picture;
+    if (!decoder.LoadFile(file.string()) || !decoder.Decode() ||
+        !decoder.CopyToBitmap(picture, imaging::PixelLayout::Bgr24)) {
+        return -1;
+    }
+    return FrameIndexOf(picture);
+}
+
+double MeanAbsoluteDifference(const imaging::Picture& left, const imaging::Picture& right)
+{
+    double sum = 0.0;
+    for (int y = 0; y < left.Height(); ++y) {
+        for (int x = 0; x < left.Width(); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(left.Pixel(x, y)[c] - right.Pixel(x, y)[c]);
+            }
+        }
+    }
+    return sum / (3.0 * left.Width() * left.Height());
 }
 
 } // namespace velmora::testsupport

@@ -68,6 +68,12 @@ std::int64_t FrameTimeUs(const ClipRecipe& spec, std::int64_t frameIndex);
 // The index a frame of WriteClip carries, read from a decoded picture (either layout, any size
 // of at least 4 x 4); -1 when the picture does not carry a readable index.
 int FrameIndexOf(const imaging::Picture& picture);
+// The index of the frame a picture file holds (decoded by FFmpeg); -1 when it cannot be read.
+int FrameIndexInFile(const std::filesystem::path& file);
+
+// The mean absolute difference of two pictures' colour samples, over the first three bytes of
+// every pixel; the pictures have the same size.
+double MeanAbsoluteDifference(const imaging::Picture& left, const imaging::Picture& right);
 
 // A fresh folder for one test, removed with everything in it when the test ends.
 class ScratchFolder {
