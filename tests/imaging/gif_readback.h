@@ -6,7 +6,7 @@
 
 #include "imaging/Palette.h"
 #include "imaging/Picture.h"
-#include "ReadBack.h"
+#include "support/ReadBack.h"
 
 
 #include <gif_lib.h>

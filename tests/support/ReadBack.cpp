@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReadBack.h"
+#include "support/ReadBack.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -163,6 +163,57 @@ PngFacts ReadWithLibpng(const std::filesystem::path& file)
     facts.BitDepth = png_get_bit_depth(state.png, state.info);
     facts.ColorType = png_get_color_type(state.png, state.info);
     facts.RowFilters = RowFilters(bytes, facts.Height, png_get_rowbytes(state.png, state.info));
+    return facts;
+}
+
+namespace {
+
+// Runs a decoder program with an argument list; its standard output goes to `output` when given.
+void RunDecoder(const QString& program, const QStringList& arguments, const std::filesystem::path& input,
+                const std::filesystem::path& output = {})
+{
+    QProcess decoder;
+    if (!output.empty())
+        decoder.setStandardOutputFile(QString::fromStdString(output.string()));
+    decoder.start(program, arguments);
+    if (!decoder.waitForFinished(120000) || decoder.exitStatus() != QProcess::NormalExit || decoder.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " could not read " + input.string() + ": " +
+                                 decoder.readAllStandardError().toStdString());
+}
+
+std::filesystem::path DecodedPngBeside(const std::filesystem::path& file)
+{
+    return file.parent_path() / (".decoded-" + file.filename().string() + ".png");
+}
+
+} // namespace
+
+PngFacts ReadWithOpenJpeg(const std::filesystem::path& file)
+{
+    // opj_decompress tells a JP2 file from a code stream by the extension (jp2, j2k, jpc, j2c).
+    const std::filesystem::path png = DecodedPngBeside(file);
+    RunDecoder("opj_decompress", {"-quiet", "-i", QString::fromStdString(file.string()), "-o", QString::fromStdString(png.string())}, file);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
+    return facts;
+}
+
+PngFacts ReadWithNetpbm(const std::filesystem::path& file)
+{
+    const std::filesystem::path png = DecodedPngBeside(file);
+    RunDecoder("pnmtopng", {"-quiet", QString::fromStdString(file.string())}, file, png);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
+    return facts;
+}
+
+PngFacts ReadWithImageMagick(const std::filesystem::path& file)
+{
+    const std::filesystem::path png = DecodedPngBeside(file);
+    // The program itself, not a stand-in of the same name earlier on the search path.
+    RunDecoder("/usr/bin/convert", {QString::fromStdString(file.string()) + "[0]", "-depth", "8", "PNG24:" + QString::fromStdString(png.string())}, file);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
     return facts;
 }
 
