@@ -32,6 +32,8 @@ namespace {
 using velmora::imaging::SaveFileType;
 
 constexpr int kPreviewSide = 200;
+constexpr int kDialogWidth = 820;
+constexpr int kDialogHeight = 460;
 
 // "JPEG Bitmap (JPG) (*.jpg)": the type's name and its pattern, as the dialog lists it.
 QString NameFilter(const velmora::imaging::SaveFileTypeInfo& type)
@@ -91,6 +93,7 @@ void TForm1::BuildSaveDialog()
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
     SaveDialog1->setNameFilters(NameFilters());
     SaveDialog1->setSizeGripEnabled(true);
+    SaveDialog1->resize(kDialogWidth, kDialogHeight); // room for the file list beside the preview
     // It starts where the pictures of a run go and remembers the folder of every later save.
     const QString outputFolder = Edit1->text();
     SaveDialog1->setDirectory(QFileInfo(outputFolder).isDir() ? outputFolder : QDir::homePath());
