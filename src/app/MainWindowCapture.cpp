@@ -141,6 +141,9 @@ void TForm1::CapturePicture()
         return;
     }
 
+    if (closing_) {
+        return; // the window was closed while the picture was prepared
+    }
     if (SaveDialog1 == nullptr) {
         BuildSaveDialog();
     }

@@ -364,9 +364,10 @@ std::string LongName(const std::string& name)
 const std::set<std::string>& RunOnlyOptions()
 {
     static const std::set<std::string> names{
-        "--output",      "--format",       "--rate",      "--start",           "--end",       "--jpeg-quality",
-        "--bmp-colors",  "--tga-colors",   "--tga-compress", "--tif-colors",   "--tif-compression",
-        "--ico-size",    "--ico-colors",   "--ico-transparent", "--gif-quality", "--gif-delay", "--no-dither", "--probe"};
+        "--output",     "--format",       "--rate",        "--start",      "--end",
+        "--probe",      "--jpeg-quality", "--bmp-colors",  "--tga-colors", "--tga-compress",
+        "--tif-colors", "--tif-compression", "--ico-size", "--ico-colors", "--ico-transparent",
+        "--gif-quality", "--gif-delay",   "--no-dither"};
     return names;
 }
 
