@@ -112,6 +112,7 @@ std::unique_ptr<AVFrame, AvFrameDeleter> MakeFrame(const Picture& picture, const
                 row[x] = indexed->At(x, y) * (format == AV_PIX_FMT_GRAY8 ? 255 : 1);
                 break;
             case AV_PIX_FMT_MONOBLACK:
+            case AV_PIX_FMT_MONOWHITE:
                 if (x % 8 == 0)
                     row[x / 8] = 0;
                 if (indexed->At(x, y) != 0)
@@ -353,7 +354,9 @@ int main()
             };
             const Reference ppmEncoder = ffmpeg("ffmpeg ppm rgb24", "ppm", *rgbFrame);
             const Reference pgm = ffmpeg("ffmpeg pgm gray8", "pgm", *grayBwFrame); // same size, other pixels
-            const Reference pbm = ffmpeg("ffmpeg pbm mono", "pbm", *monoFrame);
+            // FFmpeg's bitmap encoder takes white as 0; the bits are inverted, the work is the same.
+            const auto monoWhiteFrame = MakeFrame(frame, &blackWhite, AV_PIX_FMT_MONOWHITE);
+            const Reference pbm = ffmpeg("ffmpeg pbm monow", "pbm", *monoWhiteFrame);
             const Reference pcx24 = ffmpeg("ffmpeg pcx rgb24", "pcx", *rgbFrame);
             const Reference bmp24Windows = ffmpeg("ffmpeg bmp bgr24", "bmp", *bgrFrame);
             const PortableAnymapEncoder pixmap(PortableAnymap::Pixmap);

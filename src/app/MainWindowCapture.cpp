@@ -166,7 +166,8 @@ void TForm1::CapturePicture()
     const auto type = velmora::frames::SaveFileTypeForName(target, selected);
     if (!type) {
         // Nothing could be written under that name: say so before asking about an existing file.
-        services_->Inform(this, QString::fromLocal8Bit(velmora::frames::UnknownCaptureTypeText(target.filename().string()).c_str()));
+        const std::string text = velmora::frames::UnknownCaptureTypeText(target.filename().string());
+        services_->Inform(this, QString::fromLocal8Bit(text.c_str()));
         return;
     }
     std::error_code error;

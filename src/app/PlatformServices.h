@@ -10,7 +10,8 @@ class QWidget;
 namespace velmora {
 
 // What the window asks of the desktop: message boxes, the open and save dialogs, the folder
-// browser, links and the file manager. The window calls only this, so tests answer the dialogs themselves.
+// browser, links and the file manager. The window calls only this, so tests answer the dialogs
+// themselves.
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;

@@ -47,7 +47,10 @@ struct MemoryTarget {
     }
 };
 
-OPJ_SIZE_T WriteBytes(void* data, OPJ_SIZE_T count, void* target) { return static_cast<MemoryTarget*>(target)->Write(data, count); }
+OPJ_SIZE_T WriteBytes(void* data, OPJ_SIZE_T count, void* target)
+{
+    return static_cast<MemoryTarget*>(target)->Write(data, count);
+}
 
 OPJ_OFF_T SkipBytes(OPJ_OFF_T count, void* target)
 {
@@ -97,7 +100,8 @@ std::vector<std::uint8_t> Jpeg2000Encoder::Encode(const Picture& picture, const 
     }
     std::unique_ptr<opj_image_t, ImageDeleter> image(opj_image_create(3, components.data(), OPJ_CLRSPC_SRGB));
     if (!image)
-        throw std::runtime_error("JPEG 2000: no memory for a " + std::to_string(width) + " x " + std::to_string(height) + " picture");
+        throw std::runtime_error("JPEG 2000: no memory for a " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " picture");
     image->x0 = 0;
     image->y0 = 0;
     image->x1 = static_cast<OPJ_UINT32>(width);

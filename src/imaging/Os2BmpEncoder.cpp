@@ -46,8 +46,12 @@ std::vector<std::uint8_t> Os2BmpEncoder::Encode(const Picture& picture, const Sa
         const std::size_t rowStart = out.size();
         if (trueColor) {
             const std::uint8_t* p = picture.Row(y);
-            for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
-                out.insert(out.end(), p, p + 3);
+            if (picture.Layout() == PixelLayout::Bgr24) {
+                out.insert(out.end(), p, p + picture.Stride());
+            } else {
+                for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
+                    out.insert(out.end(), p, p + 3);
+            }
         } else {
             const std::uint8_t* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
             const int perByte = 8 / bits;

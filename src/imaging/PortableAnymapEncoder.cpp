@@ -34,23 +34,33 @@ std::vector<std::uint8_t> PortableAnymapEncoder::Encode(const Picture& picture, 
     const int height = picture.Height();
     std::vector<std::uint8_t> out;
     switch (KindFor(kind_, parameters)) {
-    case PortableAnymap::Pixmap:
+    case PortableAnymap::Pixmap: {
         PutHeader(out, "P6", width, height, true);
-        out.reserve(out.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3U);
+        const std::size_t header = out.size();
+        out.resize(header + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3U);
+        std::uint8_t* to = out.data() + header;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* p = picture.Row(y);
-            for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
-                out.insert(out.end(), {p[2], p[1], p[0]});
+            for (int x = 0; x < width; ++x, p += picture.BytesPerPixel(), to += 3) {
+                to[0] = p[2];
+                to[1] = p[1];
+                to[2] = p[0];
+            }
         }
         break;
-    case PortableAnymap::Graymap:
+    }
+    case PortableAnymap::Graymap: {
         PutHeader(out, "P5", width, height, true);
+        const std::size_t header = out.size();
+        out.resize(header + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        std::uint8_t* to = out.data() + header;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* p = picture.Row(y);
             for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
-                out.push_back(static_cast<std::uint8_t>((21 * p[2] + 71 * p[1] + 8 * p[0]) / 100));
+                *to++ = static_cast<std::uint8_t>((21 * p[2] + 71 * p[1] + 8 * p[0]) / 100);
         }
         break;
+    }
     case PortableAnymap::Bitmap:
     case PortableAnymap::ByParameters: {
         PutHeader(out, "P4", width, height, false);
