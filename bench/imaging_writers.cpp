@@ -7,11 +7,15 @@
 //             get an already reduced frame: FFmpeg has no colour reduction of its own); both
 //             encode into memory
 //   filters   libswscale, BGR24 to BGR24, same kernel
+//   the capture's further types (PPM, PGM, PBM, 24-bit PCX, OS/2 bitmap, JPEG 2000, DCX): FFmpeg's
+//             encoder of the same format and depth where it has one (the OS/2 bitmap against its
+//             Windows bitmap), OpenJPEG's opj_compress program for JPEG 2000, lossless both
 // Targets: JPEG <= 1.1 x cjpeg, filters <= 1.5 x libswscale, PNG <= 0.5 x FFmpeg's level-9 Paeth
 // time at no larger file. Prints "RATIO" lines and exits non-zero when a target is missed.
 #include "BenchSupport.h"
 #include "imaging/EncoderSupport.h"
 #include "imaging/Palette.h"
+#include "imaging/PictureEncoders.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 
@@ -108,6 +112,7 @@ std::unique_ptr<AVFrame, AvFrameDeleter> MakeFrame(const Picture& picture, const
                 row[x] = indexed->At(x, y) * (format == AV_PIX_FMT_GRAY8 ? 255 : 1);
                 break;
             case AV_PIX_FMT_MONOBLACK:
+            case AV_PIX_FMT_MONOWHITE:
                 if (x % 8 == 0)
                     row[x / 8] = 0;
                 if (indexed->At(x, y) != 0)
@@ -337,6 +342,44 @@ int main()
                     options.Ico = colors;
                     Report("ICO " + std::to_string(size) + " " + label, 3, encodeOurs(options, "a.ico"), nullptr);
                 }
+        }
+
+        // The types only a capture writes, with the parameters a first capture holds.
+        {
+            using namespace velmora::imaging;
+            std::printf("\n");
+            const SaveParameters first;
+            auto encode = [&frame, &first](const PictureEncoder& encoder) {
+                return [&frame, &first, &encoder] { return encoder.Encode(frame, first).size(); };
+            };
+            const Reference ppmEncoder = ffmpeg("ffmpeg ppm rgb24", "ppm", *rgbFrame);
+            const Reference pgm = ffmpeg("ffmpeg pgm gray8", "pgm", *grayBwFrame); // same size, other pixels
+            // FFmpeg's bitmap encoder takes white as 0; the bits are inverted, the work is the same.
+            const auto monoWhiteFrame = MakeFrame(frame, &blackWhite, AV_PIX_FMT_MONOWHITE);
+            const Reference pbm = ffmpeg("ffmpeg pbm monow", "pbm", *monoWhiteFrame);
+            const Reference pcx24 = ffmpeg("ffmpeg pcx rgb24", "pcx", *rgbFrame);
+            const Reference bmp24Windows = ffmpeg("ffmpeg bmp bgr24", "bmp", *bgrFrame);
+            const PortableAnymapEncoder pixmap(PortableAnymap::Pixmap);
+            const PortableAnymapEncoder graymap(PortableAnymap::Graymap);
+            const PortableAnymapEncoder bitmap(PortableAnymap::Bitmap);
+            Report("capture PPM", 5, encode(pixmap), &ppmEncoder);
+            Report("capture PGM", 5, encode(graymap), &pgm);
+            Report("capture PBM", 5, encode(bitmap), &pbm);
+            Report("capture PCX 24-bit", 5, encode(PcxEncoder()), &pcx24);
+            Report("capture DCX 24-bit", 5, encode(DcxEncoder()), &pcx24);
+            Report("capture OS/2 bitmap 24-bit", 5, encode(Os2BmpEncoder()), &bmp24Windows);
+            Report("capture GIF 256 colours", 3, encode(GifEncoder()), nullptr);
+            for (auto [container, label, extension] : {std::tuple{Jpeg2000Container::Jp2File, "capture JPEG 2000 JP2", "jp2"},
+                                                       std::tuple{Jpeg2000Container::CodeStream, "capture JPEG 2000 J2K", "j2k"}}) {
+                const fs::path opjOut = folder / (std::string("opj.") + extension);
+                // opj_compress's defaults: lossless 5/3 wavelet, six resolutions, one layer.
+                const Reference opj{"opj_compress", [&] {
+                                        RunOrThrow({"opj_compress", "-i", ppm.string(), "-o", opjOut.string()});
+                                        return WriteFileSize(opjOut);
+                                    }};
+                const Jpeg2000Encoder encoder(container);
+                Report(label, 3, encode(encoder), &opj);
+            }
         }
 
         // Resampling 1920x1080 -> 1280x720.

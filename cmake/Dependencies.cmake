@@ -12,6 +12,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 # The splash asks the X server whether a compositing manager blends its transparency.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
@@ -31,4 +32,5 @@ endif()
 
 message(STATUS "Velmora: Qt ${Qt6_VERSION}, libavcodec ${FFMPEG_libavcodec_VERSION}, "
                "libjpeg ${JPEG_VERSION}, libpng ${PNG_VERSION}, libtiff ${TIFF_VERSION}, "
-               "libimagequant ${IMAGEQUANT_VERSION}, libdeflate ${DEFLATE_VERSION}, giflib ${GIF_LIBRARY}")
+               "libimagequant ${IMAGEQUANT_VERSION}, libdeflate ${DEFLATE_VERSION}, "
+               "OpenJPEG ${OPENJPEG_VERSION}, giflib ${GIF_LIBRARY}")

@@ -13,8 +13,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libswresample-dev
   libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
+  libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg libjpeg-turbo-progs python3 python3-pil
+  ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm
   xvfb xauth imagemagick openbox xdotool xcompmgr
   fonts-liberation fonts-dejavu-core
 )

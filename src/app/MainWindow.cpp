@@ -942,6 +942,9 @@ bool TForm1::SettingButtonWired(const TGlintButton* button) const
         return dialogs_.Size != nullptr && dialogs_.Frames != nullptr && dialogs_.Format != nullptr &&
                dialogs_.Confirm != nullptr;
     }
+    if (button == CAP_BUTTON) {
+        return dialogs_.Size != nullptr && dialogs_.Confirm != nullptr;
+    }
     return false;
 }
 
@@ -1045,7 +1048,7 @@ void TForm1::RecountPictures()
         GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
     }
 }
-void TForm1::CAP_BUTTONClick() {}
+
 void TForm1::InstallMarkerHook()
 {
     markerHook_ = std::make_unique<velmora::MarkerHook>(*Panel1, *Panel2, *timeWindow_);

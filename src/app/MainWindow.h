@@ -79,7 +79,7 @@ public:
         velmora::dialogs::TForm_size* Size = nullptr;
         velmora::dialogs::TForm_frames* Frames = nullptr;
         velmora::dialogs::TForm_Format* Format = nullptr;
-        Tsure_Form* Confirm = nullptr; // the overwrite question of the run
+        Tsure_Form* Confirm = nullptr; // the overwrite question of the run and the capture
         velmora::dialogs::TForm_time* Time = nullptr;
     };
     void AttachAboutBox(Tabout_form* about);
@@ -200,7 +200,10 @@ private:
 
     // The run's front end works on the window's controls.
     friend class WindowRunHost;
+    // The capture (MainWindowCapture.cpp).
     void CAP_BUTTONClick();
+    void BuildSaveDialog();
+    void CapturePicture();
     void InstallMarkerHook();
     void RemoveMarkerHook();
     // What the time window needs from the window besides the player's view.
@@ -281,5 +284,7 @@ private:
     TGlintButton* GlintButton1 = nullptr;
 
     QFileDialog* OpenDialog1 = nullptr;
+    QFileDialog* SaveDialog1 = nullptr; // made at the first capture, then remembers its folder
+    bool capturing_ = false;
     QMenu* PopupMenu = nullptr;
 };

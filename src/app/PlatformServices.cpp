@@ -38,6 +38,14 @@ QString PlatformServices::RunOpenDialog(QFileDialog& dialog)
     return dialog.selectedFiles().constFirst();
 }
 
+PlatformServices::SaveChoice PlatformServices::RunSaveDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return {dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+}
+
 QString PlatformServices::ChooseFolder(QWidget* parent, const QString& prompt, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(parent, prompt, startFolder, QFileDialog::ShowDirsOnly);

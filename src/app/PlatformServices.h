@@ -9,8 +9,9 @@ class QWidget;
 
 namespace velmora {
 
-// What the window asks of the desktop: message boxes, the open dialog, the folder browser, links
-// and the file manager. The window calls only this, so tests answer the dialogs themselves.
+// What the window asks of the desktop: message boxes, the open and save dialogs, the folder
+// browser, links and the file manager. The window calls only this, so tests answer the dialogs
+// themselves.
 class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
@@ -23,6 +24,14 @@ public:
     virtual bool AskTips(QWidget* parent, const QString& text);
     // Runs the prepared open dialog; the chosen file, or empty when the user cancelled.
     virtual QString RunOpenDialog(QFileDialog& dialog);
+    // What the user chose in a save dialog: the file as typed or picked, and the type selected
+    // when the dialog closed (one of its name filters).
+    struct SaveChoice {
+        QString File; // empty when the user cancelled
+        QString NameFilter;
+    };
+    // Runs the prepared save dialog.
+    virtual SaveChoice RunSaveDialog(QFileDialog& dialog);
     // The folder browser; the chosen folder, or empty when the user cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& prompt, const QString& startFolder);
     // Opens a web page, a local page or a "mailto:" link in the desktop's program for it.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliOptions.h"
 
+#include "frames/Capture.h"
 #include "frames/PictureEffect.h"
 #include "frames/TimeWindow.h"
 #include "imaging/OutputFormats.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -236,6 +238,15 @@ const std::map<std::string, ValueSetter>& ValueOptions()
                  throw TimeUsageError("--end: \"" + v + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
              }
          }},
+        {"--capture",
+         [](CliOptions& o, const std::string& v) {
+             o.CaptureUs = ParseTimeArgument(v);
+             o.CaptureText = v;
+             if (!o.CaptureUs) {
+                 throw TimeUsageError("--capture: \"" + v + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
+             }
+         }},
+        {"--save", [](CliOptions& o, const std::string& v) { o.SaveFile = v; }},
         {"--size", SetSize},
         {"--interpolation",
          [](CliOptions& o, const std::string& v) {
@@ -335,6 +346,7 @@ const std::map<std::string, FlagSetter>& FlagOptions()
         {"--version", [](CliOptions& o) { o.Version = true; }},
         {"--tga-compress", [](CliOptions& o) { o.Picture.TgaCompressed = true; }},
         {"--no-dither", [](CliOptions& o) { o.Picture.GifDither = false; }},
+        {"--os2-bitmap", [](CliOptions& o) { o.Os2Bitmap = true; }},
     };
     return options;
 }
@@ -345,6 +357,47 @@ std::string LongName(const std::string& name)
         {"-o", "--output"}, {"-f", "--format"}, {"-r", "--rate"}, {"-h", "--help"}};
     const auto found = shortNames.find(name);
     return found == shortNames.end() ? name : found->second;
+}
+
+// The options of a run that a capture has no use for: it writes one frame to its own file with
+// the save parameters a fresh writer holds.
+const std::set<std::string>& RunOnlyOptions()
+{
+    static const std::set<std::string> names{
+        "--output",     "--format",       "--rate",        "--start",      "--end",
+        "--probe",      "--jpeg-quality", "--bmp-colors",  "--tga-colors", "--tga-compress",
+        "--tif-colors", "--tif-compression", "--ico-size", "--ico-colors", "--ico-transparent",
+        "--gif-quality", "--gif-delay",   "--no-dither"};
+    return names;
+}
+
+void CheckCapture(CliOptions& options, const std::set<std::string>& given)
+{
+    if (!options.CaptureUs && options.SaveFile.empty() && !options.Os2Bitmap) {
+        return;
+    }
+    if (!options.CaptureUs) {
+        throw UsageError(std::string(options.SaveFile.empty() ? "--os2-bitmap" : "--save") + " needs --capture T");
+    }
+    if (options.SaveFile.empty()) {
+        throw UsageError("--capture needs --save FILE, the picture file to write");
+    }
+    for (const std::string& name : given) {
+        if (RunOnlyOptions().count(name) != 0) {
+            throw UsageError(name + " does not go with --capture: the capture writes one picture to the --save file, "
+                                    "in the type its extension names");
+        }
+    }
+    const imaging::SaveFileType preferred = options.Os2Bitmap ? imaging::SaveFileType::Os2Bmp : imaging::SaveFileType::Jpeg;
+    const auto type = frames::SaveFileTypeForName(options.SaveFile, preferred);
+    if (!type) {
+        throw UsageError("--save: \"" + options.SaveFile + "\" does not end in the extension of a picture type; known: " +
+                         frames::KnownCaptureExtensionsText());
+    }
+    if (options.Os2Bitmap && *type != imaging::SaveFileType::Os2Bmp) {
+        throw UsageError("--os2-bitmap: \"" + options.SaveFile + "\" is not a bitmap file (.bmp or .dib)");
+    }
+    options.SaveType = *type;
 }
 
 } // namespace
@@ -370,6 +423,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
     options.OutputFolder = currentFolder;
     std::optional<OverwritePolicy> overwrite;
     std::vector<std::string> videos;
+    std::set<std::string> given;
 
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -395,6 +449,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
                 throw UsageError(name + " takes no value");
             }
             flag->second(options);
+            given.insert(name);
             continue;
         }
         const auto valued = ValueOptions().find(name);
@@ -410,6 +465,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
             throw UsageError(name + " needs a value");
         }
         valued->second(options, value);
+        given.insert(name);
         if (name == "--overwrite") {
             overwrite = options.Overwrite; // chosen: the terminal no longer decides the default
         }
@@ -425,6 +481,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
         throw UsageError("one video at a time: \"" + videos[0] + "\" and \"" + videos[1] + "\" were given");
     }
     options.VideoPath = videos.front();
+    CheckCapture(options, given);
 
     if (overwrite == OverwritePolicy::Ask && !stdinIsTerminal) {
         throw UsageError("--overwrite ask needs a terminal on standard input to read the answers; "
@@ -468,6 +525,32 @@ std::string EffectNamesText()
     return text;
 }
 
+// The capture's extensions, broken into lines of the help text's description column.
+std::string CaptureExtensionsText()
+{
+    constexpr std::size_t kLineWidth = 66;
+    const std::string indent(21, ' ');
+    std::string text;
+    std::size_t lineLength = 0;
+    const std::string all = frames::KnownCaptureExtensionsText();
+    std::size_t at = 0;
+    while (at < all.size()) {
+        const std::size_t comma = all.find(", ", at);
+        const std::string item = all.substr(at, comma == std::string::npos ? std::string::npos : comma + 1 - at);
+        if (lineLength > 0 && lineLength + 1 + item.size() > kLineWidth) {
+            text += "\n" + indent;
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            text += ' ';
+            ++lineLength;
+        }
+        text += item;
+        lineLength += item.size();
+        at = comma == std::string::npos ? all.size() : comma + 2;
+    }
+    return text;
+}
+
 std::string HelpText()
 {
     return R"(Usage: velmora-cli [OPTIONS] VIDEO
@@ -475,6 +558,8 @@ std::string HelpText()
 Takes still pictures from VIDEO at a steady rate and writes them as numbered files
 (the video's name, a zero-padded number and the format's extension) into the folder
 OutputPics inside the output folder, or writes them all into one animated GIF.
+With --capture it saves one frame as one picture file instead, as the window's
+capture button does.
 
   --probe            print the video's values (duration, rate, frame count, size) and exit;
                      with --json one JSON object with duration_us, frames_per_second,
@@ -507,6 +592,19 @@ Format options (each applies to its own format only):
   --gif-delay SECONDS       time each animated-GIF picture is shown (default: 0.1)
   --no-dither               GIF colours without dithering
 
+Capture (one frame as one picture, instead of a run):
+  --capture T        the first frame at or after T (as for --start), resized by --size and
+                     --interpolation and given the --effect
+  --save FILE        the picture file to write; its extension names the type:
+                     )" + CaptureExtensionsText() + R"(
+                     written with the default settings of each type (JPEG quality 80,
+                     24-bit colour, lossless JPEG 2000), as the window's first capture
+  --os2-bitmap       write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap
+                     An existing FILE follows --overwrite: replace writes over it, skip
+                     and cancel keep it (ask: r or a replaces it, s or c keeps it).
+                     --output, --format, --rate, --start, --end and the format options
+                     do not go with --capture; --json prints written and file.
+
 Running:
   --overwrite A      what to do when a picture file already exists: ask | replace | skip |
                      cancel. "ask" asks on the terminal for every existing file: r = replace,
@@ -538,6 +636,8 @@ Examples:
       a PNG every two seconds of the second minute
   velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv
       the first five seconds as one animated GIF, OutputPics/clip.gif
+  velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4
+      the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png
 )";
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frames/PictureEffect.h"
+#include "imaging/OutputFormats.h"
 #include "imaging/PictureOptions.h"
 
 #include <cstdint>
@@ -49,6 +50,14 @@ struct CliOptions {
     imaging::SizeOptions Size;
     PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
+
+    // One frame saved as one picture instead of a run: the first frame at or after CaptureUs,
+    // written to SaveFile in SaveType (by the file's extension; --os2-bitmap for a ".bmp" file).
+    std::optional<std::int64_t> CaptureUs;
+    std::string CaptureText; // as typed, for messages
+    std::string SaveFile;
+    bool Os2Bitmap = false;
+    imaging::SaveFileType SaveType = imaging::SaveFileType::Jpeg;
 };
 
 // Reads the arguments after the program name. Every value is checked here, before any work;

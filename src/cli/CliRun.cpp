@@ -3,6 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Interrupt.h"
+#include "frames/Capture.h"
 #include "frames/TimeWindow.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
@@ -134,11 +135,59 @@ void PrintSummary(const run::RunReport& report, std::FILE* out)
                                                                      : QJsonValue(QString::fromStdString(report.LastFile))}});
 }
 
+// Saves the first frame at or after the --capture time as the --save file, through the same steps
+// as the window's capture button.
+int CaptureFrame(const CliOptions& options, media::FfmpegDecoder& decoder, VideoState& state, std::FILE* out,
+                 std::FILE* messages)
+{
+    const std::int64_t atUs = *options.CaptureUs;
+    if (atUs > state.DurationUs) {
+        Reason(messages, "--capture " + options.CaptureText + " is past the end of the video (the video lasts " +
+                             SecondsText(state.DurationUs) + ")");
+        return kExitUsage;
+    }
+    CliHost host(options.Overwrite, messages, false);
+    Preview preview(decoder, state, host);
+    preview.MYSeek(atUs);
+    imaging::PictureWriter writer;
+    if (!frames::PrepareCapture(writer, decoder, state, options.Size, options.Effect, {})) {
+        PrintLine(messages, frames::kReadFrameFailedText + decoder.LastErrMsg());
+        return kExitRunFailed;
+    }
+
+    const fs::path file(options.SaveFile);
+    std::error_code error;
+    bool written = false;
+    if (fs::exists(fs::symlink_status(file, error))) {
+        const run::OverwriteAnswer answer = host.AskOverwrite(run::MakeOverwriteQuestion(file.string()));
+        if (answer != run::OverwriteAnswer::Replace && answer != run::OverwriteAnswer::ReplaceAll) {
+            Reason(messages, "\"" + file.string() + "\" exists and was kept; nothing was written");
+        } else {
+            written = true;
+        }
+    } else {
+        written = true;
+    }
+    if (written) {
+        try {
+            frames::WriteCapture(writer, file, options.SaveType);
+        } catch (const std::exception& failure) {
+            Reason(messages, failure.what());
+            return kExitRunFailed;
+        }
+    }
+    if (options.Json) {
+        PrintJson(out, QJsonObject{{"written", written}, {"file", QString::fromStdString(file.string())}});
+    }
+    return kExitDone;
+}
+
 } // namespace
 
 int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* messages, bool messagesAreTerminal)
 {
-    if (!options.Probe && !CheckOutputFolder(options.OutputFolder, messages)) {
+    const bool capture = options.CaptureUs.has_value();
+    if (!options.Probe && !capture && !CheckOutputFolder(options.OutputFolder, messages)) {
         return kExitOutputFolder;
     }
 
@@ -154,6 +203,9 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     if (options.Probe) {
         PrintProbe(state, options.Json, out);
         return kExitDone;
+    }
+    if (capture) {
+        return CaptureFrame(options, decoder, state, out, messages);
     }
     if (!ApplyTimeWindow(options, state, messages)) {
         return kExitUsage;

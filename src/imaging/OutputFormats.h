@@ -52,4 +52,49 @@ static_assert([] {
     return true;
 }());
 
+// The picture types of the capture's save dialog, in the dialog's order. A capture is written by
+// its file name's extension; these are all it knows.
+enum class SaveFileType { Jpeg, Gif, Tiff, Pcx, Png, WindowsBmp, Os2Bmp, Tga, Pxm, Ppm, Pgm, Pbm, Jp2, J2k, Dcx };
+
+struct SaveFileTypeInfo {
+    SaveFileType Type;
+    std::string_view Name;      // the dialog's type name
+    std::string_view Extension; // of the dialog's pattern, lower case without the dot
+    // Further extensions that name the type, separated by spaces.
+    std::string_view OtherExtensions;
+};
+
+inline constexpr std::array<SaveFileTypeInfo, 15> kSaveFileTypes{{
+    {SaveFileType::Jpeg, "JPEG Bitmap (JPG)", "jpg", "jpeg jpe jif"},
+    {SaveFileType::Gif, "CompuServe Bitmap (GIF)", "gif", ""},
+    {SaveFileType::Tiff, "TIFF Bitmap (TIF)", "tif", "tiff"},
+    {SaveFileType::Pcx, "PaintBrush (PCX)", "pcx", ""},
+    {SaveFileType::Png, "Portable Network Graphics (PNG)", "png", ""},
+    {SaveFileType::WindowsBmp, "Windows Bitmap (BMP)", "bmp", "dib"},
+    {SaveFileType::Os2Bmp, "OS/2 Bitmap (BMP)", "bmp", "dib"},
+    {SaveFileType::Tga, "Targa Bitmap (TGA)", "tga", ""},
+    {SaveFileType::Pxm, "Portable PixMap (PXM)", "pxm", ""},
+    {SaveFileType::Ppm, "Portable PixMap (PPM)", "ppm", ""},
+    {SaveFileType::Pgm, "Portable GreyMap (PGM)", "pgm", ""},
+    {SaveFileType::Pbm, "Portable Bitmap (PBM)", "pbm", ""},
+    {SaveFileType::Jp2, "JPEG2000 (JP2)", "jp2", ""},
+    {SaveFileType::J2k, "JPEG2000 Code Stream (J2K)", "j2k", "jpc j2c"},
+    {SaveFileType::Dcx, "Multipage PCX (DCX)", "dcx", ""},
+}};
+
+constexpr const SaveFileTypeInfo& SaveFileTypeOf(SaveFileType type)
+{
+    return kSaveFileTypes[static_cast<std::size_t>(type)];
+}
+
+// The table is in the dialog's order: an entry's index is its type's value.
+static_assert([] {
+    for (std::size_t index = 0; index < kSaveFileTypes.size(); ++index) {
+        if (static_cast<std::size_t>(kSaveFileTypes[index].Type) != index) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 } // namespace velmora::imaging

@@ -50,7 +50,10 @@ public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
 };
 
-// PCX version 5: one 8-bit plane, run-length encoded, with a 256-colour adaptive palette.
+// PCX version 5, run-length encoded, in the depth of the parameters: one 8-bit plane with a
+// 256-colour adaptive palette (8 bits, 1 sample: what a run writes), three 8-bit planes (3
+// samples), one 1-bit plane of black and white (1 bit), or four 1-bit planes with 16 adaptive
+// colours in the header palette (4 bits).
 class PcxEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
@@ -67,6 +70,58 @@ public:
 // 8 bits with 256 adaptive colours, or 32-bit BGRA); pixels of exactly the transparent colour get
 // alpha 0 (and the mask bit), all others are opaque.
 class IcoEncoder final : public PictureEncoder {
+public:
+    std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+};
+
+// OS/2 bitmap (version 1.x: the 12-byte core header and three-byte colour table entries), in the
+// depths of the Windows bitmap: 1 bit black and white, 4 bits with 16 and 8 bits with 256
+// adaptive colours, 24 bits.
+class Os2BmpEncoder final : public PictureEncoder {
+public:
+    std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+};
+
+// The portable anymap family in its binary forms.
+enum class PortableAnymap {
+    Pixmap,       // P6, 8-bit RGB
+    Graymap,      // P5, 8-bit grey (21 R + 71 G + 8 B over 100, the grey of the working picture)
+    Bitmap,       // P4, black and white by the luminance threshold of the "Black/White" effect
+    ByParameters, // the depth of the parameters: 1 bit a bitmap, 1 sample a graymap, else a pixmap
+};
+
+class PortableAnymapEncoder final : public PictureEncoder {
+public:
+    explicit PortableAnymapEncoder(PortableAnymap kind) : kind_(kind) {}
+    std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+
+private:
+    PortableAnymap kind_;
+};
+
+// JPEG 2000 through OpenJPEG, lossless (the reversible 5/3 wavelet, one quality layer), 8-bit
+// RGB: a JP2 file, or the bare code stream.
+enum class Jpeg2000Container { Jp2File, CodeStream };
+
+class Jpeg2000Encoder final : public PictureEncoder {
+public:
+    explicit Jpeg2000Encoder(Jpeg2000Container container) : container_(container) {}
+    std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+
+private:
+    Jpeg2000Container container_;
+};
+
+// Multipage PCX holding one page: the page table, then the PCX of the picture as PcxEncoder
+// writes it from the same parameters.
+class DcxEncoder final : public PictureEncoder {
+public:
+    std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+};
+
+// A still GIF in the depth of the parameters: 2 colours (black and white) for 1 bit, 16 adaptive
+// colours for 4 bits, else 256 adaptive colours.
+class GifEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
 };

@@ -39,6 +39,9 @@ public:
     int OpenDialogShown = 0;
     // Answers the open dialog; empty means the user cancelled.
     std::function<QString(QFileDialog&)> OnOpenDialog;
+    // Answers the capture's save dialog; unset, the real dialog runs (a test drives it).
+    std::function<SaveChoice(QFileDialog&)> OnSaveDialog;
+    int SaveDialogShown = 0;
     QString FolderAnswer;
     int FolderBrowserShown = 0;
     QString FolderPrompt;
@@ -54,6 +57,11 @@ public:
     {
         ++OpenDialogShown;
         return OnOpenDialog ? OnOpenDialog(dialog) : QString();
+    }
+    SaveChoice RunSaveDialog(QFileDialog& dialog) override
+    {
+        ++SaveDialogShown;
+        return OnSaveDialog ? OnSaveDialog(dialog) : PlatformServices::RunSaveDialog(dialog);
     }
     QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override
     {

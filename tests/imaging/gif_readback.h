@@ -4,10 +4,10 @@
 // Reading GIF streams back for the tests with decoders that are not ours: giflib's DGifSlurp, and
 // Debian's Pillow in a child process (argument list, no shell).
 
-#include "ReadBack.h"
 #include "imaging/Palette.h"
 #include "imaging/Picture.h"
 #include "support/ChildProcess.h"
+#include "support/ReadBack.h"
 
 
 #include <gif_lib.h>

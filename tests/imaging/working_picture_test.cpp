@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReadBack.h"
+#include "support/ReadBack.h"
 #include "TestPictures.h"
 
 #include "imaging/AnimatedGif.h"

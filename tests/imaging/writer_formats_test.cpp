@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every still format and option, written from a real decoded video frame and read back by a
 // decoder that is not ours.
-#include "ReadBack.h"
+#include "support/ReadBack.h"
 
 #include "imaging/EncoderSupport.h"
 #include "imaging/Palette.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ReadBack.h"
+#include "support/ReadBack.h"
 
 #include "support/ChildProcess.h"
 
@@ -164,6 +164,61 @@ PngFacts ReadWithLibpng(const std::filesystem::path& file)
     facts.BitDepth = png_get_bit_depth(state.png, state.info);
     facts.ColorType = png_get_color_type(state.png, state.info);
     facts.RowFilters = RowFilters(bytes, facts.Height, png_get_rowbytes(state.png, state.info));
+    return facts;
+}
+
+namespace {
+
+// Runs a decoder program with an argument list; its standard output goes to `output` when given.
+void RunDecoder(const std::string& program, const std::vector<std::string>& arguments,
+                const std::filesystem::path& input, const std::filesystem::path& output = {})
+{
+    std::vector<std::string> commandLine{program};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    const ProcessResult decoder = RunProcess(commandLine);
+    if (decoder.ExitCode != 0)
+        throw std::runtime_error(program + " could not read " + input.string() + ": " + decoder.Err);
+    if (!output.empty()) {
+        std::ofstream out(output, std::ios::binary);
+        out << decoder.Out;
+        if (!out)
+            throw std::runtime_error("cannot keep what " + program + " decoded");
+    }
+}
+
+std::filesystem::path DecodedPngBeside(const std::filesystem::path& file)
+{
+    return file.parent_path() / (".decoded-" + file.filename().string() + ".png");
+}
+
+} // namespace
+
+PngFacts ReadWithOpenJpeg(const std::filesystem::path& file)
+{
+    // opj_decompress tells a JP2 file from a code stream by the extension (jp2, j2k, jpc, j2c).
+    const std::filesystem::path png = DecodedPngBeside(file);
+    RunDecoder("opj_decompress", {"-quiet", "-i", file.string(), "-o", png.string()}, file);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
+    return facts;
+}
+
+PngFacts ReadWithNetpbm(const std::filesystem::path& file)
+{
+    const std::filesystem::path png = DecodedPngBeside(file);
+    RunDecoder("pnmtopng", {"-quiet", file.string()}, file, png);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
+    return facts;
+}
+
+PngFacts ReadWithImageMagick(const std::filesystem::path& file)
+{
+    const std::filesystem::path png = DecodedPngBeside(file);
+    // The program itself, not a stand-in of the same name earlier on the search path.
+    RunDecoder("/usr/bin/convert", {file.string() + "[0]", "-depth", "8", "PNG24:" + png.string()}, file);
+    PngFacts facts = ReadWithLibpng(png);
+    std::filesystem::remove(png);
     return facts;
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 
 // Independent readers for the files the writers make: Pillow (Debian's python3-pil, run as a
-// child process with an argument list), libtiff and libpng.
+// child process with an argument list), libtiff, libpng, and the command-line decoders of
+// OpenJPEG and netpbm, whose PNG output libpng reads.
 
 #include "imaging/Picture.h"
 
@@ -54,6 +55,16 @@ struct PngFacts {
 };
 
 PngFacts ReadWithLibpng(const std::filesystem::path& file);
+
+// A JPEG 2000 file or code stream decoded by OpenJPEG's opj_decompress.
+PngFacts ReadWithOpenJpeg(const std::filesystem::path& file);
+
+// A portable anymap (any of P1 to P6) decoded by netpbm's pnmtopng.
+PngFacts ReadWithNetpbm(const std::filesystem::path& file);
+
+// Any file ImageMagick reads (by the file's content), decoded by its convert program into an
+// 8-bit RGB PNG.
+PngFacts ReadWithImageMagick(const std::filesystem::path& file);
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
 
