@@ -9,7 +9,7 @@ namespace velmora::run {
 
 int PreviewFrameSource::VideoStreamCount() const { return preview_.Decoder().VideoStreamCount(); }
 
-void PreviewFrameSource::SeekTo(std::int64_t timeUs) { preview_.MYSeek(timeUs); }
+bool PreviewFrameSource::SeekTo(std::int64_t timeUs) { return preview_.MYSeek(timeUs); }
 
 bool PreviewFrameSource::Step() { return preview_.DecodeNext(); }
 
@@ -31,15 +31,16 @@ DecoderFrameSource::DecoderFrameSource(media::IVideoDecoder& decoder, VideoState
 
 int DecoderFrameSource::VideoStreamCount() const { return cursor_.Decoder().VideoStreamCount(); }
 
-void DecoderFrameSource::SeekTo(std::int64_t timeUs)
+bool DecoderFrameSource::SeekTo(std::int64_t timeUs)
 {
     // The preview's seek, without the picture it would show: the same decoding, the same count
-    // of frame durations, so the same pictures are taken.
+    // of frame durations, so the same pictures are taken. Nobody can give it up.
     cursor_.SeekTo(timeUs, [this] {
         Delay(1);
         return true;
     });
     state_.PreviewPositionUs += state_.FrameDurationUs;
+    return true;
 }
 
 bool DecoderFrameSource::Step() { return cursor_.DecodeNext(); }

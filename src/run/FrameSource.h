@@ -26,7 +26,8 @@ public:
 
     virtual int VideoStreamCount() const = 0;
     // To the first picture at or after timeUs; past the end of the video, the last picture.
-    virtual void SeekTo(std::int64_t timeUs) = 0;
+    // False when the user gave the seek up (the decoder then holds some other picture).
+    virtual bool SeekTo(std::int64_t timeUs) = 0;
     // The next picture; false when none comes.
     virtual bool Step() = 0;
     // The current picture's time.
@@ -45,7 +46,7 @@ public:
     explicit PreviewFrameSource(Preview& preview) : preview_(preview) {}
 
     int VideoStreamCount() const override;
-    void SeekTo(std::int64_t timeUs) override;
+    bool SeekTo(std::int64_t timeUs) override;
     bool Step() override;
     std::int64_t CurrentTimeUs() const override;
     bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;
@@ -62,7 +63,7 @@ public:
     DecoderFrameSource(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host);
 
     int VideoStreamCount() const override;
-    void SeekTo(std::int64_t timeUs) override;
+    bool SeekTo(std::int64_t timeUs) override;
     bool Step() override;
     std::int64_t CurrentTimeUs() const override;
     bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;

@@ -364,7 +364,11 @@ RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
         return Advance::WindowDone;
     }
     if (picturesPerSecond <= kSeekingRateLimit) {
-        source_.SeekTo(state_.PositionUs);
+        if (!source_.SeekTo(state_.PositionUs)) {
+            // The user gave the seek up: the decoder holds no picture of this number, so the loop
+            // ends as after any advance that fails.
+            return Advance::WindowDone;
+        }
         return StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time

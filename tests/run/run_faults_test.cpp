@@ -306,6 +306,27 @@ TEST_F(RunFaultsTest, CancelStopsABestQualityFinishAndWritesNoGif)
     EXPECT_TRUE(host_.Tips.empty());
 }
 
+// Esc held during the seek that brings the next picture on the sparse path gives the seek up: the
+// loop ends there, as after any failing advance, instead of writing whatever picture the decoder
+// was left with under the next number.
+TEST_F(RunFaultsTest, AnAbandonedSeekEndsThePictureLoop)
+{
+    Load("clip.mp4", 10);
+    Window(0, 10);
+    host_.OnProcessEvents = [&] {
+        // The first picture is written; the seek to the second one meets Esc held.
+        if (FilesIn(Pics()).size() == 1) {
+            preview_.SetEscapeHeld(true);
+        }
+    };
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(0.3)); // three pictures, by seeking mid-interval
+    preview_.SetEscapeHeld(false);
+    EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+    EXPECT_EQ(report.Written, 1);
+    EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{"clip0.png"});
+    EXPECT_EQ(FrameIndexInFile(Pics() / "clip0.png"), 0);
+}
+
 // A front end without a cancel button (the command line) asks to stop through its progress call:
 // heard while the pictures are taken and while the "Best Quality" GIF is reduced and written.
 TEST_F(RunFaultsTest, AProgressCallThatAsksToStopEndsTheRunWithoutAGif)
