@@ -7,6 +7,7 @@
 #include "dialogs/FormatDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "imaging/AnimatedGif.h"
+#include "imaging/NumberText.h"
 #include "imaging/WorkingPicture.h"
 #include "video/VideoLoader.h"
 
@@ -35,6 +36,16 @@ void TForm1::RUN_BUTTONClick()
 {
     if (!engine_ || Loading() || closing_) {
         return;
+    }
+    if (!engine_->Converting()) {
+        // The box is read in the user's locale; a text that is no number there would otherwise
+        // make Start do nothing at all.
+        const std::string rate = PicturesPerSecondText();
+        if (!velmora::imaging::ReadTypedNumber(rate, QLocale())) {
+            services_->Inform(this, QStringLiteral("\"%1\" is not a number of pictures per second.")
+                                        .arg(QString::fromStdString(rate)));
+            return;
+        }
     }
     const velmora::run::RunReport report = engine_->RUN_BUTTONClick(CurrentRunSettings());
     if (dialogs_.Format != nullptr && report.AniDelaySeconds) {

@@ -418,7 +418,7 @@ void TForm_Format::jpeg_qualityChange()
 
 void TForm_Format::ScrollBar1Change()
 {
-    ani_delay->setText(imaging::ShortNumberText(ScrollBar1->value() / 100.0, QLocale::system()));
+    ani_delay->setText(imaging::ShortNumberText(ScrollBar1->value() / 100.0, QLocale()));
     Label12->setText(QStringLiteral("Time delay for each picture : ") + ani_delay->text()
                      + QStringLiteral(" second(s)."));
 }
@@ -524,7 +524,7 @@ imaging::PictureOptions TForm_Format::Options() const
 
 void TForm_Format::WriteBackAniDelay(double seconds)
 {
-    ani_delay->setText(imaging::ShortNumberText(seconds, QLocale::system()));
+    ani_delay->setText(imaging::ShortNumberText(seconds, QLocale()));
 }
 
 } // namespace velmora::dialogs

@@ -107,7 +107,7 @@ void TForm_frames::UpDown1Click(bool up)
             value = 0.1;
         }
     }
-    IPS->setText(imaging::ShortNumberText(value, QLocale::system()));
+    IPS->setText(imaging::ShortNumberText(value, QLocale()));
 }
 
 void TForm_frames::Button1Click()

@@ -229,7 +229,7 @@ void TForm_size::CheckBox1Click()
 
 QString TForm_size::ProportionText(double proportion)
 {
-    QLocale locale = QLocale::system();
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     QString text = locale.toString(proportion, 'f', 2);
     const QString separator = locale.decimalPoint();

@@ -20,7 +20,7 @@ int GifDelayHundredths(double seconds)
     return static_cast<int>(RoundHalfEven(hundredths));
 }
 
-GifDelay ParseGifDelay(std::string_view text) { return ParseGifDelay(text, QLocale::system()); }
+GifDelay ParseGifDelay(std::string_view text) { return ParseGifDelay(text, QLocale()); }
 
 GifDelay ParseGifDelay(std::string_view text, const QLocale& locale)
 {

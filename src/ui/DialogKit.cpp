@@ -29,7 +29,11 @@ bool NumberKeyFilter::Drops(const QString& typedText)
     if (!typed.isPrint()) {
         return false; // backspace and control characters of shortcuts
     }
-    return !((typed >= QLatin1Char('0') && typed <= QLatin1Char('9')) || typed == QLatin1Char('.'));
+    // The full stop, and the decimal separator of the locale the numbers are read in (a comma in
+    // German), so that every number the dialogs write can be typed again.
+    const QString separator = QLocale().decimalPoint();
+    return !((typed >= QLatin1Char('0') && typed <= QLatin1Char('9')) || typed == QLatin1Char('.') ||
+             QString(typed) == separator);
 }
 
 bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)

@@ -16,8 +16,8 @@ namespace velmora::ui {
 // division of the outer sizes. Nothing happens without a main window.
 void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow);
 
-// Key filter of the number edits: of the printable characters only the digits "0".."9" and the
-// full stop pass; backspace, editing keys and shortcuts (copy, paste, select all) are left alone.
+// Key filter of the number edits: of the printable characters only the digits "0".."9", the
+// full stop and the locale's decimal separator pass; backspace, editing keys and shortcuts (copy, paste, select all) are left alone.
 // Install it on an edit as event filter; it does not own or outlive anything but itself.
 class NumberKeyFilter : public QObject {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // The run started from the main window: the interface lock, the progress over the seek bar, the
 // overwrite question through the confirmation dialog, and closing the window during a run.
 
+#include "support/ScopedLocale.h"
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
@@ -167,6 +168,26 @@ TEST_F(MainWindowRunTest, RunLocksTheWindowShowsProgressAndUnlocksAfterwards)
     EXPECT_FALSE(Own("cancel_run")->isVisible());
     EXPECT_FALSE(Own<QLabel>("Label11")->isVisible());
     EXPECT_TRUE(Own<QWidget>("Panel1")->isVisible());
+}
+
+// Where decimals are written with a comma, a rate typed with one runs; a rate that cannot be read
+// in the user's locale is said so at Start, and nothing is written.
+TEST_F(MainWindowRunTest, ACommaLocaleRunsItsRatesAndSaysWhenOneCannotBeRead)
+{
+    const testsupport::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    auto* rate = framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"));
+    rate->setText(QStringLiteral("2.5")); // no number in German
+    desktop->Messages.clear();
+    Click(Own("RUN_BUTTON"));
+    ASSERT_EQ(desktop->Messages.size(), 1);
+    EXPECT_TRUE(desktop->Messages[0].contains(QStringLiteral("\"2.5\""))) << desktop->Messages[0].toStdString();
+    EXPECT_FALSE(fs::exists(out / "OutputPics"));
+
+    rate->setText(QStringLiteral("2,5"));
+    desktop->Messages.clear();
+    Click(Own("RUN_BUTTON"));
+    EXPECT_EQ(PicturesWritten(), 10); // 2.5 per second over 4 s
+    EXPECT_TRUE(desktop->Messages.contains(QString::fromLatin1(run::kCompletionQuestion)));
 }
 
 TEST_F(MainWindowRunTest, SecondRunAsksThroughTheConfirmationDialog)

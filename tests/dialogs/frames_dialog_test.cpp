@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/ScopedLocale.h"
 #include "dialogs/FramesDialog.h"
 
 #include "support/DialogTestWindow.h"
@@ -111,6 +112,20 @@ TEST_F(FramesDialogTest, KeyFilterDropsAllButDigitsAndFullStop)
     TypeInto(Ips(), QStringLiteral("0.5"));
     EXPECT_EQ(Ips().text(), QStringLiteral("0.5"));
     EXPECT_EQ(state.OutputPictureCount, 5);
+}
+
+// Where decimals are written with a comma (German), the comma can be typed and is read, and the
+// arrows write what can be typed again.
+TEST_F(FramesDialogTest, ACommaLocaleTypesReadsAndStepsWithItsSeparator)
+{
+    const testsupport::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    LoadVideo();
+    TypeInto(Ips(), QStringLiteral("2,5"));
+    EXPECT_EQ(Ips().text(), QStringLiteral("2,5"));
+    EXPECT_EQ(state.OutputPictureCount, 25);
+    Find<ui::UpDownArrows>(*dialog, "UpDown1").Click(true);
+    EXPECT_EQ(Ips().text(), QStringLiteral("2,6"));
+    EXPECT_EQ(state.OutputPictureCount, 26);
 }
 
 TEST_F(FramesDialogTest, CloseBoxRestoresTheTextAndTheCountFollows)
