@@ -138,6 +138,10 @@ public:
     ~GifTranscoder()
     {
         if (!completed_) {
+            if (headerWritten_ && !trailerWritten_) {
+                // The GIF muxer lets go of the packet it holds back only when it ends its file.
+                av_write_trailer(output_.get());
+            }
             output_.reset(); // closes the partial file before it goes
             std::error_code ignored;
             fs::remove(partialName_, ignored);
@@ -411,6 +415,7 @@ private:
         stream->time_base = encoder_->time_base;
         Check(avio_open(&output_->pb, partialName_.c_str(), AVIO_FLAG_WRITE), "writing " + partialName_);
         Check(avformat_write_header(output_.get(), nullptr), "writing the GIF header");
+        headerWritten_ = true;
     }
 
     void DrainFilters()
@@ -462,6 +467,7 @@ private:
         if (encodedFrames_ == 0) {
             throw std::runtime_error("no frame was encoded");
         }
+        trailerWritten_ = true;
         Check(av_write_trailer(output_.get()), "writing the end of the GIF");
         Check(avio_closep(&output_->pb), "closing " + partialName_);
         std::error_code error;
@@ -499,6 +505,8 @@ private:
     int decodedFrames_ = 0;
     int encodedFrames_ = 0;
     bool hookStopped_ = false;
+    bool headerWritten_ = false;
+    bool trailerWritten_ = false;
     bool completed_ = false;
 };
 
