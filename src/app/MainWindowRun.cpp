@@ -21,6 +21,7 @@ velmora::run::RunSettings TForm1::CurrentRunSettings() const
     settings.VideoPath = path->text().toStdString();
     // The box is read in the user's locale; a text that is no number is no rate.
     settings.PicturesPerSecond = velmora::ParsePicturesPerSecond(PicturesPerSecondText(), 0.0);
+    settings.PicturesPerSecondText = PicturesPerSecondText();
     if (dialogs_.Format != nullptr) {
         settings.Picture = dialogs_.Format->Options();
     }

@@ -90,6 +90,9 @@ bool CliHost::ShowProgress(const run::RunProgress& progress)
         break;
     case run::ProgressStage::GifWrite:
         break;
+    case run::ProgressStage::Encoding:
+        progress_.Update(run::PercentOf(progress), picturesDone_);
+        break;
     }
     return InterruptRequested();
 }

@@ -311,10 +311,6 @@ const std::map<std::string, ValueSetter>& ValueOptions()
                                                  {"win20", GifQuality::Windows20},
                                                  {"gray4", GifQuality::WindowsGray4},
                                                  {"mono", GifQuality::Monochrome}});
-             if (o.Picture.Gif == GifQuality::Windows256) {
-                 throw UsageError("--gif-quality: \"win256\" is not available yet; choose best, web216, gray, win20, "
-                                  "gray4 or mono");
-             }
          }},
         {"--gif-delay",
          [](CliOptions& o, const std::string& v) {
@@ -587,8 +583,9 @@ Format options (each applies to its own format only):
   --ico-size N              16 | 32 | 64                            (default: 32)
   --ico-colors C            16 | 256 | 16m                          (default: 256)
   --ico-transparent RRGGBB  this colour becomes transparent in icons, e.g. FFFFFF
-  --gif-quality Q           best | web216 | gray | win20 | gray4 | mono (default: best);
-                            win256 is not available yet
+  --gif-quality Q           best | win256 | web216 | gray | win20 | gray4 | mono
+                            (default: best); win256 writes the GIF through FFmpeg's own
+                            GIF encoder in one pass, with FFmpeg's colours
   --gif-delay SECONDS       time each animated-GIF picture is shown (default: 0.1)
   --no-dither               GIF colours without dithering
 

@@ -43,8 +43,6 @@ inline constexpr const char* kCompletionQuestion = "Task has been finished.\nDo 
 inline constexpr const char* kSelectOutputFolderText = "Please select output folder!";
 inline constexpr const char* kPathDisabledText = "Error! current path is disabled!";
 inline constexpr const char* kInputVideoText = "Please input video file.";
-inline constexpr const char* kWindows256UnavailableText =
-    "The animated GIF with \"Windows 256 Colors\" is not available yet. Please choose another quality in the "
-    "format dialog.";
+inline constexpr const char* kCannotConvertText = "Cannot do convert, Error: ";
 
 } // namespace velmora::run

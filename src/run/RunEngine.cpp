@@ -6,6 +6,7 @@
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/WorkingPicture.h"
+#include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
@@ -61,6 +62,8 @@ RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWr
 {
 }
 
+RunEngine::~RunEngine() = default;
+
 void RunEngine::cancel_runClick()
 {
     if (Converting_) {
@@ -89,12 +92,8 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         CancelRequested_ = true;
         return report;
     }
-    if (IsAnimatedGif(requested) && requested.Picture.Gif == imaging::GifQuality::Windows256) {
-        // This choice is written by the video encoder in one pass, which the program does not
-        // have yet: say so rather than write something else under its name.
-        host_.ShowMessage(kWindows256UnavailableText);
-        return report;
-    }
+    // Cleared only between runs: a RUN request during a run must not end the encoder's wait.
+    EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
     source_.SeekTo(state_.StartPointUs);
@@ -159,6 +158,10 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     decoderRanDry_ = false;
     source_.ProcessEvents();
 
+    if (IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256) {
+        EncoderPath(settings, report);
+        return;
+    }
     PictureLoop(settings, picturesPerSecond, report);
 }
 

@@ -10,6 +10,7 @@
 #include "run/RunProgress.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,12 @@ struct VideoState;
 namespace imaging {
 class PictureWriter;
 }
+namespace media {
+class FfmpegEncoder;
+struct EncoderProgressInfo;
+struct EncoderTerminateInfo;
+struct VideoHookInfo;
+} // namespace media
 } // namespace velmora
 
 namespace velmora::run {
@@ -29,6 +36,8 @@ struct RunSettings {
     // Pictures per second, as each front end read it from its own text (the window in the
     // user's locale, the command line with "."); a run with a rate of 0 or less does nothing.
     double PicturesPerSecond = 1.0;
+    // The rate as typed, for the encoder's option string; empty: PicturesPerSecond written out.
+    std::string PicturesPerSecondText;
     imaging::PictureOptions Picture; // format and its options
     imaging::SizeOptions Size;       // output size and interpolation
     PictureEffect Effect = PictureEffect::None;
@@ -118,6 +127,10 @@ std::string RunProblemsText(const RunReport& report);
 class RunEngine {
 public:
     RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host);
+    // Stops an encoder task still under way and waits for it.
+    ~RunEngine();
+    RunEngine(const RunEngine&) = delete;
+    RunEngine& operator=(const RunEngine&) = delete;
 
     // RUN pressed: checks, locks the interface, runs, unlocks. Pressed again during a run it asks
     // the run to stop.
@@ -127,10 +140,23 @@ public:
 
     bool Converting() const { return Converting_; }
     bool CancelRequested() const { return CancelRequested_; }
+    bool EncoderRunning() const { return EncoderRunning_; }
+
+    // The encoder's per-frame hook: the run's effect applied to the decoded frame in place (the
+    // 32-bit variant of the effects). Called on the encoder's worker thread.
+    static void FFEncoderVideoInputHook(PictureEffect effect, media::VideoHookInfo& info);
 
 private:
     void main(RunSettings& settings, double picturesPerSecond, RunReport& report);
     void PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
+
+    // The animated GIF in "Windows 256 Colors": one task of the encoder writes it while the run
+    // waits, handling the front end's events and the encoder's.
+    void EncoderPath(const RunSettings& settings, RunReport& report);
+    // Sets up and starts the task; on failure tells the user once and clears EncoderRunning.
+    bool StartEncoderTask(const RunSettings& settings);
+    void FFEncoderProgress(const media::EncoderProgressInfo& info);
+    void FFEncoderTerminate(const media::EncoderTerminateInfo& info);
     // Prepares the decoder's picture and writes it (or adds it to the GIF); a failure is counted
     // in the report and the run goes on.
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
@@ -164,12 +190,15 @@ private:
     imaging::PictureWriter& writer_;
     IRunHost& host_;
     imaging::Picture staging_; // the decoder's picture as last copied in this run
+    std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
+    std::string encoderFailure_; // why the last encoder task failed, empty when it did not
 
     bool Converting_ = false;
     bool CancelRequested_ = false;
     bool SureYesToAll_ = false;
     bool SureCancel_ = false;
     bool decoderRanDry_ = false;
+    bool EncoderRunning_ = false;
 };
 
 } // namespace velmora::run

@@ -4,6 +4,8 @@
 #include "imaging/AnimatedGif.h"
 #include "imaging/Rounding.h"
 
+#include <algorithm>
+
 namespace velmora::run {
 
 namespace {
@@ -25,6 +27,14 @@ ProgressStrip StripOf(const RunProgress& progress, int barWidth)
                                                                           static_cast<double>(progress.Done)))
                                          : 0;
         break;
+    case ProgressStage::Encoding:
+        // A task that cannot tell its length shows nothing until it ends.
+        strip.Width = progress.Total > 0
+                          ? static_cast<int>(RoundHalfEven(static_cast<double>(barWidth) *
+                                                           (static_cast<double>(std::clamp(progress.Done, std::int64_t{0}, progress.Total)) /
+                                                            static_cast<double>(progress.Total))))
+                          : 0;
+        break;
     case ProgressStage::GifFrames:
         strip.Width = imaging::GifFrameProgressWidth(barWidth, static_cast<int>(progress.Done),
                                                      static_cast<int>(progress.Total));
@@ -44,6 +54,10 @@ int PercentOf(const RunProgress& progress)
 {
     if (progress.Total <= 0) {
         return 0;
+    }
+    if (progress.Stage == ProgressStage::Encoding) {
+        return PercentOf(RunProgress{ProgressStage::Pictures, std::clamp(progress.Done, std::int64_t{0}, progress.Total),
+                                     progress.Total});
     }
     return static_cast<int>(RoundHalfEven(static_cast<double>(progress.Done) * 100.0 / static_cast<double>(progress.Total)));
 }

@@ -10,6 +10,7 @@ enum class ProgressStage {
     Pictures,  // pictures of the run begun: 0 before the first, then at the start of each
     GifFrames, // frames of a "Best Quality" animated GIF being reduced: frame Done of Total
     GifWrite,  // the animated GIF being written: Done percent of Total (100)
+    Encoding,  // the encoder's task: Done microseconds of the video converted of Total (0: unknown)
 };
 
 struct RunProgress {

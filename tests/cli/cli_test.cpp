@@ -253,7 +253,7 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
         {{"--effect", "Sepia"}, true, 1, {"--effect", "Black/White"}},
         {{"--ico-size", "48"}, true, 1, {"--ico-size"}},
         {{"--ico-transparent", "white"}, true, 1, {"--ico-transparent"}},
-        {{"--gif-quality", "win256"}, true, 1, {"not available yet"}},
+        {{"--gif-quality", "win255"}, true, 1, {"--gif-quality"}},
         {{"--gif-delay", "abc"}, true, 1, {"--gif-delay"}},
         {{"--overwrite", "ask"}, true, 1, {"--overwrite ask needs a terminal"}},
         {{"--start", "1:2"}, true, 1, {timeError, "--start"}},
@@ -458,6 +458,37 @@ TEST_F(CliTest, CtrlCAtTheOverwriteQuestionStopsWithoutTouchingTheFile)
     EXPECT_EQ(Names(FilesIn(Pics())), (std::vector<std::string>{"clip0.png", "clip1.png", "clip2.png"}));
     EXPECT_EQ(ReadBytes(Pics() / "clip2.png"), "old");
     EXPECT_EQ(FrameIndexInFile(Pics() / "clip1.png"), 25);
+}
+
+TEST_F(CliTest, Windows256ColoursWritesTheEnginesGifThroughTheEncoder)
+{
+    MakeClip(2);
+    const CliResult result = Cli({"-f", "animated-gif", "--gif-quality", "win256", "-r", "5", "--effect", "invert"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const Files engine = EngineFiles([](run::RunSettings& s) {
+        s.Picture.FormatIndex = static_cast<int>(imaging::OutputFormat::AnimatedGif);
+        s.Picture.Gif = imaging::GifQuality::Windows256;
+        s.PicturesPerSecond = 5;
+        s.Effect = PictureEffect::Invert;
+    });
+    ASSERT_EQ(Names(engine), std::vector<std::string>{"clip.mp4.gif"});
+    EXPECT_EQ(FilesIn(Pics()), engine);
+}
+
+TEST_F(CliTest, CtrlCStopsTheEncoderAndLeavesNoGif)
+{
+    MakeClip(30);
+    CliLaunch launch;
+    launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "--gif-quality", "win256", "-r", "25",
+                        "--effect", "blur", video_.string()};
+    launch.WhileRunning = [&](pid_t child) {
+        // Interrupted while the worker writes the GIF under its partial name.
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics() / ".clip.mp4.gif.part"); }));
+        ::kill(child, SIGINT);
+    };
+    const CliResult result = RunCli(launch, folder_.Path());
+    EXPECT_EQ(result.ExitCode, 130) << result.Err;
+    EXPECT_EQ(FilesIn(Pics()), Files{});
 }
 
 } // namespace

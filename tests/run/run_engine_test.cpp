@@ -92,13 +92,6 @@ TEST_F(RunEngineTest, OutputFolderRules)
     EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::OutputFolderError);
     EXPECT_EQ(host_.Messages.back(), "Please select output folder!");
 
-    // The animated GIF that only the video encoder writes is refused with a message.
-    settings = Settings(1, imaging::OutputFormat::AnimatedGif);
-    settings.Picture.Gif = imaging::GifQuality::Windows256;
-    EXPECT_EQ(engine_.RUN_BUTTONClick(settings).Outcome, RunOutcome::NotStarted);
-    EXPECT_EQ(host_.Messages.back(), kWindows256UnavailableText);
-    EXPECT_FALSE(fs::exists(Pics() / "movie.gif"));
-
     // Checks before a run: a rate of zero, below zero or no number at all (a text the front end
     // could not read) is ignored silently.
     const auto messages = host_.Messages.size();

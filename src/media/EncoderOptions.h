@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "media/VideoDecoder.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmora::media {
+
+// Which end of a task an option string belongs to: the input accepts "-ss" (where to begin) and
+// "-t" (how much to read), the output "-r" (frame rate), "-t" (duration) and "-s" (frame size).
+enum class OptionSide { Input, Output };
+
+struct FrameSize {
+    int Width = 0;
+    int Height = 0;
+};
+
+// An option string in the ffmpeg program's command-line syntax, read into values.
+struct EncoderOptions {
+    std::optional<std::int64_t> StartUs;    // -ss
+    std::optional<std::int64_t> DurationUs; // -t
+    std::optional<Rational> FrameRate;      // -r
+    std::optional<FrameSize> Size;          // -s
+};
+
+// Reads " -r 5 -t 12.5 -s 320x240" and the like. Times take seconds ("12.5") or "hh:mm:ss.xxx";
+// rates a decimal, a fraction or a name ("ntsc"); sizes "WxH" or a name ("vga"). An option this
+// component does not know, one given twice, a missing or unreadable value, a negative time and a
+// rate or size of zero throw std::invalid_argument naming the option.
+EncoderOptions ParseEncoderOptions(const std::string& text, OptionSide side);
+
+} // namespace velmora::media

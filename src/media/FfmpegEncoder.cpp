@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/FfmpegEncoder.h"
+
+#include "media/GifTranscode.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace velmora::media {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+FfmpegEncoder::FfmpegEncoder() = default;
+
+FfmpegEncoder::~FfmpegEncoder() { Stop(true); }
+
+std::string FfmpegEncoder::LastErrMsg() const
+{
+    const std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
+void FfmpegEncoder::SetError(const std::string& text)
+{
+    const std::lock_guard lock(mutex_);
+    lastError_ = text;
+}
+
+void FfmpegEncoder::JoinWorker()
+{
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+bool FfmpegEncoder::ClearTasks()
+{
+    if (Working()) {
+        SetError("cannot clear the tasks while a task runs");
+        return false;
+    }
+    JoinWorker();
+    tasks_.clear();
+    return true;
+}
+
+int FfmpegEncoder::AddTask(const std::string& inputFile, const EncoderInputOptions& options)
+{
+    if (Working()) {
+        SetError("cannot add a task while a task runs");
+        return -1;
+    }
+    auto task = std::make_unique<EncoderTask>();
+    try {
+        task->InputOptions = ParseEncoderOptions(options.Options, OptionSide::Input);
+    } catch (const std::invalid_argument& error) {
+        SetError(error.what());
+        return -1;
+    }
+    AVFormatContext* input = nullptr;
+    if (const int opened = avformat_open_input(&input, inputFile.c_str(), nullptr, nullptr); opened < 0) {
+        SetError("cannot open " + inputFile + ": " + ErrorText(opened));
+        return -1;
+    }
+    task->Input.reset(input);
+    if (const int found = avformat_find_stream_info(input, nullptr); found < 0) {
+        SetError("cannot read the streams of " + inputFile + ": " + ErrorText(found));
+        return -1;
+    }
+    task->VideoStream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (task->VideoStream < 0) {
+        SetError(inputFile + " has no video stream");
+        return -1;
+    }
+    tasks_.push_back(std::move(task));
+    return static_cast<int>(tasks_.size()) - 1;
+}
+
+int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
+{
+    if (Working()) {
+        SetError("cannot change a task while a task runs");
+        return -1;
+    }
+    if (taskIndex < 0 || taskIndex >= static_cast<int>(tasks_.size()) || !tasks_[taskIndex]) {
+        SetError("no task " + std::to_string(taskIndex));
+        return -1;
+    }
+    EncoderTask& task = *tasks_[taskIndex];
+    try {
+        task.OutputOptions = ParseEncoderOptions(options.Options, OptionSide::Output);
+    } catch (const std::invalid_argument& error) {
+        SetError(error.what());
+        return -1;
+    }
+    if (options.VideoHookBitsPixel != 32) {
+        SetError("the video hook gives 32-bit pictures only");
+        return -1;
+    }
+    const AVOutputFormat* format = av_guess_format(nullptr, options.FileName.c_str(), nullptr);
+    if (format == nullptr || format->video_codec != AV_CODEC_ID_GIF) {
+        SetError("cannot write " + options.FileName + ": only animated GIF files (.gif) are written");
+        return -1;
+    }
+    const fs::path folder = fs::path(options.FileName).parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, error)) {
+        SetError("cannot write " + options.FileName + ": the folder does not exist");
+        return -1;
+    }
+    task.Output = options;
+    task.HasOutput = true;
+    return 0;
+}
+
+bool FfmpegEncoder::RemoveTask(int taskIndex)
+{
+    if (Working() || taskIndex < 0 || taskIndex >= static_cast<int>(tasks_.size())) {
+        return false;
+    }
+    tasks_.erase(tasks_.begin() + taskIndex);
+    return true;
+}
+
+bool FfmpegEncoder::Start(int threadCount)
+{
+    if (Working()) {
+        SetError("a task runs already");
+        return false;
+    }
+    if (threadCount != 1) {
+        SetError("tasks run on one worker thread");
+        return false;
+    }
+    JoinWorker();
+    std::vector<int> pending;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i]->HasOutput && !tasks_[i]->Ran) {
+            pending.push_back(static_cast<int>(i));
+        }
+    }
+    if (pending.empty()) {
+        SetError("no task to run");
+        return false;
+    }
+    stopRequested_.store(false);
+    working_.store(true);
+    worker_ = std::thread([this, pending = std::move(pending)] { RunTasks(pending); });
+    return true;
+}
+
+void FfmpegEncoder::Stop(bool wait)
+{
+    stopRequested_.store(true);
+    if (wait) {
+        JoinWorker();
+    }
+}
+
+void FfmpegEncoder::RunTasks(std::vector<int> taskIndexes)
+{
+    const TranscodeCalls calls{
+        stopRequested_,
+        onVideoInputHook_,
+        [this](const std::string& line) { Post(line); },
+        [this](const EncoderProgressInfo& progress) { Post(progress); },
+    };
+    for (const int index : taskIndexes) {
+        EncoderTask& task = *tasks_[index];
+        task.Ran = true;
+        EncoderTerminateInfo ended;
+        ended.TaskIndex = index;
+        if (stopRequested_.load()) {
+            Post(ended);
+            continue;
+        }
+        try {
+            TranscodeCalls taskCalls = calls;
+            if (!task.Output.VideoInputHook) {
+                taskCalls.VideoInputHook = nullptr;
+            }
+            ended.Finished = TranscodeToGif(task, index, taskCalls) == TranscodeEnd::Finished;
+        } catch (const std::exception& error) {
+            ended.Exception = true;
+            ended.ExceptionMsg = error.what();
+            SetError(ended.ExceptionMsg);
+        }
+        Post(ended);
+    }
+    EncoderTerminateInfo all;
+    all.TaskIndex = -1;
+    all.Finished = !stopRequested_.load();
+    // Cleared before the last event, so a handler that sees it finds the component idle.
+    working_.store(false);
+    Post(all);
+}
+
+void FfmpegEncoder::Post(Event event)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        // A progress event that nobody has seen yet is replaced by a newer one.
+        if (std::holds_alternative<EncoderProgressInfo>(event) && !events_.empty() &&
+            std::holds_alternative<EncoderProgressInfo>(events_.back())) {
+            events_.back() = std::move(event);
+        } else {
+            events_.push_back(std::move(event));
+        }
+    }
+    eventQueued_.notify_all();
+}
+
+void FfmpegEncoder::WaitForEvents(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    eventQueued_.wait_for(lock, timeout, [this] { return !events_.empty(); });
+}
+
+void FfmpegEncoder::DeliverEvents()
+{
+    std::deque<Event> ready;
+    {
+        const std::lock_guard lock(mutex_);
+        ready.swap(events_);
+    }
+    for (const Event& event : ready) {
+        if (const auto* progress = std::get_if<EncoderProgressInfo>(&event)) {
+            if (onProgress_) {
+                onProgress_(*progress);
+            }
+        } else if (const auto* ended = std::get_if<EncoderTerminateInfo>(&event)) {
+            if (onTerminate_) {
+                onTerminate_(*ended);
+            }
+        } else if (onLog_) {
+            onLog_(std::get<std::string>(event));
+        }
+    }
+}
+
+} // namespace velmora::media

@@ -1,0 +1,527 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/GifTranscode.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace velmora::media {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FilterGraphFreer {
+    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+};
+struct FilterInOutFreer {
+    void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
+};
+// Closes the file first, then frees the muxer's context.
+struct OutputContextFreer {
+    void operator()(AVFormatContext* context) const
+    {
+        if (context->pb != nullptr) {
+            avio_closep(&context->pb);
+        }
+        avformat_free_context(context);
+    }
+};
+
+std::string ErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void Check(int code, const std::string& what)
+{
+    if (code < 0) {
+        throw std::runtime_error(what + ": " + ErrorText(code));
+    }
+}
+
+std::unique_ptr<AVFrame, FrameFreer> NewFrame()
+{
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    if (!frame) {
+        throw std::bad_alloc();
+    }
+    return frame;
+}
+
+// Turns decoded frames into the hook's 32-bit pictures and back into the frame's own format.
+// swscale may store a little past a row's end, so it works on padded frame buffers only and the
+// rows are copied into and out of the tightly packed picture.
+class HookBridge {
+public:
+    void ToPicture(const AVFrame& frame, imaging::Picture& picture)
+    {
+        PrepareStaging(frame.width, frame.height);
+        toPicture_.reset(sws_getCachedContext(toPicture_.release(), frame.width, frame.height,
+                                              static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                                              AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!toPicture_) {
+            throw std::runtime_error("the frame cannot be converted for the video hook");
+        }
+        sws_scale(toPicture_.get(), frame.data, frame.linesize, 0, frame.height, staging_->data, staging_->linesize);
+        if (picture.Width() != frame.width || picture.Height() != frame.height ||
+            picture.Layout() != imaging::PixelLayout::Bgrx32) {
+            picture = imaging::Picture(frame.width, frame.height, imaging::PixelLayout::Bgrx32);
+        }
+        for (int y = 0; y < frame.height; ++y) {
+            std::memcpy(picture.Row(y), staging_->data[0] + static_cast<std::ptrdiff_t>(y) * staging_->linesize[0],
+                        picture.Stride());
+        }
+    }
+
+    void FromPicture(const imaging::Picture& picture, AVFrame& frame)
+    {
+        for (int y = 0; y < frame.height; ++y) {
+            std::memcpy(staging_->data[0] + static_cast<std::ptrdiff_t>(y) * staging_->linesize[0], picture.Row(y),
+                        picture.Stride());
+        }
+        fromPicture_.reset(sws_getCachedContext(fromPicture_.release(), frame.width, frame.height, AV_PIX_FMT_BGR0,
+                                                frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                                SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!fromPicture_) {
+            throw std::runtime_error("the hook's picture cannot be converted back into the frame");
+        }
+        Check(av_frame_make_writable(&frame), "frame for the video hook");
+        sws_scale(fromPicture_.get(), staging_->data, staging_->linesize, 0, frame.height, frame.data,
+                  frame.linesize);
+    }
+
+private:
+    void PrepareStaging(int width, int height)
+    {
+        if (staging_ && staging_->width == width && staging_->height == height) {
+            return;
+        }
+        staging_ = NewFrame();
+        staging_->width = width;
+        staging_->height = height;
+        staging_->format = AV_PIX_FMT_BGR0;
+        Check(av_frame_get_buffer(staging_.get(), 64), "buffer for the video hook");
+    }
+
+    std::unique_ptr<SwsContext, ScalerFreer> toPicture_;
+    std::unique_ptr<SwsContext, ScalerFreer> fromPicture_;
+    std::unique_ptr<AVFrame, FrameFreer> staging_;
+};
+
+// One task's run: decoder, filter graph (frame rate, size, the GIF encoder's pixel format), GIF
+// encoder and muxer.
+class GifTranscoder {
+public:
+    GifTranscoder(EncoderTask& task, int taskIndex, const TranscodeCalls& calls)
+        : task_(task), taskIndex_(taskIndex), calls_(calls),
+          stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base),
+          partialName_(PartialOutputName(task.Output.FileName))
+    {
+    }
+
+    ~GifTranscoder()
+    {
+        if (!completed_) {
+            if (headerWritten_ && !trailerWritten_) {
+                // The GIF muxer lets go of the packet it holds back only when it ends its file.
+                av_write_trailer(output_.get());
+            }
+            output_.reset(); // closes the partial file before it goes
+            std::error_code ignored;
+            fs::remove(partialName_, ignored);
+        }
+    }
+
+    GifTranscoder(const GifTranscoder&) = delete;
+    GifTranscoder& operator=(const GifTranscoder&) = delete;
+
+    TranscodeEnd Run()
+    {
+        OpenDecoder();
+        SeekToStart();
+        auto packet = std::unique_ptr<AVPacket, PacketFreer>(av_packet_alloc());
+        if (!packet) {
+            throw std::bad_alloc();
+        }
+        bool windowDone = false;
+        while (!windowDone) {
+            if (calls_.StopRequested.load()) {
+                return TranscodeEnd::Stopped;
+            }
+            const int read = av_read_frame(task_.Input.get(), packet.get());
+            if (read < 0) {
+                break; // the end of the input, or a read error that ends it as the ffmpeg program does
+            }
+            if (packet->stream_index == task_.VideoStream) {
+                const int sent = avcodec_send_packet(decoder_.get(), packet.get());
+                if (sent < 0 && sent != AVERROR_INVALIDDATA) {
+                    av_packet_unref(packet.get());
+                    Check(sent, "decoding the video");
+                }
+                windowDone = !ReceiveFrames();
+            }
+            av_packet_unref(packet.get());
+        }
+        if (!windowDone) {
+            avcodec_send_packet(decoder_.get(), nullptr);
+            ReceiveFrames();
+        }
+        if (calls_.StopRequested.load()) {
+            return TranscodeEnd::Stopped;
+        }
+        if (!graph_) {
+            throw std::runtime_error("the video has no picture in the time asked for");
+        }
+        Finish();
+        return TranscodeEnd::Finished;
+    }
+
+private:
+    void OpenDecoder()
+    {
+        const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+        if (codec == nullptr) {
+            throw std::runtime_error("no decoder for the video's codec");
+        }
+        decoder_.reset(avcodec_alloc_context3(codec));
+        if (!decoder_) {
+            throw std::bad_alloc();
+        }
+        Check(avcodec_parameters_to_context(decoder_.get(), stream_->codecpar), "video codec parameters");
+        decoder_->pkt_timebase = timeBase_;
+        decoder_->thread_count = 0;
+        Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the video decoder");
+
+        streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+        const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
+        origin_ = streamStart_ + av_rescale_q(startUs, AV_TIME_BASE_Q, timeBase_);
+        const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
+                                    ? stream_->avg_frame_rate
+                                    : stream_->r_frame_rate;
+        framePeriod_ = rate.num > 0 && rate.den > 0 ? std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), timeBase_))
+                                                    : 1;
+        // Both limits bound the span: the input's "-t" counts from its start as the output's does.
+        const auto& in = task_.InputOptions.DurationUs;
+        const auto& out = task_.OutputOptions.DurationUs;
+        if (in || out) {
+            spanUs_ = std::min(in.value_or(std::numeric_limits<std::int64_t>::max()),
+                               out.value_or(std::numeric_limits<std::int64_t>::max()));
+        }
+        if (spanUs_) {
+            totalUs_ = *spanUs_;
+        } else if (task_.Input->duration != AV_NOPTS_VALUE) {
+            totalUs_ = std::max<std::int64_t>(0, task_.Input->duration - startUs);
+        }
+    }
+
+    void SeekToStart()
+    {
+        const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
+        if (startUs <= 0) {
+            return;
+        }
+        // To the key frame before the start; the frames before it are decoded and dropped.
+        const std::int64_t target = av_rescale_q(streamStart_, timeBase_, AV_TIME_BASE_Q) + startUs;
+        if (avformat_seek_file(task_.Input.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) < 0) {
+            calls_.Log("could not seek to the start; reading from the beginning");
+        }
+        avcodec_flush_buffers(decoder_.get());
+    }
+
+    // Takes every frame the decoder has ready; false once a frame lies past the span's end.
+    bool ReceiveFrames()
+    {
+        auto frame = NewFrame();
+        for (;;) {
+            const int received = avcodec_receive_frame(decoder_.get(), frame.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+                return true;
+            }
+            if (received == AVERROR_INVALIDDATA) {
+                continue;
+            }
+            Check(received, "decoding the video");
+            const bool inside = TakeFrame(*frame);
+            av_frame_unref(frame.get());
+            if (!inside) {
+                return false;
+            }
+        }
+    }
+
+    bool TakeFrame(AVFrame& frame)
+    {
+        std::int64_t pts = frame.best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) {
+            pts = havePts_ ? lastPts_ + framePeriod_ : origin_;
+        }
+        havePts_ = true;
+        lastPts_ = pts;
+        const std::int64_t relative = pts - origin_;
+        if (relative < 0) {
+            return true; // before the start: decoded only to reach it
+        }
+        const std::int64_t relativeUs = av_rescale_q(relative, timeBase_, AV_TIME_BASE_Q);
+        if (spanUs_ && relativeUs >= *spanUs_) {
+            return false;
+        }
+        if (calls_.VideoInputHook && !hookStopped_) {
+            CallHook(frame, relativeUs);
+        }
+        if (!graph_) {
+            BuildGraph(frame);
+        }
+        frame.pts = relative;
+        Check(av_buffersrc_add_frame_flags(source_, &frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering the video");
+        endPts_ = relative + framePeriod_;
+        ++decodedFrames_;
+        DrainFilters();
+
+        EncoderProgressInfo progress;
+        progress.TaskIndex = taskIndex_;
+        progress.FrameNumber = encodedFrames_;
+        progress.CurrentSize = output_ && output_->pb != nullptr ? avio_tell(output_->pb) : 0;
+        progress.CurrentDuration = relativeUs;
+        progress.TotalDuration = totalUs_;
+        calls_.Progress(progress);
+        return true;
+    }
+
+    void CallHook(AVFrame& frame, std::int64_t relativeUs)
+    {
+        hookBridge_.ToPicture(frame, hookPicture_);
+        VideoHookInfo info{taskIndex_, hookPicture_, decodedFrames_, relativeUs};
+        try {
+            calls_.VideoInputHook(info);
+        } catch (const std::exception& error) {
+            calls_.Log(std::string("Error occurs VideoHook event: ") + error.what());
+            info.Update = false;
+        } catch (...) {
+            calls_.Log("Error occurs VideoHook event: unknown error");
+            info.Update = false;
+        }
+        hookStopped_ = info.StopHook;
+        if (info.Update) {
+            if (hookPicture_.Width() != frame.width || hookPicture_.Height() != frame.height ||
+                hookPicture_.Layout() != imaging::PixelLayout::Bgrx32) {
+                calls_.Log("Error occurs VideoHook event: the picture's size or depth was changed");
+                return;
+            }
+            hookBridge_.FromPicture(hookPicture_, frame);
+        }
+    }
+
+    // The chain the ffmpeg program builds for this output: the frame rate, the exact size asked
+    // for (proportions not kept), then the pixel formats the GIF encoder accepts, of which the
+    // graph's negotiation picks the one closest to the decoded frames.
+    void BuildGraph(const AVFrame& first)
+    {
+        const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_GIF);
+        if (encoder == nullptr || encoder->pix_fmts == nullptr) {
+            throw std::runtime_error("no GIF encoder in the FFmpeg libraries");
+        }
+        graph_.reset(avfilter_graph_alloc());
+        if (!graph_) {
+            throw std::bad_alloc();
+        }
+        graph_->nb_threads = 1;
+        graph_->scale_sws_opts = av_strdup("flags=bicubic");
+
+        const AVRational aspect = first.sample_aspect_ratio.num > 0 ? first.sample_aspect_ratio : AVRational{0, 1};
+        const std::string sourceArgs =
+            "video_size=" + std::to_string(first.width) + "x" + std::to_string(first.height) +
+            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" + std::to_string(timeBase_.num) + "/" +
+            std::to_string(timeBase_.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/" +
+            std::to_string(std::max(1, aspect.den));
+        Check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
+                                           nullptr, graph_.get()),
+              "video filter input");
+        Check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                           graph_.get()),
+              "video filter output");
+
+        std::string chain;
+        if (const auto& rate = task_.OutputOptions.FrameRate) {
+            // From the start of the span: a first frame a little after it is shown from its start.
+            chain += "fps=fps=" + std::to_string(rate->num) + "/" + std::to_string(rate->den) + ":start_time=0,";
+        }
+        if (const auto& size = task_.OutputOptions.Size) {
+            chain += "scale=" + std::to_string(size->Width) + ":" + std::to_string(size->Height) + ",";
+        }
+        chain += "format=pix_fmts=";
+        for (const AVPixelFormat* format = encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format) {
+            chain += std::string(format == encoder->pix_fmts ? "" : "|") + av_get_pix_fmt_name(*format);
+        }
+
+        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sourceEnd(avfilter_inout_alloc());
+        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sinkEnd(avfilter_inout_alloc());
+        if (!sourceEnd || !sinkEnd) {
+            throw std::bad_alloc();
+        }
+        sourceEnd->name = av_strdup("in");
+        sourceEnd->filter_ctx = source_;
+        sinkEnd->name = av_strdup("out");
+        sinkEnd->filter_ctx = sink_;
+        AVFilterInOut* inputs = sinkEnd.release();
+        AVFilterInOut* outputs = sourceEnd.release();
+        const int parsed = avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &inputs, &outputs, nullptr);
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        Check(parsed, "video filters \"" + chain + "\"");
+        Check(avfilter_graph_config(graph_.get(), nullptr), "video filters");
+        OpenOutput(*encoder);
+    }
+
+    void OpenOutput(const AVCodec& codec)
+    {
+        encoder_.reset(avcodec_alloc_context3(&codec));
+        if (!encoder_) {
+            throw std::bad_alloc();
+        }
+        encoder_->width = av_buffersink_get_w(sink_);
+        encoder_->height = av_buffersink_get_h(sink_);
+        encoder_->pix_fmt = static_cast<AVPixelFormat>(av_buffersink_get_format(sink_));
+        encoder_->time_base = av_buffersink_get_time_base(sink_);
+        encoder_->framerate = av_buffersink_get_frame_rate(sink_);
+        encoder_->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(sink_);
+        Check(avcodec_open2(encoder_.get(), &codec, nullptr), "opening the GIF encoder");
+
+        AVFormatContext* context = nullptr;
+        // The muxer follows the final name's extension; the bytes go to the partial name.
+        Check(avformat_alloc_output_context2(&context, nullptr, nullptr, task_.Output.FileName.c_str()),
+              "output format of " + task_.Output.FileName);
+        output_.reset(context);
+        AVStream* stream = avformat_new_stream(output_.get(), nullptr);
+        if (stream == nullptr) {
+            throw std::bad_alloc();
+        }
+        Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "GIF stream parameters");
+        stream->time_base = encoder_->time_base;
+        Check(avio_open(&output_->pb, partialName_.c_str(), AVIO_FLAG_WRITE), "writing " + partialName_);
+        Check(avformat_write_header(output_.get(), nullptr), "writing the GIF header");
+        headerWritten_ = true;
+    }
+
+    void DrainFilters()
+    {
+        auto filtered = NewFrame();
+        for (;;) {
+            const int got = av_buffersink_get_frame(sink_, filtered.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
+                return;
+            }
+            Check(got, "filtering the video");
+            filtered->pict_type = AV_PICTURE_TYPE_NONE;
+            Check(avcodec_send_frame(encoder_.get(), filtered.get()), "encoding the GIF");
+            av_frame_unref(filtered.get());
+            DrainEncoder();
+        }
+    }
+
+    void DrainEncoder()
+    {
+        std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+        if (!packet) {
+            throw std::bad_alloc();
+        }
+        for (;;) {
+            const int got = avcodec_receive_packet(encoder_.get(), packet.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
+                return;
+            }
+            Check(got, "encoding the GIF");
+            av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
+            packet->stream_index = 0;
+            Check(av_interleaved_write_frame(output_.get(), packet.get()), "writing the GIF");
+            ++encodedFrames_;
+        }
+    }
+
+    void Finish()
+    {
+        // The span ends with the last frame's period, or at the duration asked for when sooner.
+        std::int64_t end = endPts_;
+        if (spanUs_) {
+            end = std::min(end, av_rescale_q(*spanUs_, AV_TIME_BASE_Q, timeBase_));
+        }
+        Check(av_buffersrc_close(source_, end, AV_BUFFERSRC_FLAG_PUSH), "ending the video filters");
+        DrainFilters();
+        Check(avcodec_send_frame(encoder_.get(), nullptr), "ending the GIF encoder");
+        DrainEncoder();
+        if (encodedFrames_ == 0) {
+            throw std::runtime_error("no frame was encoded");
+        }
+        trailerWritten_ = true;
+        Check(av_write_trailer(output_.get()), "writing the end of the GIF");
+        Check(avio_closep(&output_->pb), "closing " + partialName_);
+        std::error_code error;
+        fs::rename(partialName_, task_.Output.FileName, error);
+        if (error) {
+            throw std::runtime_error("cannot name the GIF " + task_.Output.FileName + ": " + error.message());
+        }
+        completed_ = true;
+    }
+
+    EncoderTask& task_;
+    const int taskIndex_;
+    const TranscodeCalls& calls_;
+    AVStream* stream_;
+    const AVRational timeBase_;
+    const std::string partialName_;
+
+    std::unique_ptr<AVCodecContext, CodecContextFreer> decoder_;
+    std::unique_ptr<AVFilterGraph, FilterGraphFreer> graph_;
+    AVFilterContext* source_ = nullptr; // owned by graph_
+    AVFilterContext* sink_ = nullptr;   // owned by graph_
+    std::unique_ptr<AVCodecContext, CodecContextFreer> encoder_;
+    std::unique_ptr<AVFormatContext, OutputContextFreer> output_;
+    HookBridge hookBridge_;
+    imaging::Picture hookPicture_;
+
+    std::int64_t streamStart_ = 0;
+    std::int64_t origin_ = 0;      // the span's start, in the stream's time base
+    std::int64_t framePeriod_ = 1; // in the stream's time base
+    std::optional<std::int64_t> spanUs_;
+    std::int64_t totalUs_ = 0;
+    std::int64_t lastPts_ = 0;
+    bool havePts_ = false;
+    std::int64_t endPts_ = 0; // the end of the last frame taken, from the span's start
+    int decodedFrames_ = 0;
+    int encodedFrames_ = 0;
+    bool hookStopped_ = false;
+    bool headerWritten_ = false;
+    bool trailerWritten_ = false;
+    bool completed_ = false;
+};
+
+} // namespace
+
+std::string PartialOutputName(const std::string& finalName)
+{
+    const fs::path path(finalName);
+    return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
+}
+
+TranscodeEnd TranscodeToGif(EncoderTask& task, int taskIndex, const TranscodeCalls& calls)
+{
+    GifTranscoder transcoder(task, taskIndex, calls);
+    return transcoder.Run();
+}
+
+} // namespace velmora::media

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's encoder path: the animated GIF in "Windows 256 Colors" written by one encoder task.
+#include "run/RunEngine.h"
+
+#include "frames/PictureEffect.h"
+#include "media/FfmpegEncoder.h"
+#include "run/EncoderOptionText.h"
+#include "video/VideoState.h"
+
+#include <chrono>
+
+namespace velmora::run {
+namespace {
+
+// How long one turn of the wait sleeps when neither the front end nor the encoder has news:
+// short enough that the cancel button answers at once, long enough not to spin a processor.
+constexpr std::chrono::milliseconds kEncoderWaitTurn{10};
+
+} // namespace
+
+void RunEngine::FFEncoderVideoInputHook(PictureEffect effect, media::VideoHookInfo& info)
+{
+    ApplyPictureEffect(effect, info.Bitmap);
+}
+
+bool RunEngine::StartEncoderTask(const RunSettings& settings)
+{
+    if (!FFEncoder_) {
+        FFEncoder_ = std::make_unique<media::FfmpegEncoder>();
+        FFEncoder_->SetOnProgress([this](const media::EncoderProgressInfo& info) { FFEncoderProgress(info); });
+        FFEncoder_->SetOnTerminate([this](const media::EncoderTerminateInfo& info) { FFEncoderTerminate(info); });
+    }
+    media::FfmpegEncoder& encoder = *FFEncoder_;
+    auto fail = [&] {
+        host_.ShowMessage(kCannotConvertText + encoder.LastErrMsg());
+        EncoderRunning_ = false;
+        return false;
+    };
+    if (!encoder.ClearTasks()) {
+        return fail();
+    }
+    const int task = encoder.AddTask(settings.VideoPath, media::EncoderInputOptions{EncoderInputOptionsFor(state_.StartPointUs)});
+    if (task < 0) {
+        return fail();
+    }
+    media::EncoderOutputOptions output;
+    output.FileName = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
+    const std::string rateText = settings.PicturesPerSecondText.empty() ? DecimalText(settings.PicturesPerSecond)
+                                                                        : settings.PicturesPerSecondText;
+    output.Options = EncoderOutputOptionsFor(rateText, state_.StartPointUs, state_.EndPointUs, settings.Size);
+    output.VideoInputHook = settings.Effect != PictureEffect::None;
+    // The effect cannot change during the run: the hook keeps its own copy.
+    const PictureEffect effect = settings.Effect;
+    encoder.SetOnVideoInputHook([effect](media::VideoHookInfo& info) { FFEncoderVideoInputHook(effect, info); });
+    if (encoder.SetOutput(task, output) < 0) {
+        encoder.RemoveTask(task);
+        return fail();
+    }
+    encoderFailure_.clear();
+    if (!encoder.Start(1)) {
+        return fail();
+    }
+    return true;
+}
+
+void RunEngine::FFEncoderProgress(const media::EncoderProgressInfo& info)
+{
+    Report(ProgressStage::Encoding, info.CurrentDuration, info.TotalDuration);
+}
+
+void RunEngine::FFEncoderTerminate(const media::EncoderTerminateInfo& info)
+{
+    if (info.TaskIndex >= 0) {
+        if (info.Exception) {
+            encoderFailure_ = info.ExceptionMsg;
+        }
+        return;
+    }
+    EncoderRunning_ = false;
+    // The whole bar. A stop asked for now would come too late to matter.
+    host_.ShowProgress(RunProgress{ProgressStage::Encoding, 1, 1});
+}
+
+void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
+{
+    EncoderRunning_ = true;
+    if (!StartEncoderTask(settings)) {
+        report.Outcome = RunOutcome::Failed;
+        report.FailureText = kCannotConvertText + FFEncoder_->LastErrMsg();
+        Converting_ = false;
+        return;
+    }
+    report.LastFile = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
+    Report(ProgressStage::Encoding, 0, 0);
+    while (EncoderRunning_) {
+        source_.ProcessEvents();
+        if (CancelRequested_) {
+            FFEncoder_->Stop(true);
+            FFEncoder_->DeliverEvents(); // the terminate events of the stopped task
+            EncoderRunning_ = false;
+            break;
+        }
+        FFEncoder_->WaitForEvents(kEncoderWaitTurn);
+        FFEncoder_->DeliverEvents();
+    }
+
+    if (CancelRequested_) {
+        report.Outcome = RunOutcome::Cancelled;
+    } else if (!encoderFailure_.empty()) {
+        // A task that failed wrote nothing: say why rather than offer to show a GIF.
+        report.Outcome = RunOutcome::Failed;
+        report.FailureText = "The animated GIF could not be written: " + encoderFailure_;
+        source_.ProcessEvents();
+        host_.ShowTips(report.FailureText);
+        Converting_ = false;
+        return;
+    } else {
+        report.Outcome = RunOutcome::Finished;
+    }
+    // Asked after a cancelled task as well; the output shows the GIF when it was written.
+    source_.ProcessEvents();
+    report.CompletionAsked = true;
+    if (host_.AskCompletion()) {
+        host_.OpenOutput(report.LastFile);
+    }
+    source_.ProcessEvents();
+    Converting_ = false;
+}
+
+} // namespace velmora::run

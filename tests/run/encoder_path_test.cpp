@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/gif_readback.h"
+#include "media/FfmpegEncoder.h"
+#include "run/EncoderOptionText.h"
+#include "run_engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::run {
+namespace {
+
+using testsupport::FrameIndexOf;
+using testsupport::GifFile;
+
+TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
+{
+    EXPECT_EQ(EncoderInputOptionsFor(0), "");
+    EXPECT_EQ(EncoderInputOptionsFor(2500000), " -ss 2.5");
+    EXPECT_EQ(EncoderInputOptionsFor(40000), " -ss 0.04");
+    EXPECT_EQ(DecimalText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(DecimalText(12.0), "12");
+
+    struct Case {
+        std::string Option;
+        std::string Appended;
+    };
+    const std::vector<Case> cases = {
+        {"-r 2,5", " -r 2.5"},       {"-r 5", " -r 5"},          {"-t 12.5", " -t 12.5"},
+        {"-t 1.2.3", " -t 1.23"},    {" -t  7 ", " -t 7"},       {"-aspect 4:3", " -aspect 4.3"},
+        {"-s 320x240", " -s 320x240"},
+    };
+    for (const Case& c : cases) {
+        std::string options = " -r 5";
+        AddOption(options, c.Option);
+        EXPECT_EQ(options, " -r 5" + c.Appended) << c.Option;
+    }
+
+    imaging::SizeOptions size;
+    EXPECT_EQ(EncoderOutputOptionsFor("5", 0, 12500000, size), " -r 5 -t 12.5");
+    size.OriginalSize = false;
+    size.WidthText = "320";
+    size.HeightText = "240";
+    EXPECT_EQ(EncoderOutputOptionsFor("2,5", 1000000, 13500000, size), " -r 2.5 -t 12.5 -s 320x240");
+
+    EXPECT_EQ(EncoderOutputName("/out/", "/v/clip.avi"), "/out/OutputPics/clip.avi.gif");
+    EXPECT_EQ(EncoderOutputName("/out/", "/v/movie"), "/out/OutputPics/movie.gif");
+}
+
+TEST(EncoderHookTest, AppliesTheFrameVariantOfTheEffectInPlace)
+{
+    imaging::Picture frame(3, 2, imaging::PixelLayout::Bgrx32);
+    const std::uint8_t samples[6][3] = {{50, 100, 200}, {0, 0, 0}, {255, 255, 255}, {10, 200, 30}, {128, 128, 128}, {90, 20, 240}};
+    for (int i = 0; i < 6; ++i) {
+        std::copy(samples[i], samples[i] + 3, frame.Pixel(i % 3, i / 3));
+        frame.Pixel(i % 3, i / 3)[3] = 77;
+    }
+
+    imaging::Picture grey = frame;
+    media::VideoHookInfo greyInfo{0, grey};
+    RunEngine::FFEncoderVideoInputHook(PictureEffect::GrayScale, greyInfo);
+    EXPECT_EQ(grey.Pixel(0, 0)[0], 115); // (200, 100, 50) in the equal-thirds grey of the frames
+    EXPECT_TRUE(greyInfo.Update);
+    EXPECT_FALSE(greyInfo.StopHook);
+
+    imaging::Picture blackWhite = frame;
+    media::VideoHookInfo info{0, blackWhite};
+    RunEngine::FFEncoderVideoInputHook(PictureEffect::BlackWhite, info);
+    ASSERT_EQ(blackWhite.Layout(), imaging::PixelLayout::Bgrx32);
+    ASSERT_EQ(blackWhite.Width(), 3);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t* p = blackWhite.Pixel(x, y);
+            EXPECT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255))
+                << x << "," << y;
+            EXPECT_EQ(p[3], 77);
+        }
+    }
+}
+
+class EncoderPathTest : public RunEngineTest {
+protected:
+    RunSettings GifSettings(double picturesPerSecond, PictureEffect effect = PictureEffect::None)
+    {
+        RunSettings settings = Settings(picturesPerSecond, imaging::OutputFormat::AnimatedGif);
+        settings.Picture.Gif = imaging::GifQuality::Windows256;
+        settings.Effect = effect;
+        return settings;
+    }
+
+    fs::path Gif() const { return Pics() / (video_.filename().string() + ".gif"); }
+    GifFile ReadGifFile(const fs::path& file) const { return testsupport::ReadGif(testsupport::ReadBytes(file)); }
+};
+
+TEST_F(EncoderPathTest, WritesTheWindowAsOneGifAndAsksTheCompletionQuestion)
+{
+    Load("clip.mp4", 2);
+    Window(0.4, 1.6);
+    host_.CompletionAnswer = true;
+    RunSettings settings = GifSettings(5);
+    settings.Size.OriginalSize = false;
+    settings.Size.WidthText = "80";
+    settings.Size.HeightText = "60";
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+
+    EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+    EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{"clip.mp4.gif"});
+    const GifFile gif = ReadGifFile(Gif());
+    EXPECT_EQ(gif.Width, 80);
+    EXPECT_EQ(gif.Height, 60);
+    ASSERT_EQ(gif.Frames.size(), 6U);
+    int delay = 0;
+    for (const auto& frame : gif.Frames) {
+        delay += frame.Delay;
+    }
+    EXPECT_EQ(delay, 120);
+    EXPECT_NEAR(FrameIndexOf(testsupport::ShownPicture(gif, 0)), 10, 3);
+
+    EXPECT_EQ(host_.CompletionQuestions, 1);
+    EXPECT_EQ(host_.Opened, std::vector<std::string>{Gif().string()});
+    ASSERT_FALSE(host_.Progress.empty());
+    EXPECT_EQ(host_.Progress.back().Stage, ProgressStage::Encoding);
+    EXPECT_EQ(StripOf(host_.Progress.back(), 869).Width, 869);
+    EXPECT_FALSE(engine_.EncoderRunning());
+    EXPECT_FALSE(engine_.Converting());
+
+    // A second run clears the finished task of the first and writes the GIF again.
+    Window(0.0, 1.0);
+    EXPECT_EQ(engine_.RUN_BUTTONClick(GifSettings(5)).Outcome, RunOutcome::Finished);
+    EXPECT_EQ(ReadGifFile(Gif()).Frames.size(), 5U);
+    EXPECT_EQ(ReadGifFile(Gif()).Width, 160);
+}
+
+TEST_F(EncoderPathTest, InvertedFramesReachTheGifNegated)
+{
+    Load("clip.mp4", 1);
+    Window(0.0, 1.0);
+    ASSERT_EQ(engine_.RUN_BUTTONClick(GifSettings(5)).Outcome, RunOutcome::Finished);
+    const GifFile plain = ReadGifFile(Gif());
+    ASSERT_EQ(engine_.RUN_BUTTONClick(GifSettings(5, PictureEffect::Invert)).Outcome, RunOutcome::Finished);
+    const GifFile negated = ReadGifFile(Gif());
+
+    ASSERT_EQ(plain.Frames.size(), negated.Frames.size());
+    for (std::size_t n = 0; n < plain.Frames.size(); ++n) {
+        imaging::Picture expected = testsupport::ShownPicture(plain, n);
+        for (auto& byte : expected.Bytes()) {
+            byte = static_cast<std::uint8_t>(255 - byte);
+        }
+        EXPECT_LT(testsupport::MeanAbsoluteDifference(expected, testsupport::ShownPicture(negated, n)), 20.0) << n;
+    }
+}
+
+TEST_F(EncoderPathTest, CancelStopsTheWorkerAndStillAsksTheQuestion)
+{
+    Load("clip.mp4", 4);
+    Window(0.0, 4.0);
+    host_.OnProcessEvents = [this] {
+        if (engine_.EncoderRunning()) {
+            engine_.cancel_runClick();
+        }
+    };
+    const RunReport report = engine_.RUN_BUTTONClick(GifSettings(10, PictureEffect::Blur));
+
+    EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(host_.CompletionQuestions, 1);
+    EXPECT_FALSE(engine_.EncoderRunning());
+    EXPECT_FALSE(fs::exists(Gif())); // nothing partial under the GIF's name
+    EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+}
+
+TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
+{
+    Load("clip.mp4", 1);
+    Window(0.0, 1.0);
+    RunSettings settings = GifSettings(5);
+    settings.Size.OriginalSize = false;
+    settings.Size.WidthText = "";
+    settings.Size.HeightText = "240";
+    const auto messages = host_.Messages.size();
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+
+    EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+    ASSERT_EQ(host_.Messages.size(), messages + 1);
+    EXPECT_EQ(host_.Messages.back().rfind("Cannot do convert, Error: ", 0), 0U) << host_.Messages.back();
+    EXPECT_NE(host_.Messages.back().find("-s"), std::string::npos);
+    EXPECT_TRUE(host_.Tips.empty());
+    EXPECT_EQ(host_.CompletionQuestions, 0);
+    EXPECT_FALSE(engine_.EncoderRunning());
+    EXPECT_FALSE(engine_.Converting());
+}
+
+} // namespace
+} // namespace velmora::run
