@@ -30,7 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmora::gif_test::RunProcess;
+using velmora::testsupport::RunProcess;
 using namespace velmora::imaging;
 
 struct Fixture {
@@ -100,7 +100,7 @@ double MeanSsim(const fs::path& gif, const fs::path& source)
                                     "-lavfi", "[0:v]format=yuv444p[a];[1:v]format=yuv444p[b];[a][b]ssim=stats_file=-",
                                     "-f", "null", "-"});
     Require(result.ExitCode == 0, "measuring SSIM of " + gif.string());
-    std::istringstream lines(result.Output);
+    std::istringstream lines(result.Out);
     std::string line;
     double sum = 0;
     int count = 0;
