@@ -14,6 +14,7 @@
 #include "run/RunEngine.h"
 #include "support/FileFaults.h"
 
+#include <QImageReader>
 #include <QComboBox>
 
 #include <QTimer>
@@ -282,6 +283,28 @@ TEST_F(MainWindowRunTest, SeekBarClicksDuringARunDoNotReachTheRun)
         EXPECT_EQ(FrameIndexInFile(out / "OutputPics" / name), n) << name;
     }
     EXPECT_TRUE(desktop->Messages.contains(QString::fromLatin1(run::kCompletionQuestion)));
+}
+
+// "Windows 256 Colors" through the window: the format dialog's choice reaches the encoder path,
+// which writes one GIF named after the whole video file name while the window keeps answering.
+TEST_F(MainWindowRunTest, Windows256ColorsWritesTheGifThroughTheEncoder)
+{
+    auto* formats = format->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    auto* quality = format->findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    ASSERT_NE(formats, nullptr);
+    ASSERT_NE(quality, nullptr);
+    formats->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    quality->setCurrentIndex(static_cast<int>(imaging::GifQuality::Windows256));
+    desktop->Messages.clear();
+    Click(Own("RUN_BUTTON"));
+
+    const fs::path gif = out / "OutputPics" / "clip.mp4.gif";
+    ASSERT_TRUE(fs::exists(gif)) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+    QImageReader reader(Q(gif));
+    EXPECT_EQ(reader.imageCount(), 8); // 2 pictures per second over 4 s
+    EXPECT_EQ(reader.size(), QSize(160, 120));
+    EXPECT_TRUE(desktop->Messages.contains(QString::fromLatin1(run::kCompletionQuestion)));
+    EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
 }
 
 TEST_F(MainWindowRunTest, PicturesThatCouldNotBeWrittenAreReportedNotAFinishedTask)
