@@ -3,6 +3,8 @@
 
 #include "app/AboutBox.h"
 #include "ui/Artwork.h"
+#include "ui/DialogKit.h"
+#include "ui/PictureBridge.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/PlatformServices.h"
@@ -42,7 +44,6 @@
 #include <QUrl>
 
 #include <array>
-#include <cstring>
 
 using velmora::artwork::PlayerGlyph;
 
@@ -73,8 +74,6 @@ constexpr int kOutputRowTop = 156;
 
 const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
 const QString kFolderPrompt = QStringLiteral("Please select path:");
-// The folder browser opens at the top of the file system.
-const QString kFolderBrowserStart = QStringLiteral("/");
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QColor colour, int pixelSize, bool bold)
 {
@@ -141,16 +140,6 @@ QLineEdit* MakeBoxEdit(TImage* box, const char* name)
     return edit;
 }
 
-velmora::imaging::Picture ToPicture(const QImage& image)
-{
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
-    velmora::imaging::Picture picture(source.width(), source.height(), velmora::imaging::PixelLayout::Bgrx32);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
-    }
-    return picture;
-}
-
 // Places a box made of a left cap and a stretched picture, with its edit inside.
 void PlaceBox(TImage* cap, TImage* box, QLineEdit* edit, int left, int top, int right)
 {
@@ -184,6 +173,7 @@ TForm1::TForm1(Setup setup)
     BuildOpenDialog();
     FormCreate();
     ArrangeControls();
+    ExplainDisabledControls();
     RunPlayer([](velmora::Player& p) { p.FormResize(); });
 }
 
@@ -212,7 +202,7 @@ void TForm1::FormCreate()
 
     startupPicture_ = velmora::artwork::StartupPicture();
     preview_ = std::make_unique<velmora::Preview>(*FAVProbe, FVideoState, *this);
-    preview_->SetStartupPicture(ToPicture(startupPicture_));
+    preview_->SetStartupPicture(velmora::ui::PictureFromImage(startupPicture_));
     preview_->SetEffectHook([this](velmora::imaging::Picture& picture) {
         velmora::ApplyPictureEffect(GlintButton5->MYText().toStdString(), picture);
     });
@@ -391,6 +381,7 @@ void TForm1::BuildOpenDialog()
     };
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->selectNameFilter(filters.at(6));
+    velmora::ui::KeepCompletionWithDialog(*OpenDialog1);
 }
 
 void TForm1::AttachAboutBox(Tabout_form* about)
@@ -434,7 +425,7 @@ void TForm1::ArrangeControls()
     }
     PAUSE_BUTTON->move(PLAY_BUTTON->pos());
     Label8->setGeometry(kBarMargin, kPlayerTop + 12, std::max(0, STOP_BUTTON->x() - kBarMargin - 8), 20);
-    Label11->setGeometry(CAP_BUTTON->x() + kPlayerSide + 14, kPlayerTop + 10, 70, 24);
+    PlaceProgressLabel();
 
     GlintButton8->move(w - kBarMargin - GlintButton8->width(), kPlayerTop + 5);
     Label9->setGeometry(GlintButton8->x() - 10 - 150, kPlayerTop + 2, 150, 20);
@@ -453,6 +444,7 @@ void TForm1::ArrangeControls()
     Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
     GlintButton1->move(w - kBarMargin - GlintButton1->width(), kOutputRowTop);
     PlaceBox(Image12, Image11, Edit1, 128, kOutputRowTop + 1, GlintButton1->x() - 8);
+    FitStartupPictureToDisplay();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -522,6 +514,7 @@ void TForm1::OPEN_BUTTONClick()
         return;
     }
     if (mtv.isEmpty()) {
+        PrepareOpenDialog();
         const QString chosen = services_->RunOpenDialog(*OpenDialog1);
         if (chosen.isEmpty()) {
             return;
@@ -680,7 +673,7 @@ void TForm1::GlintButton1Click()
     if (Converting) {
         return;
     }
-    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, kFolderBrowserStart);
+    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, OutputFolderBrowserStart());
     ProcessEvents();
     if (chosen.isEmpty()) {
         return;

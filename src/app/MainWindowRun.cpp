@@ -130,7 +130,7 @@ void TForm1::SetProgressStrip(int width)
 {
     SetProgressWidth(std::clamp(width, 0, Image9->width()));
     if (Label11->isVisible()) {
-        Label11->move(Image_pro->x() + Image_pro->width() - 20, Label11->y());
+        PlaceProgressLabel();
     }
 }
 
@@ -142,8 +142,7 @@ void TForm1::SetProgressLabel(bool visible, int percent)
     }
     Image_pro->show();
     Label11->setText(QStringLiteral("%1 %").arg(percent));
-    Label11->adjustSize();
-    Label11->move(Image_pro->x() + Image_pro->width() - 20, Label11->y());
+    PlaceProgressLabel();
     Label11->show();
     Label11->raise();
 }

@@ -42,6 +42,7 @@ public:
     QString FolderAnswer;
     int FolderBrowserShown = 0;
     QString FolderPrompt;
+    QString FolderStart;
 
     void Inform(QWidget*, const QString& text) override { Messages << text; }
     void InformTips(QWidget*, const QString& text) override { Messages << text; }
@@ -55,10 +56,11 @@ public:
         ++OpenDialogShown;
         return OnOpenDialog ? OnOpenDialog(dialog) : QString();
     }
-    QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override
+    QString ChooseFolder(QWidget*, const QString& prompt, const QString& startFolder) override
     {
         ++FolderBrowserShown;
         FolderPrompt = prompt;
+        FolderStart = startFolder;
         return FolderAnswer;
     }
     bool OpenUrl(const QUrl& url) override

@@ -49,7 +49,8 @@ std::vector<QString> VisibleGroups(const TForm_Format& dialog)
     for (const char* name : kGroups) {
         auto& group = Find<QGroupBox>(dialog, name);
         if (group.isVisible()) {
-            EXPECT_EQ(group.pos(), QPoint(100, 58)) << name;
+            // The design's place, scaled with the whole dialog for the theme's type.
+            EXPECT_EQ(group.pos(), dialog.Layout()(QPoint(100, 58))) << name;
             visible.emplace_back(QLatin1String(name));
         }
     }
@@ -86,7 +87,8 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     DialogTestWindow::Open(*dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Format"));
     EXPECT_TRUE(dialog->isModal());
-    EXPECT_EQ(dialog->size(), QSize(433, 197));
+    EXPECT_GT(dialog->Layout().Factor(), 1.0) << "the design is made for a narrower face";
+    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(433, 197)));
     main.ExpectCentred(*dialog);
     EXPECT_EQ(Find<QComboBox>(*dialog, "ComboBox1").currentText(), QStringLiteral("JPEG Bitmap (*.jpg)"));
     EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("jpeg_setup")});

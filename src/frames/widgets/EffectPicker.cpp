@@ -5,8 +5,9 @@
 #include "controls/GlintButton.h"
 #include "imaging/Picture.h"
 #include "ui/DialogKit.h"
+#include "ui/PictureBridge.h"
+#include "ui/Theme.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QLinearGradient>
@@ -15,7 +16,6 @@
 #include <QRadialGradient>
 #include <QVariant>
 
-#include <cstring>
 #include <utility>
 
 namespace velmora::frames {
@@ -48,22 +48,9 @@ QString ArtName(PictureEffect effect)
 // The sample runs through the same effect code as the preview, as a 32-bit frame.
 QImage WithEffect(const QImage& scene, PictureEffect effect)
 {
-    const QImage source = scene.convertToFormat(QImage::Format_RGB32);
-    imaging::Picture picture(source.width(), source.height(), imaging::PixelLayout::Bgrx32);
-    for (int y = 0; y < source.height(); ++y) {
-        std::memcpy(picture.Row(y), source.constScanLine(y), picture.Stride());
-    }
+    imaging::Picture picture = ui::PictureFromImage(scene);
     ApplyPictureEffect(effect, picture);
-    QImage result(source.width(), source.height(), QImage::Format_RGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        std::memcpy(result.scanLine(y), picture.Row(y), picture.Stride());
-        // Format_RGB32 wants an opaque fourth byte whatever the effect did with the colours.
-        auto* pixels = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            pixels[x] |= 0xFF000000U;
-        }
-    }
-    return result;
+    return ui::ImageFromPicture(picture);
 }
 
 // A disabled face shows its sample faded toward the face colour.
@@ -142,7 +129,7 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
     const QString name = ArtName(effect);
     const QFont font = artwork::UiFont(15, true);
     return artwork::FaceStrip(
-        {kButtonWidth, kButtonHeight}, QApplication::palette().color(QPalette::Window), artwork::FaceShape::Rounded,
+        {kButtonWidth, kButtonHeight}, QColor::fromRgb(artwork::kCardFill), artwork::FaceShape::Rounded,
         [&](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
             const QPoint origin = area.topLeft().toPoint();
             const QRect sampleArea = SampleArea().translated(origin);
@@ -175,9 +162,11 @@ void TForm_Effects::BuildControls()
     setFont(ui::DialogFont(13));
     setFixedSize(443, 366);
 
+    ui::UseDialogTitleBar(*this);
+    // The buttons stand on a card; their faces' corners take its colour.
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    ui::MakeCard(*bevel);
     bevel->setGeometry(8, 8, 427, 348);
 
     for (int tag = 0; tag < PictureEffectCount; ++tag) {
