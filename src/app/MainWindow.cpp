@@ -381,7 +381,7 @@ void TForm1::BuildOpenDialog()
     };
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->selectNameFilter(filters.at(6));
-    velmora::ui::KeepCompletionWithDialog(*OpenDialog1);
+    velmora::ui::TidyFileDialog(*OpenDialog1);
 }
 
 void TForm1::AttachAboutBox(Tabout_form* about)

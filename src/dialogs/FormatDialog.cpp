@@ -167,8 +167,10 @@ QScrollBar* MakeBar(QWidget* parent, const char* name, int minimum, int maximum,
     // A click in the trough, or Page Up and Page Down, moves by a tenth of the range.
     bar->setPageStep(std::max(1, (maximum - minimum + 1) / 10));
     bar->setValue(value);
-    // The arrow keys move it too, once it has the focus (by Tab or a click).
+    // The keys move it too, once it has the focus (by Tab or a click). It sets a value rather
+    // than scrolling a view, so the keys go as on a slider: left, down and Page Down for less.
     bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setInvertedControls(false);
     bar->setCursor(Qt::PointingHandCursor);
     return bar;
 }

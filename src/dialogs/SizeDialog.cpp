@@ -128,6 +128,15 @@ void TForm_size::BuildControls()
     Button1->setDefault(true);
     Button2->setAutoDefault(false);
 
+    // In the design the first choice stands close under the card's rim and the last row has room
+    // to spare below it; the card's contents move down a little to keep clear of its rounded top.
+    constexpr int kBelowRim = 4;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != bevel && control != Button1 && control != Button2) {
+            control->move(control->x(), control->y() + kBelowRim);
+        }
+    }
+
     // "Original Size" is chosen at start, so everything that only matters for a size of the
     // user's choice starts disabled, the interpolation list included.
     SetUserDefinedEnabled(false);

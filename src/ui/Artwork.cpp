@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -537,6 +538,120 @@ QImage MessageBadge(MessageKind kind, int side)
     painter.setFont(UiFont(static_cast<int>(side * 0.62), true));
     painter.drawText(area, Qt::AlignCenter, symbol);
     return badge;
+}
+
+namespace {
+
+void DrawArrow(QPainter& painter, QPointF from, QPointF to, double width, const QColor& ink)
+{
+    painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(from, to);
+    const QPointF along = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF across(-along.y(), along.x());
+    const double head = width * 2.6;
+    QPainterPath tip;
+    tip.moveTo(to - along * head + across * head);
+    tip.lineTo(to);
+    tip.lineTo(to - along * head - across * head);
+    painter.drawPath(tip);
+}
+
+} // namespace
+
+QImage GlyphImage(Glyph glyph, int side, const QColor& ink)
+{
+    side = std::max(side, 8);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 16-unit grid.
+    painter.scale(side / 16.0, side / 16.0);
+    const double line = 1.6;
+    switch (glyph) {
+    case Glyph::Back:
+        DrawArrow(painter, QPointF(13, 8), QPointF(3.5, 8), line, ink);
+        break;
+    case Glyph::Forward:
+        DrawArrow(painter, QPointF(3, 8), QPointF(12.5, 8), line, ink);
+        break;
+    case Glyph::Up:
+        DrawArrow(painter, QPointF(8, 13.5), QPointF(8, 3), line, ink);
+        break;
+    case Glyph::NewFolder:
+        DrawFolder(painter, QPointF(1, 3), {12, 10}, Rgb(kAccent));
+        painter.setPen(QPen(ink, line, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(12.5, 8.5), QPointF(12.5, 14.5));
+        painter.drawLine(QPointF(9.5, 11.5), QPointF(15.5, 11.5));
+        break;
+    case Glyph::ListView:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                painter.drawRoundedRect(QRectF(2 + column * 7, 2 + row * 7, 5, 5), 1, 1);
+            }
+        }
+        break;
+    case Glyph::DetailView:
+        painter.setPen(QPen(ink, line, Qt::SolidLine, Qt::RoundCap));
+        for (int row = 0; row < 3; ++row) {
+            const double y = 4 + row * 4;
+            painter.drawPoint(QPointF(3, y));
+            painter.drawLine(QPointF(6, y), QPointF(13.5, y));
+        }
+        break;
+    case Glyph::Folder:
+        DrawFolder(painter, QPointF(1.5, 3), {13, 10.5}, Rgb(kAccent));
+        break;
+    case Glyph::File: {
+        painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath page;
+        page.moveTo(3.5, 1.5);
+        page.lineTo(9.5, 1.5);
+        page.lineTo(12.5, 4.5);
+        page.lineTo(12.5, 14.5);
+        page.lineTo(3.5, 14.5);
+        page.closeSubpath();
+        page.moveTo(9.5, 1.5);
+        page.lineTo(9.5, 4.5);
+        page.lineTo(12.5, 4.5);
+        painter.drawPath(page);
+        break;
+    }
+    case Glyph::Drive:
+        painter.setPen(QPen(ink, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(1.5, 5, 13, 6.5), 1.5, 1.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Rgb(kAccent));
+        painter.drawEllipse(QPointF(12, 8.25), 1.1, 1.1);
+        break;
+    case Glyph::Computer:
+        painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 8.5), 1.2, 1.2);
+        painter.drawLine(QPointF(8, 11), QPointF(8, 13.5));
+        painter.drawLine(QPointF(5, 14), QPointF(11, 14));
+        break;
+    case Glyph::Home: {
+        painter.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath house;
+        house.moveTo(1.5, 8);
+        house.lineTo(8, 2);
+        house.lineTo(14.5, 8);
+        house.moveTo(3.5, 6.5);
+        house.lineTo(3.5, 14);
+        house.lineTo(12.5, 14);
+        house.lineTo(12.5, 6.5);
+        painter.drawPath(house);
+        break;
+    }
+    }
+    return image;
 }
 
 QImage StartupPicture(QSize size)

@@ -94,6 +94,11 @@ void PaintArrowGlyph(QPainter& painter, const QRectF& area, Qt::ArrowType direct
 enum class MessageKind { Information, Question, Warning, Critical };
 QImage MessageBadge(MessageKind kind, int side);
 
+// Small pictures of the file dialogs' buttons and lists, side x side pixels with their own
+// transparency, drawn in the given ink (the folder in the accent colour).
+enum class Glyph { Back, Forward, Up, NewFolder, ListView, DetailView, Folder, File, Drive, Computer, Home };
+QImage GlyphImage(Glyph glyph, int side, const QColor& ink);
+
 // 24 bits, shown while no video is loaded: invites a drop and points up to the Load button, which
 // stands 124 pixels left of the picture's right edge (the picture spans the window's width). The
 // design size is 900 x 385; the window draws it at the size of its display, so that no bars show.

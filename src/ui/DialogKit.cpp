@@ -7,30 +7,62 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
-#include <QHelpEvent>
-#include <QLineEdit>
-#include <QToolTip>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QSplitter>
 #include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace velmora::ui {
+
+namespace {
+
+QPoint CentredPlace(const QWidget& dialog, const QWidget& mainWindow)
+{
+    const QRect main = mainWindow.frameGeometry();
+    const QRect own = dialog.frameGeometry();
+    return {main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2};
+}
+
+} // namespace
 
 void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow)
 {
     if (mainWindow == nullptr) {
         return;
     }
-    const QRect main = mainWindow->frameGeometry();
-    const QRect own = dialog.frameGeometry();
-    dialog.move(main.left() + main.width() / 2 - own.width() / 2,
-                main.top() + main.height() / 2 - own.height() / 2);
+    dialog.move(CentredPlace(dialog, *mainWindow));
+    // Once the window manager has framed and placed the new window, a placement of its own that
+    // ignored the request (seen as a dialog in a corner of the screen) is corrected; a frame
+    // that only shifts it by its title bar is left alone, so that the dialog does not jump.
+    // The dialog is the timer's context: when it goes, the check goes with it.
+    QWidget* shown = &dialog;
+    QPointer<const QWidget> main(mainWindow);
+    QTimer::singleShot(0, shown, [shown, main] {
+        const QWidget* mainShown = main.data();
+        if (mainShown == nullptr || !shown->isVisible()) {
+            return;
+        }
+        constexpr int kTolerance = 32;
+        const QPoint wanted = CentredPlace(*shown, *mainShown);
+        const QPoint actual = shown->frameGeometry().topLeft();
+        if (std::abs(actual.x() - wanted.x()) > kTolerance || std::abs(actual.y() - wanted.y()) > kTolerance) {
+            shown->move(wanted);
+        }
+    });
 }
 
 bool NumberKeyFilter::Drops(const QString& typedText)
@@ -267,10 +299,30 @@ void ExplainWhenDisabled(QWidget& control, DisabledReason reason)
     control.installEventFilter(new DisabledHintFilter(control, std::move(reason)));
 }
 
-void KeepCompletionWithDialog(QFileDialog& dialog)
+void TidyFileDialog(QFileDialog& dialog)
 {
     dialog.installEventFilter(new CompletionWatch(dialog));
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog] { HideCompletions(dialog); });
+
+    // Room for the names, sizes and dates of a video folder without cutting them.
+    dialog.resize(dialog.size().expandedTo(QSize(820, 520)));
+    // The parts of Qt's own file dialog, by the names it gives them; a desktop's native dialog
+    // has none of them and lays itself out.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        const QFontMetrics metrics(list->font());
+        constexpr int kPadding = 28;
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const QStringList widest = {QStringLiteral("1023.9 MiB"), QStringLiteral("Matroska Video File"),
+                                    QStringLiteral("2000-12-31 23:59:59 PM")};
+        for (int column = 1; column <= widest.size() && column < header->count(); ++column) {
+            header->resizeSection(column, metrics.horizontalAdvance(widest.at(column - 1)) + kPadding);
+        }
+    }
+    if (auto* split = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); split != nullptr && split->count() == 2) {
+        split->setSizes({180, std::max(200, dialog.width() - 180)});
+    }
 }
 
 void ClearFileName(QFileDialog& dialog)

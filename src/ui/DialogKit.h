@@ -107,9 +107,10 @@ using DisabledReason = std::function<QString()>;
 void ExplainWhenDisabled(QWidget& control, DisabledReason reason);
 
 // A long-lived file dialog that the program shows again and again: its name completion's list
-// never stays on the screen after the dialog has closed, and ClearFileName empties its name field
-// before the next showing.
-void KeepCompletionWithDialog(QFileDialog& dialog);
+// never stays on the screen after the dialog has closed, and it opens large enough that its list
+// shows names, sizes, types and dates whole, the names taking the room the others do not need. ClearFileName empties its name field before the next
+// showing.
+void TidyFileDialog(QFileDialog& dialog);
 void ClearFileName(QFileDialog& dialog);
 
 } // namespace velmora::ui

@@ -263,6 +263,17 @@ void PaintGroupBox(const QStyle& style, QPainter& painter, const QStyleOptionGro
     painter.restore();
 }
 
+QIcon GlyphIcon(artwork::Glyph glyph)
+{
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        icon.addPixmap(QPixmap::fromImage(artwork::GlyphImage(glyph, side, Rgb(artwork::kInkLight))));
+        icon.addPixmap(QPixmap::fromImage(artwork::GlyphImage(glyph, side, Rgb(artwork::kInkDisabled))),
+                       QIcon::Disabled);
+    }
+    return icon;
+}
+
 QIcon Badge(artwork::MessageKind kind)
 {
     QIcon icon;
@@ -424,6 +435,43 @@ QIcon ThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, 
         return Badge(artwork::MessageKind::Warning);
     case SP_MessageBoxCritical:
         return Badge(artwork::MessageKind::Critical);
+    // The file dialogs' buttons and lists.
+    case SP_ArrowBack:
+    case SP_ArrowLeft:
+    case SP_FileDialogBack:
+        return GlyphIcon(artwork::Glyph::Back);
+    case SP_ArrowForward:
+    case SP_ArrowRight:
+        return GlyphIcon(artwork::Glyph::Forward);
+    case SP_ArrowUp:
+    case SP_FileDialogToParent:
+        return GlyphIcon(artwork::Glyph::Up);
+    case SP_FileDialogNewFolder:
+        return GlyphIcon(artwork::Glyph::NewFolder);
+    case SP_FileDialogListView:
+        return GlyphIcon(artwork::Glyph::ListView);
+    case SP_FileDialogDetailedView:
+        return GlyphIcon(artwork::Glyph::DetailView);
+    case SP_DirIcon:
+    case SP_DirOpenIcon:
+    case SP_DirClosedIcon:
+    case SP_DirLinkIcon:
+    case SP_FileDialogStart:
+        return GlyphIcon(artwork::Glyph::Folder);
+    case SP_FileIcon:
+    case SP_FileLinkIcon:
+        return GlyphIcon(artwork::Glyph::File);
+    case SP_DriveHDIcon:
+    case SP_DriveFDIcon:
+    case SP_DriveCDIcon:
+    case SP_DriveDVDIcon:
+    case SP_DriveNetIcon:
+        return GlyphIcon(artwork::Glyph::Drive);
+    case SP_ComputerIcon:
+    case SP_DesktopIcon:
+        return GlyphIcon(artwork::Glyph::Computer);
+    case SP_DirHomeIcon:
+        return GlyphIcon(artwork::Glyph::Home);
     // Push buttons carry words, not pictures.
     case SP_DialogOkButton:
     case SP_DialogCancelButton:
