@@ -43,7 +43,9 @@ void TForm1::PlaceProgressLabel()
 void TForm1::FitStartupPictureToDisplay()
 {
     // Drawn at the display's own size, the picture fills it: no black bands above and below.
-    if (!preview_ || Display->width() <= 0 || Display->height() <= 0 || startupPicture_.size() == Display->size()) {
+    // While a video is shown the picture waits; the first resize without one draws it afresh.
+    if (!preview_ || FVideoState.HasVideo() || Display->width() <= 0 || Display->height() <= 0 ||
+        startupPicture_.size() == Display->size()) {
         return;
     }
     startupPicture_ = velmora::artwork::StartupPicture(Display->size());
