@@ -14,7 +14,8 @@ class QAbstractButton;
 class QFileDialog;
 
 // What every dialog of the program shares: its placement over the main window, the number key
-// filter, the unbound arrow pair and the dialog type.
+// filter, the unbound arrow pair, the design scale, the dialog type, the hints of disabled
+// controls and the file dialogs' upkeep.
 namespace velmora::ui {
 
 // Places a dialog so that its centre lies over the centre of the main window, with integer
@@ -106,10 +107,10 @@ QFont DialogFont(int cellPixels);
 using DisabledReason = std::function<QString()>;
 void ExplainWhenDisabled(QWidget& control, DisabledReason reason);
 
-// A long-lived file dialog that the program shows again and again: its name completion's list
-// never stays on the screen after the dialog has closed, and it opens large enough that its list
-// shows names, sizes, types and dates whole, the names taking the room the others do not need. ClearFileName empties its name field before the next
-// showing.
+// A file dialog of the program: its name completion's list never stays on the screen after the
+// dialog has closed (a dialog that is shown again and again keeps its list), and it opens large
+// enough that its list shows names, sizes, types and dates whole, the names taking the room the
+// others do not need. ClearFileName empties its name field before the next showing.
 void TidyFileDialog(QFileDialog& dialog);
 void ClearFileName(QFileDialog& dialog);
 
