@@ -21,13 +21,12 @@ Tabout_form::Tabout_form(QWidget* owner)
 
     Label6 = new QLabel(QStringLiteral(VELMORA_VERSION), this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(13);
-    font.setBold(true);
-    Label6->setFont(font);
+    // Bold, 13 pixels, on the picture's dark card, after its word "Version".
+    Label6->setFont(velmora::artwork::UiFont(13, true));
     Label6->setAttribute(Qt::WA_TranslucentBackground);
-    Label6->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    QPalette palette = Label6->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(velmora::artwork::kInkLight));
+    Label6->setPalette(palette);
     Label6->adjustSize();
     Label6->move(401, 80);
 }

@@ -3,6 +3,7 @@
 
 #include "app/AboutBox.h"
 #include "ui/Artwork.h"
+#include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
@@ -45,7 +46,6 @@
 #include <QUrl>
 
 #include <array>
-#include <cstring>
 
 using velmora::artwork::PlayerGlyph;
 
@@ -76,8 +76,6 @@ constexpr int kOutputRowTop = 156;
 
 const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
 const QString kFolderPrompt = QStringLiteral("Please select path:");
-// The folder browser opens at the top of the file system.
-const QString kFolderBrowserStart = QStringLiteral("/");
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QColor colour, int pixelSize, bool bold)
 {
@@ -177,6 +175,7 @@ TForm1::TForm1(Setup setup)
     BuildOpenDialog();
     FormCreate();
     ArrangeControls();
+    ExplainDisabledControls();
     RunPlayer([](velmora::Player& p) { p.FormResize(); });
 }
 
@@ -380,6 +379,7 @@ void TForm1::BuildOpenDialog()
     };
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->selectNameFilter(filters.at(6));
+    velmora::ui::TidyFileDialog(*OpenDialog1);
 }
 
 void TForm1::AttachAboutBox(Tabout_form* about)
@@ -423,7 +423,7 @@ void TForm1::ArrangeControls()
     }
     PAUSE_BUTTON->move(PLAY_BUTTON->pos());
     Label8->setGeometry(kBarMargin, kPlayerTop + 12, std::max(0, STOP_BUTTON->x() - kBarMargin - 8), 20);
-    Label11->setGeometry(CAP_BUTTON->x() + kPlayerSide + 14, kPlayerTop + 10, 70, 24);
+    PlaceProgressLabel();
 
     GlintButton8->move(w - kBarMargin - GlintButton8->width(), kPlayerTop + 5);
     Label9->setGeometry(GlintButton8->x() - 10 - 150, kPlayerTop + 2, 150, 20);
@@ -442,6 +442,7 @@ void TForm1::ArrangeControls()
     Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
     GlintButton1->move(w - kBarMargin - GlintButton1->width(), kOutputRowTop);
     PlaceBox(Image12, Image11, Edit1, 128, kOutputRowTop + 1, GlintButton1->x() - 8);
+    FitStartupPictureToDisplay();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -511,6 +512,7 @@ void TForm1::OPEN_BUTTONClick()
         return;
     }
     if (mtv.isEmpty()) {
+        PrepareOpenDialog();
         const QString chosen = services_->RunOpenDialog(*OpenDialog1);
         if (chosen.isEmpty()) {
             return;
@@ -690,7 +692,7 @@ void TForm1::GlintButton1Click()
     if (RunUnderWay()) {
         return;
     }
-    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, kFolderBrowserStart);
+    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, OutputFolderBrowserStart());
     ProcessEvents();
     if (chosen.isEmpty()) {
         return;

@@ -165,6 +165,13 @@ private:
     void BuildMenu();
     void BuildOpenDialog();
     void ArrangeControls();
+    // Layout beyond the fixed places (MainWindowLayout.cpp).
+    void PlaceProgressLabel();
+    void FitStartupPictureToDisplay();
+    void PrepareOpenDialog();
+    QString OutputFolderBrowserStart() const;
+    void ExplainDisabledControls();
+    QString WhyDisabled(const TGlintButton* button) const;
 
     // The steps of a load after the file is named.
     void LoadNamedFile();

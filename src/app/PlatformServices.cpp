@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlatformServices.h"
 
+#include "ui/DialogKit.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -48,7 +50,14 @@ PlatformServices::SaveChoice PlatformServices::RunSaveDialog(QFileDialog& dialog
 
 QString PlatformServices::ChooseFolder(QWidget* parent, const QString& prompt, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(parent, prompt, startFolder, QFileDialog::ShowDirsOnly);
+    QFileDialog browser(parent, prompt, startFolder);
+    browser.setFileMode(QFileDialog::Directory);
+    browser.setOption(QFileDialog::ShowDirsOnly, true);
+    ui::TidyFileDialog(browser);
+    if (browser.exec() != QDialog::Accepted || browser.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return browser.selectedFiles().constFirst();
 }
 
 bool PlatformServices::OpenUrl(const QUrl& url)

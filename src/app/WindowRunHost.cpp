@@ -63,12 +63,11 @@ bool WindowRunHost::ShowProgress(const velmora::run::RunProgress& progress)
     if (strip.ShowsPercent) {
         window_.Image_pro->show();
         label->setText(QStringLiteral("%1 %").arg(strip.Percent));
-        label->adjustSize();
+        window_.PlaceProgressLabel();
         label->show();
         label->raise();
-    }
-    if (label->isVisible()) {
-        label->move(window_.Image_pro->x() + window_.Image_pro->width() - 20, label->y());
+    } else if (label->isVisible()) {
+        window_.PlaceProgressLabel();
     }
     // The cancel button reaches the engine itself.
     return false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Startup.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
+    // One look for every window, the desktop's own dialogs and message boxes included.
+    velmora::ui::InstallTheme();
 
     TStartup startup{TStartup::Setup{}};
     if (startup.InitializationFailed()) {

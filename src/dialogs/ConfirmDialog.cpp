@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/ConfirmDialog.h"
-#include "ui/DialogKit.h"
 
-#include "ui/Artwork.h"
 #include "controls/GlintButton.h"
+#include "ui/Artwork.h"
+#include "ui/DialogKit.h"
+#include "ui/Theme.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -33,7 +34,7 @@ Tsure_Form::Tsure_Form(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Tips"));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    velmora::ui::UseDialogTitleBar(*this);
 
     auto* background = new QLabel(this);
     background->setObjectName(QStringLiteral("Image1"));
@@ -43,12 +44,11 @@ Tsure_Form::Tsure_Form(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    Label1->setFont(font);
+    // The question in the theme's type and ink, on the background's card.
+    Label1->setFont(velmora::ui::DialogFont(14));
     Label1->move(48, 54);
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(velmora::artwork::kInkLight));
     Label1->setPalette(palette);
 
     ok_button = MakeButton(this, "ok_button", QStringLiteral("Replace"));

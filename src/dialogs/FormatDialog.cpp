@@ -6,6 +6,8 @@
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
 #include "imaging/NumberText.h"
+#include "ui/Artwork.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,10 +38,21 @@ constexpr int kFormatCount = imaging::kOutputFormatCount;
 constexpr std::array<const char*, kFormatCount> kGroupKeys{
     "jpg", "bmp", "gif", "", "tga", "tif", "pcx", "png", "ico"};
 
+// The design's places, scaled by the dialog's layout factor.
 const QPoint kGroupPlace(100, 58);
 constexpr int kGroupWidth = 281;
-constexpr int kGroupGrey = 239;
-constexpr int kChoiceGrey = 241;
+// The theme's type needs about two fifths more room than the face the design was made for: the
+// animated GIF's row of quality, list and dither box is the widest, the icon's three rows of
+// choices and the animated GIF's four rows the highest.
+constexpr ui::DesignScale kLayout(1.4);
+// Inside a group box: the margins left and right of the controls and between rows.
+constexpr int kInnerMargin = 10;
+constexpr int kBottomMargin = 4;
+constexpr int kRowGap = 6;
+// The icon's three rows stand closer together.
+constexpr int kTightRowGap = 5;
+// Scroll bars are as high as the style's arrows are wide.
+constexpr int kBarHeight = 16;
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 
@@ -56,60 +69,92 @@ Control* Make(QWidget* parent, const char* name, const QString& caption = {})
     return control;
 }
 
-// Radio buttons and check boxes sit on a lighter grey than their group and size to their caption.
+// A control at its natural size.
+template <typename Control>
+Control* Fitted(Control* control)
+{
+    control->resize(control->sizeHint());
+    return control;
+}
+
 template <typename Choice>
-Choice* MakeChoice(QWidget* parent, const char* name, const QString& caption, int x, int y)
+Choice* MakeChoice(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* choice = Make<Choice>(parent, name, caption);
-    ui::FillGrey(*choice, kChoiceGrey);
-    choice->adjustSize();
-    choice->move(x, y);
-    return choice;
+    return Fitted(Make<Choice>(parent, name, caption));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* label = Make<QLabel>(parent, name, caption);
-    label->adjustSize();
-    label->move(x, y);
-    return label;
+    return Fitted(Make<QLabel>(parent, name, caption));
 }
 
-// Places the controls of one row from left to right with equal gaps between the group's margins.
-void SpreadRow(std::initializer_list<QWidget*> row, int y)
+// Where a group's controls go: inside its rim, below its caption, within the margins.
+QRect InnerArea(const QGroupBox& group)
 {
-    constexpr int margin = 6;
+    return ui::GroupContentsRect(group).adjusted(kInnerMargin, 1, -kInnerMargin, -kBottomMargin);
+}
+
+// Moves a group's controls up or down together so that they stand in the middle of its area.
+void CentreVertically(QGroupBox& group)
+{
+    QRect used;
+    const auto children = group.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* child : children) {
+        if (!child->isHidden()) {
+            used |= child->geometry();
+        }
+    }
+    const QRect area = InnerArea(group);
+    const int shift = (area.bottom() - used.bottom()) / 2;
+    if (used.isEmpty() || shift <= 0) {
+        return;
+    }
+    for (QWidget* child : children) {
+        child->move(child->x(), child->y() + shift);
+    }
+}
+
+// Puts a control with its left edge at x, vertically centred on a row.
+void PlaceInRow(QWidget* control, int x, int rowTop, int rowHeight)
+{
+    control->move(x, rowTop + (rowHeight - control->height()) / 2);
+}
+
+int RowHeight(std::initializer_list<const QWidget*> row)
+{
+    int height = 0;
+    for (const QWidget* control : row) {
+        height = std::max(height, control->height());
+    }
+    return height;
+}
+
+// Places the controls of one row from the left edge of the area to its right edge with equal
+// gaps between them.
+void SpreadRow(std::initializer_list<QWidget*> row, const QRect& area, int rowTop)
+{
     int total = 0;
     for (const QWidget* control : row) {
         total += control->width();
     }
     const int gaps = static_cast<int>(row.size()) - 1;
-    const int gap = gaps > 0 ? std::max(2, (kGroupWidth - 2 * margin - total) / gaps) : 0;
-    int x = margin;
+    const int gap = gaps > 0 ? std::max(kRowGap, (area.width() - total) / gaps) : 0;
+    int x = area.left();
+    int height = 0;
+    for (const QWidget* control : row) {
+        height = std::max(height, control->height());
+    }
     for (QWidget* control : row) {
-        control->move(x, y);
+        PlaceInRow(control, x, rowTop, height);
         x += control->width() + gap;
     }
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, int height)
+QGroupBox* MakeGroup(QWidget* parent, const char* name, int designHeight)
 {
     auto* group = Make<QGroupBox>(parent, name);
     group->setTitle(QStringLiteral("Setup"));
-    // The caption sits on the frame line, as in a classic group box, so that the small fixed
-    // heights of the groups leave room for their controls.
-    // A style sheet would hand the group's controls the application font; they keep the dialog's.
-    const QFont font = parent->font();
-    group->setStyleSheet(QStringLiteral(
-        "QGroupBox { background-color: rgb(%1, %1, %1); border: 1px solid rgb(160, 160, 160);"
-        " margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 2px; }"
-        "QGroupBox, QGroupBox * { font-family: \"%2\"; font-size: %3px; }"
-        "QRadioButton, QCheckBox { spacing: 3px; }")
-                             .arg(kGroupGrey)
-                             .arg(font.family())
-                             .arg(font.pixelSize()));
-    group->setGeometry(QRect(kGroupPlace, QSize(kGroupWidth, height)));
+    group->setGeometry(QRect(kLayout(kGroupPlace), kLayout(QSize(kGroupWidth, designHeight))));
     group->hide();
     return group;
 }
@@ -120,8 +165,14 @@ QScrollBar* MakeBar(QWidget* parent, const char* name, int minimum, int maximum,
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setSingleStep(1);
-    bar->setPageStep(1);
+    // A click in the trough, or Page Up and Page Down, moves by a tenth of the range.
+    bar->setPageStep(std::max(1, (maximum - minimum + 1) / 10));
     bar->setValue(value);
+    // The keys move it too, once it has the focus (by Tab or a click). It sets a value rather
+    // than scrolling a view, so the keys go as on a slider: left, down and Page Down for less.
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setInvertedControls(false);
+    bar->setCursor(Qt::PointingHandCursor);
     return bar;
 }
 
@@ -157,9 +208,10 @@ void ColorSwatch::setColor(const QColor& color)
 void ColorSwatch::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor::fromRgb(artwork::kFieldBorder));
     painter.setBrush(color_);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
 void ColorSwatch::mousePressEvent(QMouseEvent* event)
@@ -170,7 +222,7 @@ void ColorSwatch::mousePressEvent(QMouseEvent* event)
 
 TForm_Format::TForm_Format(TGlintButton* formatButton, QString settingsFolder, QWidget* mainWindow,
                            ErrorReporter reportError, ColorPicker pickColor)
-    : SettingsDialog(mainWindow),
+    : SettingsDialog(mainWindow, kLayout),
       GlintButton6(formatButton),
       FSettingsFolder(std::move(settingsFolder)),
       FReportError(std::move(reportError)),
@@ -194,20 +246,23 @@ void TForm_Format::BuildControls()
     setWindowTitle(QStringLiteral("Format"));
     setModal(true);
     setFont(ui::DialogFont(13));
-    setFixedSize(433, 197);
+    setFixedSize(kLayout(QSize(433, 197)));
 
     Bevel1 = Make<QFrame>(this, "Bevel1");
-    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 417, 136);
+    ui::MakeCard(*Bevel1);
+    Bevel1->setGeometry(kLayout(QRect(8, 8, 417, 136)));
 
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("File Format :"), 38, 34);
     ComboBox1 = Make<QComboBox>(this, "ComboBox1");
     for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
         ComboBox1->addItem(QString::fromLatin1(format.ListItem.data(), static_cast<qsizetype>(format.ListItem.size())));
     }
     ComboBox1->setCurrentIndex(0);
-    ComboBox1->setGeometry(101, 31, 281, 21);
+    ComboBox1->setGeometry(QRect(kLayout(QPoint(101, 31)), QSize(kLayout(281), ComboBox1->sizeHint().height())));
     ComboBox1->setCursor(Qt::PointingHandCursor);
+    // The caption stands left of the list, on its middle line, and never reaches into it.
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("File Format :"));
+    PlaceInRow(Label2, std::min(kLayout(38), ComboBox1->x() - kRowGap - Label2->width()), ComboBox1->y(),
+               ComboBox1->height());
 
     BuildJpegSetup();
     BuildBmpSetup();
@@ -217,11 +272,11 @@ void TForm_Format::BuildControls()
     BuildIcoSetup();
 
     Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("OK"));
-    Button1->setGeometry(143, 160, 75, 25);
+    Button1->setGeometry(kLayout(QRect(143, 160, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
     Button2 = Make<QPushButton>(this, "Button2", QStringLiteral("Cancel"));
-    Button2->setGeometry(246, 160, 75, 25);
+    Button2->setGeometry(kLayout(QRect(246, 160, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
     Button2->setAutoDefault(false);
 
@@ -236,113 +291,174 @@ void TForm_Format::BuildControls()
 void TForm_Format::BuildJpegSetup()
 {
     jpeg_setup = MakeGroup(this, "jpeg_setup", 62);
-    auto* label5 = MakeLabel(jpeg_setup, "Label5",
-                             QStringLiteral("Low") + Spaces(51) + QStringLiteral("High"), 30, 15);
-    // The bar spans the caption, so that "Low" and "High" sit over its two ends.
-    const int barWidth = label5->width();
-    jpeg_quality = MakeBar(jpeg_setup, "jpeg_quality", 1, 100, 90);
-    jpeg_quality->setGeometry(30, 32, barWidth, 16);
-    MakeLabel(jpeg_setup, "Label6", QStringLiteral("1"), 20, 33);
-    MakeLabel(jpeg_setup, "Label7", QStringLiteral("100"), 30 + barWidth + 4, 33);
+    const QRect area = InnerArea(*jpeg_setup);
+    auto* label6 = MakeLabel(jpeg_setup, "Label6", QStringLiteral("1"));
+    auto* label7 = MakeLabel(jpeg_setup, "Label7", QStringLiteral("100"));
+    // The bar spans the area between its end numbers; "Low" and "High" stand over its ends and the
+    // quality over its middle.
+    const int barLeft = area.left() + label6->width() + kRowGap;
+    const int barRight = area.right() + 1 - label7->width() - kRowGap;
+    auto* label5 = Make<ui::EndWordsLabel>(jpeg_setup, "Label5",
+                                           QStringLiteral("Low") + Spaces(51) + QStringLiteral("High"));
+    const int textHeight = label5->sizeHint().height();
+    label5->setGeometry(barLeft, area.top(), barRight - barLeft, textHeight);
     Label8 = Make<QLabel>(jpeg_setup, "Label8", QStringLiteral("Quality :"));
-    Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label8->setGeometry(30 + barWidth / 2 - 45, 15, 90, label5->height());
+    Label8->setAlignment(Qt::AlignCenter);
+    const int qualityWidth = Label8->fontMetrics().horizontalAdvance(QStringLiteral("Quality : 100")) + 8;
+    Label8->setGeometry(barLeft + (barRight - barLeft - qualityWidth) / 2, area.top(), qualityWidth, textHeight);
+
+    const int barTop = area.top() + textHeight + 3;
+    jpeg_quality = MakeBar(jpeg_setup, "jpeg_quality", 1, 100, 90);
+    jpeg_quality->setGeometry(barLeft, barTop, barRight - barLeft, kBarHeight);
+    PlaceInRow(label6, area.left(), barTop, kBarHeight);
+    PlaceInRow(label7, barRight + kRowGap, barTop, kBarHeight);
+    CentreVertically(*jpeg_setup);
 }
 
 void TForm_Format::BuildBmpSetup()
 {
     bmp_setup = MakeGroup(this, "bmp_setup", 57);
-    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", QStringLiteral("B/W"), 0, 0);
-    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", QStringLiteral("B/W_Dithering"), 0, 0);
-    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", QStringLiteral("16 Color"), 0, 0);
-    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", QStringLiteral("256 Color"), 0, 0);
-    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", QStringLiteral("24-Bit True Color"), 0, 0);
-    SpreadRow({bmp_bw, bmp_bw1, bmp_16}, 16);
-    bmp_256->move(bmp_bw->x(), 35);
-    bmp_24->move(bmp_bw1->x(), 35);
+    const QRect area = InnerArea(*bmp_setup);
+    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", QStringLiteral("B/W"));
+    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", QStringLiteral("B/W_Dithering"));
+    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", QStringLiteral("16 Color"));
+    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", QStringLiteral("256 Color"));
+    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", QStringLiteral("24-Bit True Color"));
+    SpreadRow({bmp_bw, bmp_bw1, bmp_16}, area, area.top());
+    const int secondRow = area.top() + RowHeight({bmp_bw, bmp_bw1, bmp_16}) + kRowGap;
+    PlaceInRow(bmp_256, bmp_bw->x(), secondRow, RowHeight({bmp_256, bmp_24}));
+    PlaceInRow(bmp_24, bmp_bw1->x(), secondRow, RowHeight({bmp_256, bmp_24}));
     bmp_24->setChecked(true);
+    CentreVertically(*bmp_setup);
 }
 
 void TForm_Format::BuildGifSetup()
 {
     gif_setup = MakeGroup(this, "gif_setup", 82);
-    auto* label1 = MakeLabel(gif_setup, "Label1",
-                             QStringLiteral("Fast") + Spaces(73) + QStringLiteral("Slow"), 0, 13);
-    label1->move(std::max(4, (kGroupWidth - label1->width()) / 2), 13);
+    const QRect area = InnerArea(*gif_setup);
+    // "Fast" and "Slow" over the bar's ends, the bar, the delay it gives, then the colours.
+    auto* label1 = Make<ui::EndWordsLabel>(gif_setup, "Label1",
+                                           QStringLiteral("Fast") + Spaces(73) + QStringLiteral("Slow"));
+    const int textHeight = label1->sizeHint().height();
+    label1->setGeometry(area.left(), area.top(), area.width(), textHeight);
     // The delay starts at 10 hundredths, in agreement with the 0.1 seconds the writer has always
     // used until the bar is moved; ScrollBar1Change below writes ani_delay and Label12 from it.
     ScrollBar1 = MakeBar(gif_setup, "ScrollBar1", 1, 500, 10);
-    ScrollBar1->setGeometry(label1->x(), 27, std::min(label1->width(), kGroupWidth - 2 * label1->x()), 15);
-    Label12 = MakeLabel(gif_setup, "Label12",
-                        QStringLiteral("Time delay for each picture  : 0.01 second(s)."), label1->x(), 43);
-    Label12->setFixedWidth(kGroupWidth - 20);
+    ScrollBar1->setGeometry(area.left(), label1->geometry().bottom() + 3, area.width(), kBarHeight);
+    Label12 = Make<QLabel>(gif_setup, "Label12", QStringLiteral("Time delay for each picture  : 0.01 second(s)."));
+    Label12->setGeometry(area.left(), ScrollBar1->geometry().bottom() + 4, area.width(), textHeight);
     ani_delay = Make<QLineEdit>(gif_setup, "ani_delay", QStringLiteral("0.1"));
     ani_delay->hide();
-    auto* label14 = MakeLabel(gif_setup, "Label14", QStringLiteral("Quality :"), label1->x(), 62);
+
+    auto* label14 = MakeLabel(gif_setup, "Label14", QStringLiteral("Quality :"));
     ComboBox2 = Make<QComboBox>(gif_setup, "ComboBox2");
     ComboBox2->addItems({QStringLiteral("Best Quality (slowest)"), QStringLiteral("Windows 256 Colors"),
                          QStringLiteral("Netscape 216 Colors"), QStringLiteral("GrayScale "),
                          QStringLiteral("Windows 20 Colors"), QStringLiteral("Windows 4 GrayScale "),
                          QStringLiteral("Monochrome B/W")});
     ComboBox2->setCurrentIndex(0);
-    ComboBox2->setGeometry(label14->geometry().right() + 4, 59, 138, 20);
+    Fitted(ComboBox2);
     ComboBox2->setCursor(Qt::PointingHandCursor);
-    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", QStringLiteral("Dither Color"), 0, 61);
-    DitherColor->move(ComboBox2->geometry().right() + 6, 61);
+    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", QStringLiteral("Dither Color"));
     DitherColor->setChecked(true);
+    const int rowTop = Label12->geometry().bottom() + 1 + kRowGap;
+    const int rowHeight = RowHeight({label14, ComboBox2, DitherColor});
+    PlaceInRow(label14, area.left(), rowTop, rowHeight);
+    PlaceInRow(ComboBox2, label14->geometry().right() + 1 + kRowGap, rowTop, rowHeight);
+    // The dither box keeps to the right edge; the list gives way if the row is short.
+    PlaceInRow(DitherColor, area.right() + 1 - DitherColor->width(), rowTop, rowHeight);
+    ComboBox2->resize(std::min(ComboBox2->width(), DitherColor->x() - 2 * kRowGap - ComboBox2->x()),
+                      ComboBox2->height());
+    CentreVertically(*gif_setup);
     ScrollBar1Change();
 }
 
 void TForm_Format::BuildTgaSetup()
 {
     tga_setup = MakeGroup(this, "tga_setup", 57);
-    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", QStringLiteral("Monochrome"), 0, 0);
-    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", QStringLiteral("256 Color"), 0, 0);
-    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", QStringLiteral("24-Bit True Color"), 0, 0);
+    const QRect area = InnerArea(*tga_setup);
+    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", QStringLiteral("Monochrome"));
+    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", QStringLiteral("256 Color"));
+    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", QStringLiteral("24-Bit True Color"));
     tga_24->setChecked(true);
-    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", QStringLiteral("Compression"), 0, 0);
-    SpreadRow({tga_bw, tga_256, tga_24}, 16);
-    tga_comession->move(tga_bw->x(), 35);
+    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", QStringLiteral("Compression"));
+    SpreadRow({tga_bw, tga_256, tga_24}, area, area.top());
+    PlaceInRow(tga_comession, tga_bw->x(), area.top() + RowHeight({tga_bw, tga_256, tga_24}) + kRowGap,
+               tga_comession->height());
+    CentreVertically(*tga_setup);
 }
 
 void TForm_Format::BuildTifSetup()
 {
     TIF_SETUP = MakeGroup(this, "TIF_SETUP", 57);
-    auto* label9 = MakeLabel(TIF_SETUP, "Label9", QStringLiteral("Compression :"), 8, 18);
+    const QRect area = InnerArea(*TIF_SETUP);
+    auto* label9 = MakeLabel(TIF_SETUP, "Label9", QStringLiteral("Compression :"));
     TIF_COMBOBOX1 = Make<QComboBox>(TIF_SETUP, "TIF_COMBOBOX1");
     TIF_COMBOBOX1->addItems({QStringLiteral("UNCOMPRESSED"), QStringLiteral("LZW"),
                              QStringLiteral("JPEG"), QStringLiteral("ZIP")});
     TIF_COMBOBOX1->setCurrentIndex(0);
-    TIF_COMBOBOX1->setGeometry(label9->geometry().right() + 6, 14, 130, 20);
+    Fitted(TIF_COMBOBOX1);
     TIF_COMBOBOX1->setCursor(Qt::PointingHandCursor);
-    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", QStringLiteral("Monochrome"), 0, 0);
-    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", QStringLiteral("256 Color"), 0, 0);
-    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", QStringLiteral("24-Bit True Color"), 0, 0);
-    SpreadRow({TIF_BW, TIF_256, TIF_24}, 37);
+    const int listRow = RowHeight({label9, TIF_COMBOBOX1});
+    PlaceInRow(label9, area.left(), area.top(), listRow);
+    PlaceInRow(TIF_COMBOBOX1, label9->geometry().right() + 1 + kRowGap, area.top(), listRow);
+    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", QStringLiteral("Monochrome"));
+    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", QStringLiteral("256 Color"));
+    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", QStringLiteral("24-Bit True Color"));
+    SpreadRow({TIF_BW, TIF_256, TIF_24}, area, area.top() + listRow + kRowGap);
     TIF_24->setChecked(true);
+    CentreVertically(*TIF_SETUP);
 }
 
 void TForm_Format::BuildIcoSetup()
 {
     ICO_SETUP = MakeGroup(this, "ICO_SETUP", 66);
-    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", QStringLiteral("TranspColor "), 8, 13);
+    const QRect area = InnerArea(*ICO_SETUP);
+    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", QStringLiteral("TranspColor "));
     ico_c = Make<ColorSwatch>(ICO_SETUP, "ico_c");
-    ico_c->setGeometry(ico_tc->geometry().right() + 6, 13, 30, 16);
+    ico_c->resize(34, 16);
+    const int firstRow = RowHeight({ico_tc, ico_c});
+    PlaceInRow(ico_tc, area.left(), area.top(), firstRow);
+    PlaceInRow(ico_c, ico_tc->geometry().right() + 1 + kRowGap, area.top(), firstRow);
 
-    MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"), 8, 31);
+    // Two rows of three choices under one column line, each after its caption.
+    auto* label10 = MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"));
+    auto* label11 = MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"));
+    const int choicesLeft = area.left() + std::max(label10->width(), label11->width()) + 2 * kRowGap;
     auto* panel1 = Make<QWidget>(ICO_SETUP, "Panel1");
-    ui::FillGrey(*panel1, kGroupGrey);
-    panel1->setGeometry(52, 29, 215, 17);
-    ico_size_16 = MakeChoice<QRadioButton>(panel1, "ico_size_16", QStringLiteral("16*16"), 0, 0);
-    ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"), 75, 0);
-    ico_size_64 = MakeChoice<QRadioButton>(panel1, "ico_size_64", QStringLiteral("64*64"), 150, 0);
+    ico_size_16 = MakeChoice<QRadioButton>(panel1, "ico_size_16", QStringLiteral("16*16"));
+    ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"));
+    ico_size_64 = MakeChoice<QRadioButton>(panel1, "ico_size_64", QStringLiteral("64*64"));
+    ico_16 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_16", QStringLiteral("16 Color"));
+    ico_256 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_256", QStringLiteral("256 Color"));
+    ico_32 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_32", QStringLiteral("16M Color"));
+    int column = 0;
+    for (const QWidget* choice : std::initializer_list<const QWidget*>{ico_size_16, ico_size_32, ico_size_64, ico_16,
+                                                                       ico_256, ico_32}) {
+        column = std::max(column, choice->width());
+    }
+    column += 2 * kRowGap;
+
+    const int rowHeight = RowHeight({ico_size_16, ico_16, label10});
+    const int sizeRow = area.top() + firstRow + kTightRowGap;
+    PlaceInRow(label10, area.left(), sizeRow, rowHeight);
+    panel1->setGeometry(choicesLeft, sizeRow, area.right() + 1 - choicesLeft, rowHeight);
+    int x = 0;
+    for (QRadioButton* choice : {ico_size_16, ico_size_32, ico_size_64}) {
+        PlaceInRow(choice, x, 0, rowHeight);
+        x += column;
+    }
     ico_size_32->setChecked(true);
 
-    MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"), 8, 48);
-    ico_16 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_16", QStringLiteral("16 Color"), 52, 46);
-    ico_256 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_256", QStringLiteral("256 Color"), 127, 46);
-    ico_32 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_32", QStringLiteral("16M Color"), 202, 46);
+    const int colorRow = sizeRow + rowHeight + kTightRowGap;
+    PlaceInRow(label11, area.left(), colorRow, rowHeight);
+    x = choicesLeft;
+    for (QRadioButton* choice : {ico_16, ico_256, ico_32}) {
+        PlaceInRow(choice, x, colorRow, rowHeight);
+        x += column;
+    }
     ico_256->setChecked(true);
+    CentreVertically(*ICO_SETUP);
 }
 
 QString TForm_Format::ButtonCaption(int formatIndex)
@@ -401,7 +517,7 @@ void TForm_Format::LayoutOptionGroups()
         group = ICO_SETUP;
     }
     if (group != nullptr) {
-        group->move(kGroupPlace);
+        group->move(kLayout(kGroupPlace));
         group->show();
     }
 }

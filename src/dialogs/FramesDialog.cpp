@@ -3,6 +3,7 @@
 
 #include "controls/GlintButton.h"
 #include "imaging/NumberText.h"
+#include "ui/Theme.h"
 #include "video/VideoLoader.h"
 
 #include <QFrame>
@@ -10,16 +11,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace velmora::dialogs {
 
 namespace {
+
+// The design's places grow by a sixth for the theme's type, which needs that much more room.
+constexpr ui::DesignScale kLayout(1.15);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    label->move(x, y);
+    label->resize(label->sizeHint());
+    label->move(kLayout(QPoint(x, y)));
     return label;
 }
 
@@ -29,7 +35,7 @@ constexpr int kLabelWidth = 230;
 } // namespace
 
 TForm_frames::TForm_frames(TGlintButton* framesButton, VideoState& state, QWidget* mainWindow)
-    : SettingsDialog(mainWindow), GlintButton7(framesButton), FState(state)
+    : SettingsDialog(mainWindow, kLayout), GlintButton7(framesButton), FState(state)
 {
     setObjectName(QStringLiteral("Form_frames"));
     BuildControls();
@@ -42,33 +48,36 @@ void TForm_frames::BuildControls()
     setWindowTitle(QStringLiteral("Frames"));
     setModal(true);
     setFont(ui::DialogFont(16));
-    setFixedSize(272, 145);
+    setFixedSize(kLayout(QSize(272, 145)));
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->setGeometry(8, 8, 256, 96);
+    ui::MakeCard(*bevel);
+    bevel->setGeometry(kLayout(QRect(8, 8, 256, 96)));
 
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Total frames:"), 26, 16);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
-    Label2->resize(kLabelWidth, Label2->sizeHint().height());
+    Label2->resize(kLayout(kLabelWidth), Label2->sizeHint().height());
 
     IPS = new QLineEdit(QStringLiteral("1"), this);
     IPS->setObjectName(QStringLiteral("IPS"));
-    IPS->setGeometry(26, 43, 39, 24);
+    IPS->setGeometry(kLayout(QRect(26, 43, 39, 24)));
     IPS->installEventFilter(&FKeyFilter);
     UpDown1 = new ui::UpDownArrows(this);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setGeometry(64, 43, 17, 23);
+    // The arrow pair stands right beside the edit, as high as it.
+    UpDown1->setGeometry(IPS->geometry().right() + 2, IPS->y(), kLayout(17), IPS->height());
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Images Per Second."), 87, 47);
+    Label6->move(std::max(Label6->x(), UpDown1->geometry().right() + 7),
+                 IPS->y() + (IPS->height() - Label6->height()) / 2);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Output frames:"), 26, 73);
-    Label1->resize(kLabelWidth, Label1->height());
+    Label1->resize(kLayout(kLabelWidth), Label1->height());
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(96, 110, 75, 25);
+    Button1->setGeometry(kLayout(QRect(96, 110, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
 

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/SettingsDialog.h"
 
+#include "ui/Theme.h"
+
 #include <QApplication>
 #include <QEvent>
 
 namespace velmora::dialogs {
 
-SettingsDialog::SettingsDialog(QWidget* mainWindow) : QDialog(mainWindow), FMainWindow(mainWindow) {}
+SettingsDialog::SettingsDialog(QWidget* mainWindow, ui::DesignScale layout)
+    : QDialog(mainWindow), FMainWindow(mainWindow), FLayout(layout)
+{
+    ui::UseDialogTitleBar(*this);
+}
 
 void SettingsDialog::showEvent(QShowEvent* event)
 {

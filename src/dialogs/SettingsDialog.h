@@ -17,11 +17,13 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     const DialogSnapshot& Snapshot() const { return FSnapshot; }
+    // The factor by which the dialog's design positions and sizes are scaled for the theme's type.
+    const ui::DesignScale& Layout() const { return FLayout; }
 
     void done(int result) override;
 
 protected:
-    explicit SettingsDialog(QWidget* mainWindow);
+    explicit SettingsDialog(QWidget* mainWindow, ui::DesignScale layout = ui::DesignScale());
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -41,6 +43,7 @@ protected:
 
     QPointer<QWidget> FMainWindow;
     DialogSnapshot FSnapshot;
+    ui::DesignScale FLayout;
 };
 
 } // namespace velmora::dialogs

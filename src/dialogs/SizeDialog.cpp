@@ -3,6 +3,7 @@
 
 #include "controls/GlintButton.h"
 #include "imaging/Rounding.h"
+#include "ui/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <utility>
 
 namespace velmora::dialogs {
 
@@ -39,19 +42,22 @@ private:
     bool& flag_;
 };
 
+// The design's places grow by a sixth for the theme's type, which needs that much more room.
+constexpr ui::DesignScale kLayout(1.15);
+
 template <typename Control>
-Control* Make(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+Control* Make(QWidget* parent, const char* name, const QString& caption, QRect designGeometry)
 {
     auto* control = new Control(parent);
     control->setObjectName(QLatin1String(name));
     if constexpr (requires { control->setText(caption); }) {
         control->setText(caption);
     }
-    if (geometry.isValid()) {
-        control->setGeometry(geometry);
+    if (designGeometry.isValid()) {
+        control->setGeometry(kLayout(designGeometry));
     } else {
-        control->adjustSize();
-        control->move(geometry.topLeft());
+        control->resize(control->sizeHint());
+        control->move(kLayout(designGeometry.topLeft()));
     }
     return control;
 }
@@ -59,10 +65,16 @@ Control* Make(QWidget* parent, const char* name, const QString& caption, QRect g
 // Only a position: the control takes its natural size.
 QRect At(int x, int y) { return QRect(QPoint(x, y), QSize()); }
 
+// Puts a label on the middle line of the control it names.
+void CentreOn(QWidget* label, const QWidget* control)
+{
+    label->move(label->x(), control->y() + (control->height() - label->height()) / 2);
+}
+
 } // namespace
 
 TForm_size::TForm_size(TGlintButton* sizeButton, VideoState& state, QWidget* mainWindow)
-    : SettingsDialog(mainWindow), GlintButton2(sizeButton), FState(state)
+    : SettingsDialog(mainWindow, kLayout), GlintButton2(sizeButton), FState(state)
 {
     setObjectName(QStringLiteral("Form_size"));
     BuildControls();
@@ -75,10 +87,10 @@ void TForm_size::BuildControls()
     setWindowTitle(QStringLiteral("Size"));
     setModal(true);
     setFont(ui::DialogFont(14));
-    setFixedSize(352, 201);
+    setFixedSize(kLayout(QSize(352, 201)));
 
     auto* bevel = Make<QFrame>(this, "Bevel1", {}, QRect(8, 8, 337, 145));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    ui::MakeCard(*bevel);
 
     RadioButton1 = Make<QRadioButton>(this, "RadioButton1", QStringLiteral("Original Size"), At(29, 13));
     RadioButton2 = Make<QRadioButton>(this, "RadioButton2", QStringLiteral("User-defined"), At(29, 36));
@@ -94,14 +106,20 @@ void TForm_size::BuildControls()
     pic_height->installEventFilter(&FKeyFilter);
 
     CheckBox1 = Make<QCheckBox>(this, "CheckBox1", kConstrainCaption, QRect(29, 84, 204, 17));
-    ui::FillGrey(*CheckBox1, 243);
     CheckBox1->setChecked(true);
+    CentreOn(Label1, pic_width);
+    CentreOn(Label2, pic_height);
+    // Each arrow pair stands right beside its edit, as high as it.
+    for (auto [arrows, edit] : {std::pair{UpDown1, pic_width}, std::pair{UpDown2, pic_height}}) {
+        arrows->setGeometry(edit->geometry().right() + 2, edit->y(), kLayout(17), edit->height());
+    }
 
     Label18 = Make<QLabel>(this, "Label18", QStringLiteral("Interpolation Option for resize:"), At(29, 125));
     ComboBox1 = Make<QComboBox>(this, "ComboBox1", {}, QRect(203, 122, 96, 21));
     ComboBox1->addItems({QStringLiteral("Smooth"), QStringLiteral("Sharpen"), QStringLiteral("Sawtooth")});
     ComboBox1->setCurrentIndex(1);
     ComboBox1->setCursor(Qt::PointingHandCursor);
+    CentreOn(Label18, ComboBox1);
 
     Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("OK"), QRect(88, 165, 75, 25));
     Button2 = Make<QPushButton>(this, "Button2", QStringLiteral("Cancel"), QRect(192, 165, 75, 25));
@@ -109,6 +127,15 @@ void TForm_size::BuildControls()
     Button2->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
     Button2->setAutoDefault(false);
+
+    // In the design the first choice stands close under the card's rim and the last row has room
+    // to spare below it; the card's contents move down a little to keep clear of its rounded top.
+    constexpr int kBelowRim = 4;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != bevel && control != Button1 && control != Button2) {
+            control->move(control->x(), control->y() + kBelowRim);
+        }
+    }
 
     // "Original Size" is chosen at start, so everything that only matters for a size of the
     // user's choice starts disabled, the interpolation list included.

@@ -2,6 +2,7 @@
 #include "dialogs/TimeDialog.h"
 
 #include "frames/TimeWindow.h"
+#include "ui/Theme.h"
 #include "video/ClockText.h"
 
 #include <QEvent>
@@ -16,25 +17,28 @@ namespace velmora::dialogs {
 
 namespace {
 
-// The colon labels between the edits: 4 x 14 pixels in a light grey (RGB 219, 219, 219).
-constexpr int kColonGrey = 219;
+// The design's places grow by a quarter for the theme's type: the captions "Start point: " and
+// "End point: " end where the hours begin.
+constexpr ui::DesignScale kLayout(1.25);
 
 void DefaultInformationBox(QWidget* parent, const QString& text)
 {
     QMessageBox::information(parent, QStringLiteral("Information"), text);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(ui::DialogFont(16));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->adjustSize();
-    label->move(x, y);
+    label->resize(label->sizeHint());
     return label;
+}
+
+// Puts a caption on the middle line of the edit it names, its left edge at the design's x.
+void PlaceCaption(QLabel* label, int designX, const QWidget* edit)
+{
+    label->move(kLayout(designX), edit->y() + (edit->height() - label->height()) / 2);
 }
 
 } // namespace
@@ -59,7 +63,7 @@ bool ClockDigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 TForm_time::TForm_time(VideoState& state, WindowSetter setWindow, QWidget* mainWindow, InformationBox showInformation)
-    : SettingsDialog(mainWindow), FState(state), FSetWindow(std::move(setWindow)),
+    : SettingsDialog(mainWindow, kLayout), FState(state), FSetWindow(std::move(setWindow)),
       FShowInformation(showInformation ? std::move(showInformation) : InformationBox(DefaultInformationBox))
 {
     setObjectName(QStringLiteral("Form_time"));
@@ -73,30 +77,32 @@ void TForm_time::BuildControls()
     setWindowTitle(QStringLiteral("TimeSet"));
     setModal(true);
     setFont(ui::DialogFont(14));
-    setFixedSize(249, 141);
+    setFixedSize(kLayout(QSize(249, 141)));
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->setGeometry(16, 16, 217, 73);
+    ui::MakeCard(*bevel);
+    bevel->setGeometry(kLayout(QRect(16, 16, 217, 73)));
 
-    Label9 = MakeLabel(this, "Label9", QStringLiteral("Start point: "), 30, 31);
-    Label12 = MakeLabel(this, "Label12", QStringLiteral("End point: "), 33, 53);
     SH_EDIT = MakeClockEdit("SH_EDIT", 96, 31, false);
     SM_EDIT = MakeClockEdit("SM_EDIT", 140, 31, true);
     SS_EDIT = MakeClockEdit("SS_EDIT", 184, 31, true);
     EH_EDIT = MakeClockEdit("EH_EDIT", 96, 53, false);
     EM_EDIT = MakeClockEdit("EM_EDIT", 140, 53, true);
     ES_EDIT = MakeClockEdit("ES_EDIT", 184, 53, true);
+    Label9 = MakeLabel(this, "Label9", QStringLiteral("Start point: "));
+    Label12 = MakeLabel(this, "Label12", QStringLiteral("End point: "));
+    PlaceCaption(Label9, 30, SH_EDIT);
+    PlaceCaption(Label12, 33, EH_EDIT);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(32, 101, 75, 25);
+    Button1->setGeometry(kLayout(QRect(32, 101, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(137, 101, 75, 25);
+    Button2->setGeometry(kLayout(QRect(137, 101, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -104,24 +110,22 @@ void TForm_time::BuildControls()
 
 QLineEdit* TForm_time::MakeClockEdit(const char* name, int x, int y, bool withColon)
 {
-    constexpr int kWidth = 32;
-    constexpr int kHeight = 19;
+    const QRect place = kLayout(QRect(x, y, 32, 19));
     if (withColon) {
+        // The colon fills the gap left of the edit, from the previous edit's right edge.
+        const int gap = kLayout(140 - (96 + 32));
         auto* colon = new QLabel(QStringLiteral(":"), this);
         colon->setObjectName(QLatin1String(name) + QStringLiteral("Colon"));
         colon->setAlignment(Qt::AlignCenter);
-        colon->setGeometry(x - 4, y + (kHeight - 14) / 2, 4, 14);
-        ui::FillGrey(*colon, kColonGrey);
+        colon->setGeometry(place.left() - gap, place.top(), gap, place.height());
+        colon->setForegroundRole(QPalette::PlaceholderText);
     }
     auto* edit = new QLineEdit(QStringLiteral("00"), this);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(x, y, kWidth, kHeight);
+    edit->setGeometry(place);
     edit->setMaxLength(2);
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    edit->setPalette(palette);
     edit->installEventFilter(&FKeyFilter);
     // Leaving an edit pads a short text; the dialog watches the focus changes of its edits.
     edit->installEventFilter(this);

@@ -2,12 +2,16 @@
 #include "ui/Artwork.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QPolygonF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -16,8 +20,8 @@ namespace velmora::artwork {
 namespace {
 
 // The bars are plain enough that the buttons' rounded corners can be filled with their colour.
-const QColor kTopBarColour(0x26, 0x2a, 0x30);
-const QColor kBottomBarColour(0x1f, 0x22, 0x27);
+const QColor kTopBarColour = QColor::fromRgb(kTopBarFill);
+const QColor kBottomBarColour = QColor::fromRgb(kWindowFill);
 
 constexpr Face kFaces[] = {Face::Normal, Face::Hover, Face::Pressed, Face::Disabled};
 
@@ -26,48 +30,64 @@ QColor Rgb(unsigned value)
     return QColor::fromRgb(value);
 }
 
-// Colour of a face's drawing (text, glyph) in each state.
-QColor InkOf(Face face)
+struct FaceColours {
+    QColor top;
+    QColor bottom;
+    QColor rim;
+};
+
+FaceColours PlainColours(Face face)
 {
     switch (face) {
     case Face::Hover:
-        return Qt::white;
-    case Face::Disabled:
-        return QColor(0x5b, 0x61, 0x6a);
-    case Face::Normal:
+        return {QColor(0x4c, 0x56, 0x63), QColor(0x34, 0x3b, 0x45), Rgb(kAccent)};
     case Face::Pressed:
+        return {QColor(0x21, 0x25, 0x2b), QColor(0x2e, 0x34, 0x3c), Rgb(kAccent).darker(140)};
+    case Face::Disabled:
+        return {QColor(0x2c, 0x2f, 0x35), QColor(0x27, 0x2a, 0x2f), QColor(0x37, 0x3b, 0x42)};
+    case Face::Normal:
         break;
     }
-    return Rgb(kInkLight);
+    return {QColor(0x40, 0x46, 0x50), QColor(0x2b, 0x2f, 0x36), QColor(0x4d, 0x54, 0x5f)};
 }
 
-void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, FaceShape shape)
+FaceColours AccentColours(Face face)
 {
-    QLinearGradient fill(area.topLeft(), area.bottomLeft());
-    QColor border;
     switch (face) {
-    case Face::Normal:
-        fill.setColorAt(0, QColor(0x40, 0x46, 0x50));
-        fill.setColorAt(1, QColor(0x2b, 0x2f, 0x36));
-        border = QColor(0x4d, 0x54, 0x5f);
-        break;
     case Face::Hover:
-        fill.setColorAt(0, QColor(0x4c, 0x56, 0x63));
-        fill.setColorAt(1, QColor(0x34, 0x3b, 0x45));
-        border = Rgb(kAccent);
-        break;
+        return {QColor(0x5c, 0xc8, 0xf2), QColor(0x2f, 0x9c, 0xcf), QColor(0x9a, 0xdf, 0xfa)};
     case Face::Pressed:
-        fill.setColorAt(0, QColor(0x21, 0x25, 0x2b));
-        fill.setColorAt(1, QColor(0x2e, 0x34, 0x3c));
-        border = Rgb(kAccent).darker(140);
-        break;
+        return {QColor(0x1f, 0x7b, 0xa8), QColor(0x2a, 0x8e, 0xbf), QColor(0x1a, 0x6a, 0x91)};
     case Face::Disabled:
-        fill.setColorAt(0, QColor(0x2c, 0x2f, 0x35));
-        fill.setColorAt(1, QColor(0x27, 0x2a, 0x2f));
-        border = QColor(0x37, 0x3b, 0x42);
+        return PlainColours(Face::Disabled);
+    case Face::Normal:
         break;
     }
-    painter.setPen(QPen(border, 1));
+    return {QColor(0x45, 0xbd, 0xec), QColor(0x24, 0x8d, 0xc0), QColor(0x5f, 0xc9, 0xf1)};
+}
+
+} // namespace
+
+QColor InkOf(Face face, FaceTone tone)
+{
+    if (face == Face::Disabled) {
+        return Rgb(kInkDisabled);
+    }
+    if (tone == FaceTone::Accent) {
+        return Qt::white;
+    }
+    return face == Face::Hover ? QColor(Qt::white) : Rgb(kInkLight);
+}
+
+void PaintFace(QPainter& painter, const QRectF& area, Face face, FaceShape shape, FaceTone tone)
+{
+    const FaceColours colours = tone == FaceTone::Accent ? AccentColours(face) : PlainColours(face);
+    QLinearGradient fill(area.topLeft(), area.bottomLeft());
+    fill.setColorAt(0, colours.top);
+    fill.setColorAt(1, colours.bottom);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colours.rim, 1));
     painter.setBrush(fill);
     const QRectF inner = area.adjusted(0.5, 0.5, -0.5, -0.5);
     if (shape == FaceShape::Round) {
@@ -75,9 +95,39 @@ void PaintFaceBody(QPainter& painter, const QRectF& area, Face face, FaceShape s
     } else {
         painter.drawRoundedRect(inner, 5, 5);
     }
+    painter.restore();
 }
 
-} // namespace
+void PaintArrowGlyph(QPainter& painter, const QRectF& area, Qt::ArrowType direction, const QColor& ink)
+{
+    // A triangle half as high as it is wide, scaled to the smaller side of the area.
+    const double side = std::min(area.width(), area.height());
+    const double half = std::clamp(side * 0.3, 2.5, 6.0);
+    const QPointF c = area.center();
+    QPolygonF triangle;
+    switch (direction) {
+    case Qt::UpArrow:
+        triangle << c + QPointF(-half, half / 2) << c + QPointF(half, half / 2) << c + QPointF(0, -half / 2);
+        break;
+    case Qt::DownArrow:
+        triangle << c + QPointF(-half, -half / 2) << c + QPointF(half, -half / 2) << c + QPointF(0, half / 2);
+        break;
+    case Qt::LeftArrow:
+        triangle << c + QPointF(half / 2, -half) << c + QPointF(half / 2, half) << c + QPointF(-half / 2, 0);
+        break;
+    case Qt::RightArrow:
+        triangle << c + QPointF(-half / 2, -half) << c + QPointF(-half / 2, half) << c + QPointF(half / 2, 0);
+        break;
+    case Qt::NoArrow:
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawPolygon(triangle);
+    painter.restore();
+}
 
 QFont UiFont(int pixelSize, bool bold)
 {
@@ -88,7 +138,7 @@ QFont UiFont(int pixelSize, bool bold)
     return font;
 }
 
-QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content)
+QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content, FaceTone tone)
 {
     QImage strip(faceSize.width() * 4, faceSize.height(), QImage::Format_RGB32);
     strip.fill(background);
@@ -98,11 +148,11 @@ QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawF
     for (int k = 0; k < 4; ++k) {
         const Face face = kFaces[k];
         QRectF area(k * faceSize.width(), 0, faceSize.width(), faceSize.height());
-        PaintFaceBody(painter, area, face, shape);
+        PaintFace(painter, area, face, shape, tone);
         // A pressed face moves its content down by a pixel, as if pushed in.
         const QRectF contentArea = face == Face::Pressed ? area.translated(0, 1) : area;
         painter.save();
-        content(painter, contentArea, face, InkOf(face));
+        content(painter, contentArea, face, InkOf(face, tone));
         painter.restore();
     }
     return strip;
@@ -353,33 +403,35 @@ QImage LoadButtonStrip()
 
 QImage RunButtonStrip()
 {
-    return FaceStrip({190, 60}, kBottomBarColour, FaceShape::Rounded,
-                     [](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
-                         const QPointF c = area.center();
-                         painter.setPen(Qt::NoPen);
-                         painter.setBrush(face == Face::Disabled ? ink : Rgb(kAccent));
-                         painter.drawEllipse(QPointF(c.x() - 40, c.y()), 13, 13);
-                         painter.setBrush(face == Face::Disabled ? QColor(0x2a, 0x2d, 0x32) : QColor(0x1b, 0x1e, 0x23));
-                         DrawTriangle(painter, QPointF(c.x() - 44, c.y() - 6), QPointF(c.x() - 44, c.y() + 6),
-                                      QPointF(c.x() - 34, c.y()));
-                         painter.setFont(UiFont(22, true));
-                         painter.setPen(ink);
-                         painter.drawText(QRectF(c.x() - 20, area.top(), 90, area.height()),
-                                          Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Start"));
-                     });
+    return FaceStrip(
+        {160, 60}, kBottomBarColour, FaceShape::Rounded,
+        [](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
+            const QPointF c = area.center();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            painter.drawEllipse(QPointF(c.x() - 34, c.y()), 13, 13);
+            painter.setBrush(face == Face::Disabled ? QColor(0x2a, 0x2d, 0x32) : QColor(0x1f, 0x80, 0xb0));
+            DrawTriangle(painter, QPointF(c.x() - 38, c.y() - 6), QPointF(c.x() - 38, c.y() + 6),
+                         QPointF(c.x() - 28, c.y()));
+            painter.setFont(UiFont(22, true));
+            painter.setPen(ink);
+            painter.drawText(QRectF(c.x() - 14, area.top(), 80, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                             QStringLiteral("Start"));
+        },
+        FaceTone::Accent);
 }
 
 QImage CancelButtonStrip()
 {
-    return FaceStrip({190, 60}, kBottomBarColour, FaceShape::Rounded,
+    return FaceStrip({160, 60}, kBottomBarColour, FaceShape::Rounded,
                      [](QPainter& painter, const QRectF& area, Face, const QColor& ink) {
                          const QPointF c = area.center();
                          painter.setPen(QPen(QColor(0xe0, 0x5a, 0x4f), 3, Qt::SolidLine, Qt::RoundCap));
-                         painter.drawLine(QPointF(c.x() - 52, c.y() - 7), QPointF(c.x() - 38, c.y() + 7));
-                         painter.drawLine(QPointF(c.x() - 52, c.y() + 7), QPointF(c.x() - 38, c.y() - 7));
+                         painter.drawLine(QPointF(c.x() - 46, c.y() - 7), QPointF(c.x() - 32, c.y() + 7));
+                         painter.drawLine(QPointF(c.x() - 46, c.y() + 7), QPointF(c.x() - 32, c.y() - 7));
                          painter.setFont(UiFont(22, true));
                          painter.setPen(ink);
-                         painter.drawText(QRectF(c.x() - 26, area.top(), 100, area.height()),
+                         painter.drawText(QRectF(c.x() - 20, area.top(), 90, area.height()),
                                           Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Cancel"));
                      });
 }
@@ -423,45 +475,212 @@ QImage TimeButtonStrip()
                      });
 }
 
-namespace {
-
-const QColor kQuestionTop(0xf4, 0xf5, 0xf7);
-const QColor kQuestionBottom(0xdc, 0xe0, 0xe5);
-
-} // namespace
-
 QImage DialogButtonStrip(const QString& face)
 {
-    // The buttons sit near the bottom of the light background; their corners take its colour there.
-    return FaceStrip({95, 33}, kQuestionBottom, FaceShape::Rounded, TextContent(face, 13));
+    // The buttons sit on the question's dark background; their corners take its colour.
+    return FaceStrip({95, 33}, kBottomBarColour, FaceShape::Rounded, TextContent(face, 13));
 }
 
 QImage QuestionBackground()
 {
     QImage picture(443, 266, QImage::Format_RGB888);
+    picture.fill(kBottomBarColour);
     QPainter painter(&picture);
-    QLinearGradient fill(0, 0, 0, 266);
-    fill.setColorAt(0, kQuestionTop);
-    fill.setColorAt(1, kQuestionBottom);
-    painter.fillRect(picture.rect(), fill);
-    painter.fillRect(QRect(0, 0, 443, 3), Rgb(kAccent));
-    painter.setPen(QColor(0xc4, 0xca, 0xd2));
-    painter.drawLine(24, 190, 419, 190);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The question stands on a card; the answers below it on the dialog's own colour.
+    const QRectF card(12.5, 12.5, 418, 176);
+    painter.setPen(QPen(Rgb(kCardBorder), 1));
+    painter.setBrush(Rgb(kCardFill));
+    painter.drawRoundedRect(card, 8, 8);
+    painter.fillRect(QRectF(13, 13, 417, 3), Rgb(kAccent));
+    // A round question mark left of the text, which begins at (48, 54).
+    const QPointF mark(30, 62);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Rgb(kAccent));
+    painter.drawEllipse(mark, 11, 11);
+    painter.setPen(Rgb(kWindowFill));
+    painter.setFont(UiFont(15, true));
+    painter.drawText(QRectF(mark.x() - 11, mark.y() - 11, 22, 22), Qt::AlignCenter, QStringLiteral("?"));
     return picture;
 }
 
-QImage StartupPicture()
+QImage MessageBadge(MessageKind kind, int side)
 {
-    QImage picture(900, 385, QImage::Format_RGB888);
+    side = std::max(side, 8);
+    QImage badge(side, side, QImage::Format_ARGB32_Premultiplied);
+    badge.fill(Qt::transparent);
+    QPainter painter(&badge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QColor fill = Rgb(kAccent);
+    QString symbol = QStringLiteral("i");
+    switch (kind) {
+    case MessageKind::Information:
+        break;
+    case MessageKind::Question:
+        symbol = QStringLiteral("?");
+        break;
+    case MessageKind::Warning:
+        fill = QColor(0xf0, 0xa8, 0x30);
+        symbol = QStringLiteral("!");
+        break;
+    case MessageKind::Critical:
+        fill = QColor(0xe0, 0x5a, 0x4f);
+        symbol = QStringLiteral("\u00d7");
+        break;
+    }
+    const QRectF area(0.5, 0.5, side - 1.0, side - 1.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(area);
+    painter.setPen(Rgb(kWindowFill));
+    painter.setFont(UiFont(static_cast<int>(side * 0.62), true));
+    painter.drawText(area, Qt::AlignCenter, symbol);
+    return badge;
+}
+
+namespace {
+
+void DrawArrow(QPainter& painter, QPointF from, QPointF to, double width, const QColor& ink)
+{
+    painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(from, to);
+    const QPointF along = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF across(-along.y(), along.x());
+    const double head = width * 2.6;
+    QPainterPath tip;
+    tip.moveTo(to - along * head + across * head);
+    tip.lineTo(to);
+    tip.lineTo(to - along * head - across * head);
+    painter.drawPath(tip);
+}
+
+} // namespace
+
+QImage GlyphImage(Glyph glyph, int side, const QColor& ink)
+{
+    side = std::max(side, 8);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 16-unit grid.
+    painter.scale(side / 16.0, side / 16.0);
+    const double line = 1.6;
+    switch (glyph) {
+    case Glyph::Back:
+        DrawArrow(painter, QPointF(13, 8), QPointF(3.5, 8), line, ink);
+        break;
+    case Glyph::Forward:
+        DrawArrow(painter, QPointF(3, 8), QPointF(12.5, 8), line, ink);
+        break;
+    case Glyph::Up:
+        DrawArrow(painter, QPointF(8, 13.5), QPointF(8, 3), line, ink);
+        break;
+    case Glyph::NewFolder:
+        DrawFolder(painter, QPointF(1, 3), {12, 10}, Rgb(kAccent));
+        painter.setPen(QPen(ink, line, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(12.5, 8.5), QPointF(12.5, 14.5));
+        painter.drawLine(QPointF(9.5, 11.5), QPointF(15.5, 11.5));
+        break;
+    case Glyph::ListView:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                painter.drawRoundedRect(QRectF(2 + column * 7, 2 + row * 7, 5, 5), 1, 1);
+            }
+        }
+        break;
+    case Glyph::DetailView:
+        painter.setPen(QPen(ink, line, Qt::SolidLine, Qt::RoundCap));
+        for (int row = 0; row < 3; ++row) {
+            const double y = 4 + row * 4;
+            painter.drawPoint(QPointF(3, y));
+            painter.drawLine(QPointF(6, y), QPointF(13.5, y));
+        }
+        break;
+    case Glyph::Folder:
+        DrawFolder(painter, QPointF(1.5, 3), {13, 10.5}, Rgb(kAccent));
+        break;
+    case Glyph::File: {
+        painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath page;
+        page.moveTo(3.5, 1.5);
+        page.lineTo(9.5, 1.5);
+        page.lineTo(12.5, 4.5);
+        page.lineTo(12.5, 14.5);
+        page.lineTo(3.5, 14.5);
+        page.closeSubpath();
+        page.moveTo(9.5, 1.5);
+        page.lineTo(9.5, 4.5);
+        page.lineTo(12.5, 4.5);
+        painter.drawPath(page);
+        break;
+    }
+    case Glyph::Drive:
+        painter.setPen(QPen(ink, 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(1.5, 5, 13, 6.5), 1.5, 1.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Rgb(kAccent));
+        painter.drawEllipse(QPointF(12, 8.25), 1.1, 1.1);
+        break;
+    case Glyph::Computer:
+        painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 8.5), 1.2, 1.2);
+        painter.drawLine(QPointF(8, 11), QPointF(8, 13.5));
+        painter.drawLine(QPointF(5, 14), QPointF(11, 14));
+        break;
+    case Glyph::Home: {
+        painter.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath house;
+        house.moveTo(1.5, 8);
+        house.lineTo(8, 2);
+        house.lineTo(14.5, 8);
+        house.moveTo(3.5, 6.5);
+        house.lineTo(3.5, 14);
+        house.lineTo(12.5, 14);
+        house.lineTo(12.5, 6.5);
+        painter.drawPath(house);
+        break;
+    }
+    }
+    return image;
+}
+
+QImage StartupPicture(QSize size)
+{
+    // The invitation is drawn at its design size (900 x 385) in the middle of the picture, smaller
+    // only where the picture is smaller; the background fills the whole picture.
+    constexpr QSizeF kDesign(900, 385);
+    size = size.expandedTo(QSize(1, 1));
+    QImage picture(size, QImage::Format_RGB888);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    QRadialGradient glow(QPointF(450, 170), 520);
+    const double w = size.width();
+    const double h = size.height();
+    QRadialGradient glow(QPointF(w / 2, h * 0.44), std::max({520.0, w * 0.6, h * 0.9}));
     glow.setColorAt(0, QColor(0x24, 0x29, 0x31));
     glow.setColorAt(1, QColor(0x0d, 0x0f, 0x12));
     painter.fillRect(picture.rect(), glow);
 
+    const double scale = std::min({1.0, w / kDesign.width(), h / kDesign.height()});
+    const QPointF designCentre(450, 191); // the middle of the drop zone
+    const auto place = [&](QPointF designPoint) {
+        return QPointF(w / 2, h / 2) + (designPoint - designCentre) * scale;
+    };
+
+    painter.save();
+    painter.translate(place(QPointF(0, 0)));
+    painter.scale(scale, scale);
     // The drop zone.
     painter.setPen(QPen(QColor(0x3c, 0x43, 0x4d), 2, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
@@ -480,65 +699,78 @@ QImage StartupPicture()
     painter.setPen(QColor(0x66, 0x6d, 0x78));
     painter.drawText(QRectF(150, 284, 600, 22), Qt::AlignCenter,
                      QStringLiteral("AVI \u00b7 MPEG \u00b7 WMV \u00b7 VOB \u00b7 FLV \u00b7 RealMedia \u00b7 MP4 \u00b7 3GP \u00b7 MOV \u00b7 MKV"));
+    painter.restore();
 
-    // An arrow up to the Load button at the top right of the window.
+    // An arrow from the drop zone's right side up to the Load button at the top right.
+    const QPointF from = place(QPointF(762, 196));
+    const QPointF tip(w - 123, 8);
     painter.setPen(QPen(Rgb(kAccent), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     QPainterPath arrow;
-    arrow.moveTo(762, 196);
-    arrow.cubicTo(806, 176, 786, 96, 778, 24);
+    arrow.moveTo(from);
+    arrow.cubicTo(from + QPointF(44, -20), tip + QPointF(9, 88), tip + QPointF(1, 16));
     painter.drawPath(arrow);
     painter.setBrush(Rgb(kAccent));
     painter.setPen(Qt::NoPen);
-    DrawTriangle(painter, QPointF(777, 8), QPointF(768, 26), QPointF(787, 25));
+    DrawTriangle(painter, tip, tip + QPointF(-9, 18), tip + QPointF(10, 17));
     return picture;
 }
 
 QImage AboutLogo()
 {
     QImage picture(443, 266, QImage::Format_RGB888);
+    picture.fill(kBottomBarColour);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // A light band at the top carries the name and the version number, written in black.
-    QLinearGradient band(0, 0, 0, 130);
-    band.setColorAt(0, QColor(0xee, 0xf1, 0xf5));
-    band.setColorAt(1, QColor(0xd2, 0xda, 0xe3));
-    painter.fillRect(QRect(0, 0, 443, 130), band);
-    QLinearGradient lower(0, 130, 0, 266);
-    lower.setColorAt(0, QColor(0x26, 0x2a, 0x30));
-    lower.setColorAt(1, QColor(0x17, 0x1a, 0x1e));
-    painter.fillRect(QRect(0, 130, 443, 136), lower);
-    painter.fillRect(QRect(0, 130, 443, 3), Rgb(kAccent));
+    // The upper card carries the mark, the name and the version number; the lower part the maker.
+    QLinearGradient cardFill(0, 12, 0, 124);
+    cardFill.setColorAt(0, QColor(0x2c, 0x31, 0x39));
+    cardFill.setColorAt(1, Rgb(kCardFill));
+    painter.setPen(QPen(Rgb(kCardBorder), 1));
+    painter.setBrush(cardFill);
+    painter.drawRoundedRect(QRectF(12.5, 12.5, 418, 112), 8, 8);
+    QColor glowColour = Rgb(kAccent);
+    glowColour.setAlpha(45);
+    QRadialGradient glow(QPointF(70, 60), 120);
+    glow.setColorAt(0, glowColour);
+    glowColour.setAlpha(0);
+    glow.setColorAt(1, glowColour);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawRoundedRect(QRectF(13, 13, 417, 111), 8, 8);
+    painter.fillRect(QRectF(13, 13, 417, 3), Rgb(kAccent));
 
-    DrawMark(painter, QRectF(26, 30, 70, 61), QColor(0x5a, 0x62, 0x6e), Rgb(kAccent));
+    DrawMark(painter, QRectF(30, 32, 66, 58), QColor(0x5a, 0x62, 0x6e), Rgb(kAccent));
 
-    painter.setPen(QColor(0x1b, 0x22, 0x2c));
-    painter.setFont(UiFont(40, true));
-    painter.drawText(QRectF(112, 34, 260, 48), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Velmora"));
+    QFont nameFont = UiFont(38, true);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(112, 30, 270, 46), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Velmora"));
     painter.setFont(UiFont(13, false));
-    painter.setPen(QColor(0x45, 0x4f, 0x5c));
-    painter.drawText(QRectF(114, 82, 240, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Video to pictures"));
+    painter.setPen(Rgb(kInkMuted));
+    painter.drawText(QRectF(114, 80, 180, 18), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Video to still pictures"));
     // "Version" stands just before the version label at (401, 80).
     painter.setFont(UiFont(13, true));
-    painter.setPen(QColor(0x1b, 0x22, 0x2c));
+    painter.setPen(Rgb(kAccent));
     painter.drawText(QRectF(300, 80, 97, 16), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Version"));
 
     painter.setPen(Rgb(kInkLight));
     painter.setFont(UiFont(14, true));
-    painter.drawText(QRectF(26, 152, 400, 20), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRectF(26, 144, 400, 20), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Made by Brindlewick"));
     painter.setPen(Rgb(kInkMuted));
     painter.setFont(UiFont(12, false));
-    painter.drawText(QRectF(26, 176, 400, 60), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
+    painter.drawText(QRectF(26, 170, 395, 60), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
                      QStringLiteral("Brindlewick makes small, friendly tools for people who work with video. "
                                     "Velmora turns any stretch of a video into numbered still pictures or "
                                     "one animated GIF."));
     painter.setPen(QColor(0x66, 0x6d, 0x78));
     painter.setFont(UiFont(11, false));
-    painter.drawText(QRectF(26, 236, 400, 16), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRectF(26, 234, 400, 16), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Free software under the GNU General Public License, version 3 or later."));
     return picture;
 }

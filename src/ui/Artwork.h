@@ -17,11 +17,19 @@ class QRectF;
 // side: normal, hover, pressed, disabled), the start-up picture and the about box's logo.
 namespace velmora::artwork {
 
-// Colours shared by the pictures and the window's own texts.
-inline constexpr unsigned kAccent = 0x38b6e8;    // highlight blue
-inline constexpr unsigned kInkLight = 0xe6e9ee;  // captions on dark faces
-inline constexpr unsigned kInkMuted = 0x8c939e;  // titles and secondary texts
-inline constexpr unsigned kFieldFill = 0x33373e; // dark grey of the path and folder boxes
+// Colours shared by the pictures, the window's own texts and the dialogs (0xRRGGBB).
+inline constexpr unsigned kAccent = 0x38b6e8;       // highlight blue
+inline constexpr unsigned kInkLight = 0xe6e9ee;     // captions on dark faces
+inline constexpr unsigned kInkMuted = 0x8c939e;     // titles and secondary texts
+inline constexpr unsigned kInkDisabled = 0x5b616a;  // texts of controls that cannot act
+inline constexpr unsigned kFieldFill = 0x33373e;    // dark grey of the path and folder boxes, edits, lists
+inline constexpr unsigned kFieldBorder = 0x4a505a;  // the frame of a box or an edit
+inline constexpr unsigned kTopBarFill = 0x262a30;   // the top bar
+inline constexpr unsigned kWindowFill = 0x1f2227;   // the bottom bar and every dialog's background
+inline constexpr unsigned kCardFill = 0x262a30;     // a card: a framed area of a dialog
+inline constexpr unsigned kCardBorder = 0x363b43;
+inline constexpr unsigned kPanelFill = 0x2c3138;    // a group of options inside a card
+inline constexpr unsigned kPanelBorder = 0x3f454e;
 
 // The theme's type: Arial, or Liberation Sans where Arial is missing, at a pixel size. The
 // pictures, the bars' labels and the image buttons' captions all use it.
@@ -47,15 +55,15 @@ enum class PlayerGlyph { Play, Pause, Stop, Previous, Next, Capture };
 QImage PlayerButtonStrip(PlayerGlyph glyph); // four 44 x 44 faces
 
 QImage LoadButtonStrip();   // four 96 x 26 faces reading "Load"
-QImage RunButtonStrip();    // four 190 x 60 faces reading "Start"
-QImage CancelButtonStrip(); // four 190 x 60 faces reading "Cancel"
+QImage RunButtonStrip();    // four 160 x 60 faces reading "Start", in the accent colour
+QImage CancelButtonStrip(); // four 160 x 60 faces reading "Cancel"
 QImage BrowseButtonStrip(); // four 34 x 26 faces with a folder
 QImage HelpButtonStrip();   // four 26 x 26 faces with "?"
 QImage MenuButtonStrip();   // four 26 x 26 faces with three lines
 QImage TimeButtonStrip();   // four 34 x 34 faces with a clock
 
 // The question dialog: four 95 x 33 faces reading the given word ("Replace", "Skip", ...), and its
-// 443 x 266 light grey background.
+// 443 x 266 background in the dialogs' colours, with a question mark beside the text.
 QImage DialogButtonStrip(const QString& face);
 QImage QuestionBackground();
 
@@ -65,14 +73,39 @@ QImage QuestionBackground();
 // lower, as if pushed in.
 enum class Face { Normal, Hover, Pressed, Disabled };
 enum class FaceShape { Rounded, Round };
+// Plain faces serve most buttons; the accent tone marks the one button that goes on (Start, a
+// dialog's default button).
+enum class FaceTone { Plain, Accent };
 using DrawFaceContent =
     std::function<void(QPainter& painter, const QRectF& area, Face face, const QColor& ink)>;
-QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content);
+QImage FaceStrip(QSize faceSize, QColor background, FaceShape shape, const DrawFaceContent& content,
+                 FaceTone tone = FaceTone::Plain);
 
-// 900 x 385, 24 bits: shown while no video is loaded; points to the Load button and invites a drop.
-QImage StartupPicture();
+// One face's body (fill and rim) over the given area, and the ink of its drawing: the same faces
+// are drawn by the picture strips and by the dialogs' push buttons.
+void PaintFace(QPainter& painter, const QRectF& area, Face face, FaceShape shape, FaceTone tone = FaceTone::Plain);
+QColor InkOf(Face face, FaceTone tone = FaceTone::Plain);
 
-// 443 x 266: the about box's picture with the product's name and its maker.
+// A filled triangle pointing the arrow's way, centred in the area: the arrows of the scroll bars,
+// the lists and the up-down buttons.
+void PaintArrowGlyph(QPainter& painter, const QRectF& area, Qt::ArrowType direction, const QColor& ink);
+
+// The round badges of the message boxes, side x side pixels with their own transparency.
+enum class MessageKind { Information, Question, Warning, Critical };
+QImage MessageBadge(MessageKind kind, int side);
+
+// Small pictures of the file dialogs' buttons and lists, side x side pixels with their own
+// transparency, drawn in the given ink (the folder in the accent colour).
+enum class Glyph { Back, Forward, Up, NewFolder, ListView, DetailView, Folder, File, Drive, Computer, Home };
+QImage GlyphImage(Glyph glyph, int side, const QColor& ink);
+
+// 24 bits, shown while no video is loaded: invites a drop and points up to the Load button, which
+// stands 124 pixels left of the picture's right edge (the picture spans the window's width). The
+// design size is 900 x 385; the window draws it at the size of its display, so that no bars show.
+QImage StartupPicture(QSize size = QSize(900, 385));
+
+// 443 x 266: the about box's picture with the product's name and its maker, in the dialogs'
+// colours; the version number is written over it at (401, 80), after the word "Version".
 QImage AboutLogo();
 
 // The splash picture, with its own transparency: a 430 x 239 card with rounded corners (the

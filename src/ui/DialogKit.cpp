@@ -1,23 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DialogKit.h"
 
+#include "ui/Artwork.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
-#include <QPalette>
+#include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
-#include <QToolButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace velmora::ui {
+
+namespace {
+
+QPoint CentredPlace(const QWidget& dialog, const QWidget& mainWindow)
+{
+    const QRect main = mainWindow.frameGeometry();
+    const QRect own = dialog.frameGeometry();
+    return {main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2};
+}
+
+} // namespace
 
 void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow)
 {
     if (mainWindow == nullptr) {
         return;
     }
-    const QRect main = mainWindow->frameGeometry();
-    const QRect own = dialog.frameGeometry();
-    dialog.move(main.left() + main.width() / 2 - own.width() / 2,
-                main.top() + main.height() / 2 - own.height() / 2);
+    dialog.move(CentredPlace(dialog, *mainWindow));
+    // Once the window manager has framed and placed the new window, a placement of its own that
+    // ignored the request (seen as a dialog in a corner of the screen) is corrected; a frame
+    // that only shifts it by its title bar is left alone, so that the dialog does not jump.
+    // The dialog is the timer's context: when it goes, the check goes with it.
+    QWidget* shown = &dialog;
+    QPointer<const QWidget> main(mainWindow);
+    QTimer::singleShot(0, shown, [shown, main] {
+        const QWidget* mainShown = main.data();
+        if (mainShown == nullptr || !shown->isVisible()) {
+            return;
+        }
+        constexpr int kTolerance = 32;
+        const QPoint wanted = CentredPlace(*shown, *mainShown);
+        const QPoint actual = shown->frameGeometry().topLeft();
+        if (std::abs(actual.x() - wanted.x()) > kTolerance || std::abs(actual.y() - wanted.y()) > kTolerance) {
+            shown->move(wanted);
+        }
+    });
 }
 
 bool NumberKeyFilter::Drops(const QString& typedText)
@@ -47,19 +92,62 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// One arrow of the pair: a face of the buttons' artwork with a triangle on it.
+class ArrowButton : public QAbstractButton {
+public:
+    ArrowButton(Qt::ArrowType direction, QWidget* parent) : QAbstractButton(parent), direction_(direction)
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        using artwork::Face;
+        Face face = Face::Normal;
+        if (!isEnabled()) {
+            face = Face::Disabled;
+        } else if (isDown()) {
+            face = Face::Pressed;
+        } else if (underMouse()) {
+            face = Face::Hover;
+        }
+        QPainter painter(this);
+        const QRectF body = QRectF(rect()).adjusted(0, direction_ == Qt::DownArrow ? 0.5 : 0, 0,
+                                                    direction_ == Qt::UpArrow ? -0.5 : 0);
+        artwork::PaintFace(painter, body, face, artwork::FaceShape::Rounded);
+        artwork::PaintArrowGlyph(painter, face == Face::Pressed ? body.translated(0, 1) : body, direction_,
+                                 artwork::InkOf(face));
+    }
+
+    bool event(QEvent* event) override
+    {
+        // The face follows the pointer.
+        if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+            update();
+        }
+        return QAbstractButton::event(event);
+    }
+
+private:
+    Qt::ArrowType direction_;
+};
+
+} // namespace
+
 UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent)
 {
-    up_ = new QToolButton(this);
-    down_ = new QToolButton(this);
-    up_->setArrowType(Qt::UpArrow);
-    down_->setArrowType(Qt::DownArrow);
-    for (QToolButton* arrow : {up_, down_}) {
+    up_ = new ArrowButton(Qt::UpArrow, this);
+    down_ = new ArrowButton(Qt::DownArrow, this);
+    for (QAbstractButton* arrow : {up_, down_}) {
         arrow->setAutoRepeat(true);
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setCursor(Qt::PointingHandCursor);
     }
-    connect(up_, &QToolButton::clicked, this, [this] { emit clicked(true); });
-    connect(down_, &QToolButton::clicked, this, [this] { emit clicked(false); });
+    connect(up_, &QAbstractButton::clicked, this, [this] { emit clicked(true); });
+    connect(down_, &QAbstractButton::clicked, this, [this] { emit clicked(false); });
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -71,21 +159,180 @@ void UpDownArrows::resizeEvent(QResizeEvent* event)
     down_->setGeometry(0, upperHeight, width(), height() - upperHeight);
 }
 
-QFont DialogFont(int cellPixels)
+int DesignScale::operator()(int design) const
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    // The cell includes the internal leading of about two pixels above the letters.
-    font.setPixelSize(cellPixels - 2);
-    return font;
+    return static_cast<int>(std::lround(design * factor_));
 }
 
-void FillGrey(QWidget& control, int level)
+QRect DesignScale::operator()(QRect design) const
 {
-    QPalette palette = control.palette();
-    palette.setColor(QPalette::Window, QColor(level, level, level));
-    control.setPalette(palette);
-    control.setAutoFillBackground(true);
+    const int left = (*this)(design.left());
+    const int top = (*this)(design.top());
+    return {left, top, (*this)(design.left() + design.width()) - left, (*this)(design.top() + design.height()) - top};
+}
+
+namespace {
+
+// The first and the last word of a caption (the same word when it has only one).
+std::pair<QString, QString> EndWords(const QString& text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        return {};
+    }
+    return {words.constFirst(), words.size() > 1 ? words.constLast() : QString()};
+}
+
+} // namespace
+
+QSize EndWordsLabel::sizeHint() const
+{
+    const auto [first, last] = EndWords(text());
+    const QFontMetrics metrics(font());
+    const int gap = last.isEmpty() ? 0 : metrics.horizontalAdvance(QStringLiteral("    "));
+    return {metrics.horizontalAdvance(first) + gap + metrics.horizontalAdvance(last) + 2, QLabel::sizeHint().height()};
+}
+
+void EndWordsLabel::paintEvent(QPaintEvent* /*event*/)
+{
+    const auto [first, last] = EndWords(text());
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), first,
+                          foregroundRole());
+    if (!last.isEmpty()) {
+        style()->drawItemText(&painter, area, Qt::AlignRight | Qt::AlignVCenter, palette(), isEnabled(), last,
+                              foregroundRole());
+    }
+}
+
+namespace {
+
+class DisabledHintFilter : public QObject {
+public:
+    DisabledHintFilter(QWidget& control, DisabledReason reason) : QObject(&control), reason_(std::move(reason)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::ToolTip || control == nullptr || control->isEnabled() || !reason_) {
+            return QObject::eventFilter(watched, event);
+        }
+        const QString why = reason_();
+        if (why.isEmpty()) {
+            return QObject::eventFilter(watched, event);
+        }
+        const QString own = control->toolTip();
+        const QString hint = own.isEmpty() ? why : own + QStringLiteral(" \u2014 ") + why;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), hint, control);
+        return true;
+    }
+
+private:
+    DisabledReason reason_;
+};
+
+// Hides a completion list when it appears while its dialog is hidden: the file system model
+// fills in late and can open the list again after the dialog has closed.
+class CompletionGuard : public QObject {
+public:
+    CompletionGuard(QFileDialog& dialog, QWidget& popup) : QObject(&popup), dialog_(dialog), popup_(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &popup_ && event->type() == QEvent::Show && !dialog_.isVisible()) {
+            QMetaObject::invokeMethod(&popup_, &QWidget::hide, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QFileDialog& dialog_;
+    QWidget& popup_;
+};
+
+const char* const kGuardedProperty = "velmoraCompletionGuarded";
+
+// Watches a file dialog's showings: the completion lists it has by then get their guard.
+class CompletionWatch : public QObject {
+public:
+    explicit CompletionWatch(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            for (QCompleter* completer : dialog_.findChildren<QCompleter*>()) {
+                QAbstractItemView* list = completer->popup();
+                if (list != nullptr && !list->property(kGuardedProperty).toBool()) {
+                    list->setProperty(kGuardedProperty, true);
+                    list->installEventFilter(new CompletionGuard(dialog_, *list));
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QFileDialog& dialog_;
+};
+
+void HideCompletions(QFileDialog& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup()) {
+            list->hide();
+        }
+    }
+}
+
+} // namespace
+
+void ExplainWhenDisabled(QWidget& control, DisabledReason reason)
+{
+    control.installEventFilter(new DisabledHintFilter(control, std::move(reason)));
+}
+
+void TidyFileDialog(QFileDialog& dialog)
+{
+    dialog.installEventFilter(new CompletionWatch(dialog));
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog] { HideCompletions(dialog); });
+
+    // Room for the names, sizes and dates of a video folder without cutting them.
+    dialog.resize(dialog.size().expandedTo(QSize(820, 520)));
+    // The parts of Qt's own file dialog, by the names it gives them; a desktop's native dialog
+    // has none of them and lays itself out.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        const QFontMetrics metrics(list->font());
+        constexpr int kPadding = 28;
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const QStringList widest = {QStringLiteral("1023.9 MiB"), QStringLiteral("Matroska Video File"),
+                                    QStringLiteral("2000-12-31 23:59:59 PM")};
+        for (int column = 1; column <= widest.size() && column < header->count(); ++column) {
+            header->resizeSection(column, metrics.horizontalAdvance(widest.at(column - 1)) + kPadding);
+        }
+    }
+    if (auto* split = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); split != nullptr && split->count() == 2) {
+        split->setSizes({180, std::max(200, dialog.width() - 180)});
+    }
+}
+
+void ClearFileName(QFileDialog& dialog)
+{
+    // The name field of Qt's own file dialog; a desktop's native dialog starts empty anyway.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->clear();
+    }
+}
+
+QFont DialogFont(int cellPixels)
+{
+    // The cell includes the internal leading of about two pixels above the letters.
+    return artwork::UiFont(cellPixels - 2, false);
 }
 
 } // namespace velmora::ui

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <QFont>
+#include <QLabel>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
-class QToolButton;
+#include <functional>
+
+class QAbstractButton;
+class QFileDialog;
 
 // What every dialog of the program shares: its placement over the main window, the number key
-// filter, the unbound arrow pair, the dialog face and the grey fills.
+// filter, the unbound arrow pair, the design scale, the dialog type, the hints of disabled
+// controls and the file dialogs' upkeep.
 namespace velmora::ui {
 
 // Places a dialog so that its centre lies over the centre of the main window, with integer
@@ -33,6 +39,7 @@ protected:
 
 // A pair of up and down arrows that is not bound to any edit: a click only reports its direction,
 // and the dialog applies its own stepping rule to the edit beside it. Holding an arrow repeats.
+// The arrows are small faces of the buttons' artwork.
 class UpDownArrows : public QWidget {
     Q_OBJECT
 public:
@@ -48,14 +55,58 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QToolButton* up_ = nullptr;
-    QToolButton* down_ = nullptr;
+    QAbstractButton* up_ = nullptr;
+    QAbstractButton* down_ = nullptr;
 };
 
-// The settings dialogs' face: a Tahoma-like sans serif whose character cell is `cellPixels` high.
+// A dialog's design coordinates, scaled for the theme's type: where a dialog was laid out for the
+// metrics of a narrower face, every position and size grows by one factor, so that the
+// arrangement stays and nothing clips.
+class DesignScale {
+public:
+    explicit constexpr DesignScale(double factor = 1.0) : factor_(factor) {}
+
+    double Factor() const { return factor_; }
+    int operator()(int design) const;
+    QPoint operator()(QPoint design) const { return {(*this)(design.x()), (*this)(design.y())}; }
+    QSize operator()(QSize design) const { return {(*this)(design.width()), (*this)(design.height())}; }
+    // The rectangle's edges are scaled, so that neighbours that met in the design still meet.
+    QRect operator()(QRect design) const;
+
+private:
+    double factor_;
+};
+
+// A caption that names the two ends of a bar ("Low", spaces, "High"): its first word is drawn at
+// its left edge and its last word at its right edge, whatever its width and font, so that the
+// words stand over the bar's ends. The text itself is kept as given.
+class EndWordsLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The dialogs' type: the theme's sans serif (the main window's), sized so that its character cell
+// is `cellPixels` high.
 QFont DialogFont(int cellPixels);
 
-// Paints a control's background in one grey (red, green and blue all `level`).
-void FillGrey(QWidget& control, int level);
+// A control that cannot act says why in its hint: while it is disabled, the hint it shows is its
+// own hint (if any) followed by the reason, which is asked for when the hint is shown. Its own
+// hint text stays as it is. The helper lives as long as the control.
+using DisabledReason = std::function<QString()>;
+void ExplainWhenDisabled(QWidget& control, DisabledReason reason);
+
+// A file dialog of the program: its name completion's list never stays on the screen after the
+// dialog has closed (a dialog that is shown again and again keeps its list), and it opens large
+// enough that its list shows names, sizes, types and dates whole, the names taking the room the
+// others do not need. ClearFileName empties its name field before the next showing.
+void TidyFileDialog(QFileDialog& dialog);
+void ClearFileName(QFileDialog& dialog);
 
 } // namespace velmora::ui

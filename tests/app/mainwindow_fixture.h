@@ -45,6 +45,7 @@ public:
     QString FolderAnswer;
     int FolderBrowserShown = 0;
     QString FolderPrompt;
+    QString FolderStart;
 
     void Inform(QWidget*, const QString& text) override { Messages << text; }
     void InformTips(QWidget*, const QString& text) override { Messages << text; }
@@ -63,10 +64,11 @@ public:
         ++SaveDialogShown;
         return OnSaveDialog ? OnSaveDialog(dialog) : PlatformServices::RunSaveDialog(dialog);
     }
-    QString ChooseFolder(QWidget*, const QString& prompt, const QString&) override
+    QString ChooseFolder(QWidget*, const QString& prompt, const QString& startFolder) override
     {
         ++FolderBrowserShown;
         FolderPrompt = prompt;
+        FolderStart = startFolder;
         return FolderAnswer;
     }
     bool OpenUrl(const QUrl& url) override

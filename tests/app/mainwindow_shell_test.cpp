@@ -79,21 +79,36 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsHintsAndDisabledButtons)
     EXPECT_EQ(Child<QWidget>("Panel3")->geometry(), QRect(0, 34, 903, 669 - 34 - 189));
 }
 
-TEST_F(MainWindowTest, DisplayShowsTheStartupPictureFitted)
+TEST_F(MainWindowTest, DisplayIsFilledByTheStartupPictureAtEverySize)
 {
-    const auto* display = Child<TPaintBox>("Display");
-    const QImage shown = display->Picture();
-    ASSERT_EQ(shown.size(), display->size());
-    // 900 x 385 in 903 x 446 spans the width, with black bars of 30 pixels above and below.
-    for (int x = 0; x < shown.width(); x += 50) {
-        EXPECT_EQ(shown.pixelColor(x, 10), QColor(Qt::black)) << x;
-        EXPECT_EQ(shown.pixelColor(x, shown.height() - 10), QColor(Qt::black)) << x;
+    for (const QSize size : {QSize(903, 669), QSize(880, 500), QSize(1400, 1000)}) {
+        window->resize(size);
+        const auto* display = Child<TPaintBox>("Display");
+        const QImage shown = display->Picture();
+        ASSERT_EQ(shown.size(), display->size()) << size.width();
+        // The picture reaches every edge: no black bands above, below or beside it.
+        for (int x = 0; x < shown.width(); x += 50) {
+            EXPECT_NE(shown.pixelColor(x, 0), QColor(Qt::black)) << size.width() << " top " << x;
+            EXPECT_NE(shown.pixelColor(x, shown.height() - 1), QColor(Qt::black)) << size.width() << " bottom " << x;
+        }
+        for (int y = 0; y < shown.height(); y += 50) {
+            EXPECT_NE(shown.pixelColor(0, y), QColor(Qt::black)) << size.width() << " left " << y;
+            EXPECT_NE(shown.pixelColor(shown.width() - 1, y), QColor(Qt::black)) << size.width() << " right " << y;
+        }
+        int lit = 0;
+        for (int y = shown.height() / 2 - 20; y < shown.height() / 2 + 20; ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                lit += shown.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 500) << "the invitation's text stands in the middle at " << size.width();
+        // The arrow's head stands right below the Load button.
+        const TGlintButton* load = Button("OPEN_BUTTON");
+        const int loadCentre = load->mapTo(window.get(), load->rect().center()).x();
+        const QColor head = shown.pixelColor(loadCentre, 18);
+        EXPECT_GT(head.blue(), 150) << size.width();
+        EXPECT_LT(head.red(), 120) << size.width();
     }
-    int lit = 0;
-    for (int x = 0; x < shown.width(); ++x) {
-        lit += shown.pixelColor(x, shown.height() / 2).lightness() > 150 ? 1 : 0;
-    }
-    EXPECT_GT(lit, 50) << "the invitation's text crosses the middle row";
 }
 
 TEST_F(MainWindowTest, ResizingStretchesTheBoxesAndKeepsButtonsInPlace)

@@ -13,6 +13,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,7 +52,8 @@ std::vector<QString> VisibleGroups(const TForm_Format& dialog)
     for (const char* name : kGroups) {
         auto& group = Find<QGroupBox>(dialog, name);
         if (group.isVisible()) {
-            EXPECT_EQ(group.pos(), QPoint(100, 58)) << name;
+            // The design's place, scaled with the whole dialog for the theme's type.
+            EXPECT_EQ(group.pos(), dialog.Layout()(QPoint(100, 58))) << name;
             visible.emplace_back(QLatin1String(name));
         }
     }
@@ -86,7 +90,8 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     DialogTestWindow::Open(*dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Format"));
     EXPECT_TRUE(dialog->isModal());
-    EXPECT_EQ(dialog->size(), QSize(433, 197));
+    EXPECT_GT(dialog->Layout().Factor(), 1.0) << "the design is made for a narrower face";
+    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(433, 197)));
     main.ExpectCentred(*dialog);
     EXPECT_EQ(Find<QComboBox>(*dialog, "ComboBox1").currentText(), QStringLiteral("JPEG Bitmap (*.jpg)"));
     EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("jpeg_setup")});
@@ -308,6 +313,68 @@ TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
     EXPECT_EQ(dialog->FormatIndex(), 0);
     EXPECT_EQ(dialog->Options().JpegQuality, 90);
+}
+
+TEST_F(FormatDialogTest, QualityAndDelayBarsMoveByKeyAndByPage)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    auto& formats = Find<QComboBox>(*dialog, "ComboBox1");
+    struct Case {
+        int format;
+        const char* bar;
+        int start;
+        int page; // a tenth of the range
+    };
+    for (const Case c : {Case{0, "jpeg_quality", 90, 10}, Case{2, "ScrollBar1", 10, 50}}) {
+        formats.setCurrentIndex(c.format);
+        auto& bar = Find<QScrollBar>(*dialog, c.bar);
+        ASSERT_EQ(bar.value(), c.start) << c.bar;
+        EXPECT_EQ(bar.pageStep(), c.page) << c.bar;
+        // The keyboard reaches the bar with Tab and moves it.
+        formats.setFocus();
+        for (int tab = 0; tab < 8 && !bar.hasFocus(); ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(bar.hasFocus()) << c.bar << " is not reached by Tab";
+        // As a value bar: left and down for less, right, up and Page Up for more.
+        struct Key {
+            Qt::Key key;
+            int change;
+        };
+        int expected = (bar.minimum() + bar.maximum()) / 2;
+        bar.setValue(expected);
+        for (const Key k : {Key{Qt::Key_Left, -1}, Key{Qt::Key_Right, 1}, Key{Qt::Key_Right, 1},
+                            Key{Qt::Key_Down, -1}, Key{Qt::Key_Up, 1}, Key{Qt::Key_PageUp, c.page},
+                            Key{Qt::Key_PageDown, -c.page}, Key{Qt::Key_PageDown, -c.page}}) {
+            QTest::keyClick(&bar, k.key);
+            expected += k.change;
+            EXPECT_EQ(bar.value(), expected) << c.bar << " after key " << k.key;
+        }
+        QTest::keyClick(&bar, Qt::Key_End);
+        EXPECT_EQ(bar.value(), bar.maximum()) << c.bar;
+        QTest::keyClick(&bar, Qt::Key_Home);
+        EXPECT_EQ(bar.value(), bar.minimum()) << c.bar;
+
+        // A click in the trough moves by a page towards the click, not to the click.
+        bar.setValue(c.start);
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.value();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        option.subControls = QStyle::SC_All;
+        const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+        const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+        ASSERT_LT(handle.right() + 4, groove.right()) << c.bar;
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint((handle.right() + groove.right()) / 2, groove.center().y()));
+        EXPECT_EQ(bar.value(), c.start + c.page) << c.bar;
+    }
+    dialog->reject();
 }
 
 TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)

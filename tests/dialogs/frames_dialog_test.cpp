@@ -55,7 +55,7 @@ TEST_F(FramesDialogTest, DesignStateAndLoad)
 
     DialogTestWindow::Open(*dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Frames"));
-    EXPECT_EQ(dialog->size(), QSize(272, 145));
+    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(272, 145)));
     main.ExpectCentred(*dialog);
     dialog->close();
 }

@@ -58,7 +58,7 @@ TEST_F(SizeDialogTest, DesignStateBeforeAnyVideo)
 {
     DialogTestWindow::Open(*dialog);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Size"));
-    EXPECT_EQ(dialog->size(), QSize(352, 201));
+    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(352, 201)));
     main.ExpectCentred(*dialog);
     EXPECT_TRUE(Find<QRadioButton>(*dialog, "RadioButton1").isChecked());
     EXPECT_EQ(Width().text(), QStringLiteral("0"));

@@ -3,6 +3,8 @@
 
 // main() of the widget test executables: one QApplication for all tests of the executable.
 // Include it in exactly one source file of a widget test folder.
+#include "ui/Theme.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The widgets are tested in the look, type and metrics the program gives them.
+    velmora::ui::InstallTheme();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,8 +6,8 @@
 #include "imaging/Picture.h"
 #include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
+#include "ui/Theme.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QLinearGradient>
@@ -16,7 +16,6 @@
 #include <QRadialGradient>
 #include <QVariant>
 
-#include <cstring>
 #include <utility>
 
 namespace velmora::frames {
@@ -130,7 +129,7 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
     const QString name = ArtName(effect);
     const QFont font = artwork::UiFont(15, true);
     return artwork::FaceStrip(
-        {kButtonWidth, kButtonHeight}, QApplication::palette().color(QPalette::Window), artwork::FaceShape::Rounded,
+        {kButtonWidth, kButtonHeight}, QColor::fromRgb(artwork::kCardFill), artwork::FaceShape::Rounded,
         [&](QPainter& painter, const QRectF& area, Face face, const QColor& ink) {
             const QPoint origin = area.topLeft().toPoint();
             const QRect sampleArea = SampleArea().translated(origin);
@@ -163,9 +162,11 @@ void TForm_Effects::BuildControls()
     setFont(ui::DialogFont(13));
     setFixedSize(443, 366);
 
+    ui::UseDialogTitleBar(*this);
+    // The buttons stand on a card; their faces' corners take its colour.
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    ui::MakeCard(*bevel);
     bevel->setGeometry(8, 8, 427, 348);
 
     for (int tag = 0; tag < PictureEffectCount; ++tag) {
