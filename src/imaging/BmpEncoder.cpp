@@ -40,7 +40,16 @@ std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveP
     w.U32(0);
     PutBgrxPalette(w, indexed.palette);
 
-    for (int y = height - 1; y >= 0; --y) {
+    PutBitmapRows(out, picture, indexed, bits, trueColor, rowBytes);
+    return out;
+}
+
+void PutBitmapRows(std::vector<std::uint8_t>& out, const Picture& picture, const IndexedPicture& indexed, int bits,
+                   bool trueColor, std::size_t rowBytes)
+{
+    ByteWriter w(out);
+    const int width = picture.Width();
+    for (int y = picture.Height() - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
         if (trueColor) {
             const std::uint8_t* p = picture.Row(y);
@@ -64,7 +73,6 @@ std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveP
         }
         w.Zeros(rowBytes - (out.size() - rowStart));
     }
-    return out;
 }
 
 } // namespace velmora::imaging

@@ -76,4 +76,10 @@ inline void CheckEncodable(const Picture& picture, int maxSide, const char* form
         throw std::invalid_argument(std::string(format) + " holds at most " + std::to_string(maxSide) + " pixels in each direction");
 }
 
+// The pixel rows of a device-independent bitmap (Windows and OS/2 bitmaps), bottom row first,
+// each padded to `rowBytes`: 24-bit colour as blue, green, red, or `bits`-bit indices into the
+// indexed picture's palette, the leftmost pixel in the high bits.
+void PutBitmapRows(std::vector<std::uint8_t>& out, const Picture& picture, const IndexedPicture& indexed, int bits,
+                   bool trueColor, std::size_t rowBytes);
+
 } // namespace velmora::imaging

@@ -42,30 +42,7 @@ std::vector<std::uint8_t> Os2BmpEncoder::Encode(const Picture& picture, const Sa
         w.U8(c.R);
     }
 
-    for (int y = height - 1; y >= 0; --y) {
-        const std::size_t rowStart = out.size();
-        if (trueColor) {
-            const std::uint8_t* p = picture.Row(y);
-            if (picture.Layout() == PixelLayout::Bgr24) {
-                out.insert(out.end(), p, p + picture.Stride());
-            } else {
-                for (int x = 0; x < width; ++x, p += picture.BytesPerPixel())
-                    out.insert(out.end(), p, p + 3);
-            }
-        } else {
-            const std::uint8_t* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
-            const int perByte = 8 / bits;
-            for (int x = 0; x < width; x += perByte) {
-                unsigned byte = 0;
-                for (int k = 0; k < perByte; ++k) {
-                    const unsigned value = x + k < width ? index[x + k] : 0U;
-                    byte |= value << (8 - bits * (k + 1)); // leftmost pixel in the high bits
-                }
-                w.U8(byte);
-            }
-        }
-        w.Zeros(rowBytes - (out.size() - rowStart));
-    }
+    PutBitmapRows(out, picture, indexed, bits, trueColor, rowBytes);
     return out;
 }
 

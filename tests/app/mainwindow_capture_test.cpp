@@ -44,40 +44,21 @@ constexpr int kOs2 = 6;
 
 const testsupport::ClipRecipe kClip{.Width = 640, .Height = 360, .FrameCount = 25};
 
-class MainWindowCaptureTest : public MainWindowTest {
+class MainWindowCaptureTest : public MainWindowWithDialogsTest {
 protected:
-    std::unique_ptr<frames::TForm_Effects> effects;
-    std::unique_ptr<dialogs::TForm_size> size;
-    std::unique_ptr<dialogs::TForm_frames> framesDialog;
-    std::unique_ptr<dialogs::TForm_Format> format;
-    std::unique_ptr<Tsure_Form> sure;
     fs::path clip = scratch.File("holiday.avi");
     fs::path out = scratch.File("pictures");
 
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [] {}, window.get());
-        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
-        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
-        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
-        sure = std::make_unique<Tsure_Form>(window.get());
-        window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get(), sure.get()});
+        AttachSettingsDialogs();
         testsupport::WriteClip(clip, kClip);
         fs::create_directory(out);
         LoadThroughDialog(Q(clip));
         ASSERT_TRUE(Button("CAP_BUTTON")->isEnabled());
     }
 
-    void TearDown() override
-    {
-        window->AttachDialogs({});
-        sure.reset();
-        format.reset();
-        framesDialog.reset();
-        size.reset();
-        effects.reset();
-    }
 
     // Captures through the button; the save dialog answers `name` in the output folder with the
     // type of list index `type`.

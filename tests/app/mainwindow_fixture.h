@@ -7,6 +7,11 @@
 #include "app/MainWindow.h"
 #include "app/PlatformServices.h"
 #include "controls/GlintButton.h"
+#include "dialogs/ConfirmDialog.h"
+#include "dialogs/FormatDialog.h"
+#include "dialogs/FramesDialog.h"
+#include "dialogs/SizeDialog.h"
+#include "frames/widgets/EffectPicker.h"
 #include "support/TestClips.h"
 
 #include <QApplication>
@@ -136,6 +141,57 @@ protected:
         QApplication::sendEvent(window.get(), &enter);
         QDropEvent drop(QPointF(450, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &drop);
+    }
+};
+
+// The main window with the settings dialogs and the overwrite question attached, as the start-up
+// attaches them; a test may leave the effect picker out.
+class MainWindowWithDialogsTest : public MainWindowTest {
+protected:
+    std::unique_ptr<frames::TForm_Effects> effects;
+    std::unique_ptr<dialogs::TForm_size> size;
+    std::unique_ptr<dialogs::TForm_frames> framesDialog;
+    std::unique_ptr<dialogs::TForm_Format> format;
+    std::unique_ptr<Tsure_Form> sure;
+
+    void AttachSettingsDialogs(bool withEffectPicker = true)
+    {
+        if (withEffectPicker) {
+            effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [] {}, window.get());
+        }
+        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
+        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
+        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
+        sure = std::make_unique<Tsure_Form>(window.get());
+        window->AttachDialogs({.Effects = effects.get(), .Size = size.get(), .Frames = framesDialog.get(),
+                               .Format = format.get(), .Confirm = sure.get()});
+    }
+
+    void TearDown() override
+    {
+        window->AttachDialogs({});
+        sure.reset();
+        format.reset();
+        framesDialog.reset();
+        size.reset();
+        effects.reset();
+    }
+
+    // The main window's own controls: the dialogs, children of the window too, reuse some names.
+    template <class T = TGlintButton>
+    T* Own(const char* name) const
+    {
+        for (const char* bar : {"Panel4", "Panel5"}) {
+            auto* panel = window->findChild<QWidget*>(QString::fromLatin1(bar), Qt::FindDirectChildrenOnly);
+            if (panel == nullptr) {
+                continue;
+            }
+            if (T* child = panel->findChild<T*>(QString::fromLatin1(name))) {
+                return child;
+            }
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
     }
 };
 

@@ -53,12 +53,8 @@ const char* const kBottomBarControls[] = {"Label8",       "Label9",       "Label
                                           "GlintButton7", "GlintButton6", "RUN_BUTTON",   "cancel_run",
                                           "Label6",       "Image11",      "GlintButton1"};
 
-class MainWindowLayoutTest : public MainWindowTest {
+class MainWindowLayoutTest : public MainWindowWithDialogsTest {
 protected:
-    std::unique_ptr<dialogs::TForm_size> size;
-    std::unique_ptr<dialogs::TForm_frames> framesDialog;
-    std::unique_ptr<dialogs::TForm_Format> format;
-    std::unique_ptr<Tsure_Form> sure;
     fs::path clip = scratch.File("clip.mp4");
 
     void SetUp() override
@@ -73,14 +69,6 @@ protected:
         testsupport::WriteClip(clip, testsupport::ClipRecipe{.FrameCount = 100}); // 4 s at 25 fps
     }
 
-    void TearDown() override
-    {
-        window->AttachDialogs({});
-        sure.reset();
-        format.reset();
-        framesDialog.reset();
-        size.reset();
-    }
 
     QWidget* Own(const char* name) const { return OwnChild(*window, name); }
 

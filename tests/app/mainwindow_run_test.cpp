@@ -37,25 +37,15 @@ const char* const kLockedControls[] = {"GlintButton1", "GlintButton2", "GlintBut
                                        "GlintButton7", "STOP_BUTTON",  "PREV_BUTTON",  "NEXT_BUTTON",
                                        "PLAY_BUTTON",  "CAP_BUTTON",   "OPEN_BUTTON"};
 
-class MainWindowRunTest : public MainWindowTest {
+class MainWindowRunTest : public MainWindowWithDialogsTest {
 protected:
-    std::unique_ptr<frames::TForm_Effects> effects;
-    std::unique_ptr<dialogs::TForm_size> size;
-    std::unique_ptr<dialogs::TForm_frames> framesDialog;
-    std::unique_ptr<dialogs::TForm_Format> format;
-    std::unique_ptr<Tsure_Form> sure;
     fs::path clip = scratch.File("clip.mp4");
     fs::path out = scratch.File("out");
 
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [] {}, window.get());
-        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
-        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
-        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
-        sure = std::make_unique<Tsure_Form>(window.get());
-        window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get(), sure.get()});
+        AttachSettingsDialogs();
 
         testsupport::WriteClip(clip, testsupport::ClipRecipe{.FrameCount = 100}); // 4 s at 25 fps
         fs::create_directory(out);
@@ -64,15 +54,6 @@ protected:
         framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
     }
 
-    void TearDown() override
-    {
-        window->AttachDialogs({});
-        sure.reset();
-        format.reset();
-        framesDialog.reset();
-        size.reset();
-        effects.reset();
-    }
 
     // What the window looked like while the run was under way, seen by a timer inside its pumping.
     struct Seen {
@@ -112,23 +93,6 @@ protected:
         Click(Own("RUN_BUTTON"));
         watch.stop();
         return seen;
-    }
-
-    // The main window's own controls: the dialogs, children of the window too, reuse some names.
-    template <class T = TGlintButton>
-    T* Own(const char* name) const
-    {
-        for (const char* bar : {"Panel4", "Panel5"}) {
-            auto* panel = window->findChild<QWidget*>(QString::fromLatin1(bar), Qt::FindDirectChildrenOnly);
-            if (panel == nullptr) {
-                continue;
-            }
-            if (T* child = panel->findChild<T*>(QString::fromLatin1(name))) {
-                return child;
-            }
-        }
-        ADD_FAILURE() << name;
-        return nullptr;
     }
 
     int PicturesWritten() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SetupIni.h"
 #include "settings/SetupFile.h"
+#include "support/TextFiles.h"
 #include "support/TestClips.h"
 
 #include <QDir>
@@ -15,19 +16,10 @@
 namespace velmora {
 namespace {
 
+using testsupport::Q;
+using testsupport::ReadText;
 using testsupport::ScratchFolder;
-
-QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
-void WriteText(const QString& file, const QString& text)
-{
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(text.toUtf8());
-}
+using testsupport::WriteText;
 
 TEST(SettingsFolder, IsCreatedUnderTheDocumentsFolder)
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SetupFile.h"
+#include "support/TextFiles.h"
 #include "support/TestClips.h"
 
 #include <QFile>
@@ -10,28 +11,10 @@
 namespace velmora::settings {
 namespace {
 
+using testsupport::Q;
+using testsupport::ReadText;
 using testsupport::ScratchFolder;
-
-QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
-void WriteText(const QString& file, const QString& text)
-{
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(text.toUtf8());
-}
-
-QString ReadText(const QString& file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QString::fromUtf8(in.readAll());
-}
+using testsupport::WriteText;
 
 TEST(SetupFile, MissingFileOrKeysGiveTheDefaults)
 {
