@@ -497,18 +497,16 @@ std::string FormatNamesText()
     return text;
 }
 
-// The effect captions separated by commas, broken into lines of at most 70 characters; lines
-// after the first are indented to the help text's description column.
-std::string EffectNamesText()
+// Items joined by ", " and broken into lines of at most `lineWidth` characters; lines after the
+// first are indented to the help text's description column.
+std::string WrappedList(const std::vector<std::string>& items, std::size_t lineWidth)
 {
-    constexpr std::size_t kLineWidth = 70;
     const std::string indent(21, ' ');
     std::string text;
     std::size_t lineLength = 0;
-    for (int index = 0; index < PictureEffectCount; ++index) {
-        const std::string item =
-            std::string(EffectCaption(static_cast<PictureEffect>(index))) + (index + 1 < PictureEffectCount ? "," : "");
-        if (lineLength > 0 && lineLength + 1 + item.size() > kLineWidth) {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const std::string item = items[index] + (index + 1 < items.size() ? "," : "");
+        if (lineLength > 0 && lineLength + 1 + item.size() > lineWidth) {
             text += "\n" + indent;
             lineLength = 0;
         } else if (lineLength > 0) {
@@ -521,30 +519,27 @@ std::string EffectNamesText()
     return text;
 }
 
-// The capture's extensions, broken into lines of the help text's description column.
+// The effect captions, in the picker's order.
+std::string EffectNamesText()
+{
+    std::vector<std::string> captions;
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        captions.emplace_back(EffectCaption(static_cast<PictureEffect>(index)));
+    }
+    return WrappedList(captions, 70);
+}
+
+// The capture's extensions.
 std::string CaptureExtensionsText()
 {
-    constexpr std::size_t kLineWidth = 66;
-    const std::string indent(21, ' ');
-    std::string text;
-    std::size_t lineLength = 0;
     const std::string all = frames::KnownCaptureExtensionsText();
-    std::size_t at = 0;
-    while (at < all.size()) {
+    std::vector<std::string> extensions;
+    for (std::size_t at = 0; at < all.size();) {
         const std::size_t comma = all.find(", ", at);
-        const std::string item = all.substr(at, comma == std::string::npos ? std::string::npos : comma + 1 - at);
-        if (lineLength > 0 && lineLength + 1 + item.size() > kLineWidth) {
-            text += "\n" + indent;
-            lineLength = 0;
-        } else if (lineLength > 0) {
-            text += ' ';
-            ++lineLength;
-        }
-        text += item;
-        lineLength += item.size();
+        extensions.push_back(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
         at = comma == std::string::npos ? all.size() : comma + 2;
     }
-    return text;
+    return WrappedList(extensions, 66);
 }
 
 std::string HelpText()

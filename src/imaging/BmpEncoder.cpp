@@ -6,11 +6,10 @@ namespace velmora::imaging {
 std::vector<std::uint8_t> BmpEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {
     CheckEncodable(picture, 32767, "BMP");
-    const bool trueColor = parameters.SamplesPerPixel != 1;
-    const int bits = trueColor ? 24 : parameters.BitsPerSample;
-    IndexedPicture indexed;
-    if (!trueColor)
-        indexed = ReduceToDepth(picture, bits);
+    const BitmapPixels pixels = BitmapPixelsOf(picture, parameters.SamplesPerPixel, parameters.BitsPerSample);
+    const bool trueColor = pixels.TrueColor;
+    const int bits = pixels.Bits;
+    const IndexedPicture& indexed = pixels.Indexed;
 
     const int width = picture.Width();
     const int height = picture.Height();

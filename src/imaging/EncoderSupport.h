@@ -76,6 +76,24 @@ inline void CheckEncodable(const Picture& picture, int maxSide, const char* form
         throw std::invalid_argument(std::string(format) + " holds at most " + std::to_string(maxSide) + " pixels in each direction");
 }
 
+// The pixels of a device-independent bitmap (Windows and OS/2 bitmaps) as the save parameters ask:
+// 24-bit colour, or indices into a palette of 1, 4 or 8 bits.
+struct BitmapPixels {
+    bool TrueColor = true;
+    int Bits = 24;
+    IndexedPicture Indexed; // empty for true colour
+};
+inline BitmapPixels BitmapPixelsOf(const Picture& picture, int samplesPerPixel, int bitsPerSample)
+{
+    BitmapPixels pixels;
+    pixels.TrueColor = samplesPerPixel != 1;
+    pixels.Bits = pixels.TrueColor ? 24 : bitsPerSample;
+    if (!pixels.TrueColor) {
+        pixels.Indexed = ReduceToDepth(picture, pixels.Bits);
+    }
+    return pixels;
+}
+
 // The pixel rows of a device-independent bitmap (Windows and OS/2 bitmaps), bottom row first,
 // each padded to `rowBytes`: 24-bit colour as blue, green, red, or `bits`-bit indices into the
 // indexed picture's palette, the leftmost pixel in the high bits.

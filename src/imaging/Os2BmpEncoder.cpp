@@ -8,11 +8,10 @@ std::vector<std::uint8_t> Os2BmpEncoder::Encode(const Picture& picture, const Sa
 {
     // The core header keeps the sides in 16 bits; readers that take them as signed stop at 32767.
     CheckEncodable(picture, 32767, "OS/2 bitmap");
-    const bool trueColor = parameters.SamplesPerPixel != 1;
-    const int bits = trueColor ? 24 : parameters.BitsPerSample;
-    IndexedPicture indexed;
-    if (!trueColor)
-        indexed = ReduceToDepth(picture, bits);
+    const BitmapPixels pixels = BitmapPixelsOf(picture, parameters.SamplesPerPixel, parameters.BitsPerSample);
+    const bool trueColor = pixels.TrueColor;
+    const int bits = pixels.Bits;
+    const IndexedPicture& indexed = pixels.Indexed;
 
     const int width = picture.Width();
     const int height = picture.Height();

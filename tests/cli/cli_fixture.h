@@ -51,11 +51,7 @@ inline CliResult RunCli(const std::vector<std::string>& arguments, const fs::pat
     return RunCli(std::move(launch), scratch);
 }
 
-inline std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::string ReadBytes(const fs::path& file) { return testsupport::FileBytes(file); }
 
 inline void WriteBytes(const fs::path& file, const std::string& bytes)
 {

@@ -23,11 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::FaultyFileCalls;
 
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadAll(const fs::path& file) { return testsupport::FileBytes(file); }
 
 std::vector<std::string> Entries(const fs::path& folder)
 {

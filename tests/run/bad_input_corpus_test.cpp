@@ -33,11 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using imaging::OutputFormat;
 
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadAll(const fs::path& file) { return testsupport::FileBytes(file); }
 
 void WriteAll(const fs::path& file, const std::string& bytes)
 {

@@ -47,11 +47,7 @@ inline imaging::Picture ToPicture(const QImage& image)
     return picture;
 }
 
-inline std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::string ReadAll(const fs::path& file) { return testsupport::FileBytes(file); }
 
 inline std::vector<std::string> FilesIn(const fs::path& folder)
 {

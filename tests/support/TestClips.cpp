@@ -19,6 +19,7 @@ extern "C" {
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -425,6 +426,12 @@ double MeanAbsoluteDifference(const imaging::Picture& left, const imaging::Pictu
         }
     }
     return sum / (3.0 * left.Width() * left.Height());
+}
+
+std::string FileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace velmora::testsupport

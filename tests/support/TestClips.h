@@ -68,6 +68,9 @@ std::int64_t FrameTimeUs(const ClipRecipe& spec, std::int64_t frameIndex);
 // The index a frame of WriteClip carries, read from a decoded picture (either layout, any size
 // of at least 4 x 4); -1 when the picture does not carry a readable index.
 int FrameIndexOf(const imaging::Picture& picture);
+// A file's bytes, whole (empty when it cannot be read).
+std::string FileBytes(const std::filesystem::path& file);
+
 // The index of the frame a picture file holds (decoded by FFmpeg); -1 when it cannot be read.
 int FrameIndexInFile(const std::filesystem::path& file);
 
