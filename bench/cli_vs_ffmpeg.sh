@@ -1,80 +1,188 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# velmora-cli against the ffmpeg program as whole processes, on a 60-second 1920x1080 H.264 clip
-# with a key frame every 10 s (made once and kept in the temporary folder), writing the same
-# number of JPEG pictures:
-#   1 picture per second, JPEG quality 90   vs  ffmpeg -i CLIP -vf fps=1 -q:v 3      target <= 1.0
-#   0.1 picture per second                  vs  ffmpeg -i CLIP -vf fps=0.1 -q:v 3    target <= 0.5
-#   every frame of the first 10 s           vs  ffmpeg -i CLIP -t 10 -q:v 3          target <= 1.1
-# Each pair runs ROUNDS times (default 3) in alternating order; the script prints the summed wall
-# times and their ratio per case, and exits non-zero when a ratio is above its target.
+# velmora-cli (and the window's run) against the ffmpeg program as whole processes writing the same
+# JPEG pictures, wall time and peak resident memory, on clips made once and kept in the temporary
+# folder:
+#   main   60 s 1920x1080 H.264 (x264 medium, CRF 23, film grain, B-frames), a key frame every 10 s
+#   phone  20 s 1920x1080 at 60 fps, H.264 High with B-frames, a key frame every second
+#   4k     8 s 3840x2160 HEVC with B-frames, a key frame every 2 s
+# Cases, velmora against ffmpeg (targets hold for the main clip; the others are reported):
+#   1 picture per second, JPEG quality 90       vs  -vf fps=1 -q:v 3                target <= 0.85
+#   0.1 per second, key frames at picture times  vs  -vf fps=0.1                     target <= 0.15
+#   0.1 per second from 5 s (mid-interval)       vs  -ss 5 -vf fps=0.1               target <= 0.5
+#   every frame of 10 s                          vs  -t 10                           target <= 0.8
+# and velmora against itself:
+#   the last 10 s against 10 s in the middle                                         target <= 1.05
+#   the window's run (bench_window_run) against velmora-cli, 1 per second            target <= 1.05
+#   1 per second over 10 minutes (the main clip ten times over): peak memory against 60 s, and
+#   against ffmpeg's for the same job                                                target <= 1.0
+# Each pair runs ROUNDS times (default 3) in alternating order; the summed wall times give the
+# ratio. The script exits non-zero when a target of the main clip is missed.
 #
-# Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build/bench/src/velmora-cli, which
-# bench/run-all.sh builds)
+# Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build/bench/src/velmora-cli; the
+# window's run is taken from bench/bench_window_run beside its src folder; bench/run-all.sh builds
+# both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cli="${1:-build/bench/src/velmora-cli}"
+window="$(dirname "$cli")/../bench/bench_window_run"
 rounds="${ROUNDS:-3}"
 [ -x "$cli" ] || { echo "velmora-cli not found at $cli (build the release folder first)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "GNU time is needed for the memory figures (sudo apt-get install time)" >&2; exit 1; }
 
 cache="${TMPDIR:-/tmp}/velmora-bench-cache"
-# The same clip, under the same name, as the benchmark programs make (bench/BenchSupport.h).
-clip="$cache/testsrc2-1080p25-60s-gop10s.mp4"
 mkdir -p "$cache"
-if [ ! -f "$clip" ]; then
-  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 60 \
-    -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 \
-    "$cache/testsrc2-1080p25-60s-gop10s.partial.mp4"
-  mv "$cache/testsrc2-1080p25-60s-gop10s.partial.mp4" "$clip"
+
+# make_clip NAME FFMPEG-ARGUMENTS...: the clip is made once, and never left half made.
+make_clip() {
+  local name="$1"
+  shift
+  if [ ! -f "$cache/$name" ]; then
+    echo "making $name (once)..." >&2
+    ffmpeg -nostdin -hide_banner -loglevel error -y "$@" "$cache/partial-$name"
+    mv "$cache/partial-$name" "$cache/$name"
+  fi
+  echo "$cache/$name"
+}
+
+main_clip=$(make_clip main-1080p25-60s-grain-gop10s.mp4 \
+  -f lavfi -i "testsrc2=size=1920x1080:rate=25,noise=alls=10:allf=t+u" -t 60 \
+  -c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0)
+phone_clip=$(make_clip phone-1080p60-20s-high-gop1s.mp4 \
+  -f lavfi -i "testsrc2=size=1920x1080:rate=60,noise=alls=8:allf=t+u" -t 20 \
+  -c:v libx264 -preset fast -profile:v high -bf 3 -crf 23 -pix_fmt yuv420p -g 60 -keyint_min 60 -sc_threshold 0)
+uhd_clip=$(make_clip hevc-2160p30-8s-gop2s.mp4 \
+  -f lavfi -i "testsrc2=size=3840x2160:rate=30,noise=alls=8:allf=t+u" -t 8 \
+  -c:v libx265 -preset ultrafast -crf 26 -pix_fmt yuv420p \
+  -x265-params "log-level=error:keyint=60:min-keyint=60:scenecut=0:bframes=3")
+if [ ! -f "$cache/main-1080p25-600s.mp4" ]; then
+  list="$cache/ten-times.txt"
+  for _ in $(seq 10); do echo "file '$main_clip'"; done > "$list"
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f concat -safe 0 -i "$list" -c copy "$cache/partial-long.mp4"
+  mv "$cache/partial-long.mp4" "$cache/main-1080p25-600s.mp4"
 fi
+long_clip="$cache/main-1080p25-600s.mp4"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/velmora-cli-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# Wall time of one command in seconds, its output thrown away.
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }'
+# measure OUT-FOLDER COMMAND...: runs the command (output thrown away) into a fresh folder and sets
+# $wall (seconds) and $rss (peak resident KiB).
+measure() {
+  local folder="$1"
+  shift
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null 2> "$work/stderr" ||
+    { echo "failed: $*" >&2; cat "$work/stderr" >&2; exit 1; }
+  read -r wall rss < "$work/time"
 }
 
-add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a + b }'; }
+add() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
+maximum() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b ? a : b) }'; }
 
 status=0
-run_case() {
-  local name="$1" rate="$2" end="$3" pictures="$4" target="$5"
-  shift 5
-  local cli_total=0 ffmpeg_total=0 round t
-  for round in $(seq 1 "$rounds"); do
-    rm -rf "$work/cli" "$work/ffmpeg"
-    mkdir -p "$work/cli" "$work/ffmpeg"
-    if [ $((round % 2)) -eq 0 ]; then
-      t=$(seconds ffmpeg -nostdin -hide_banner -loglevel error -i "$clip" "$@" -q:v 3 -frames:v "$pictures" "$work/ffmpeg/picture%04d.jpg")
-      ffmpeg_total=$(add "$ffmpeg_total" "$t")
+# verdict RATIO TARGET ENFORCED: prints the verdict; a missed enforced target fails the script.
+verdict() {
+  if awk -v r="$1" -v t="$2" 'BEGIN { exit !(r > t) }'; then
+    if [ "$3" = yes ]; then
+      status=2
+      echo "  ABOVE TARGET"
+    else
+      echo "  (above the main clip's target)"
     fi
-    t=$(seconds "$cli" --quiet --overwrite replace -o "$work/cli" -f jpg --jpeg-quality 90 -r "$rate" --end "$end" "$clip")
-    cli_total=$(add "$cli_total" "$t")
-    if [ $((round % 2)) -ne 0 ]; then
-      t=$(seconds ffmpeg -nostdin -hide_banner -loglevel error -i "$clip" "$@" -q:v 3 -frames:v "$pictures" "$work/ffmpeg/picture%04d.jpg")
-      ffmpeg_total=$(add "$ffmpeg_total" "$t")
-    fi
-    local written
-    written=$(find "$work/cli/OutputPics" -type f | wc -l)
-    [ "$written" -eq "$pictures" ] || { echo "velmora-cli wrote $written pictures, not $pictures" >&2; exit 1; }
-  done
-  local ratio verdict=""
-  ratio=$(awk -v a="$cli_total" -v b="$ffmpeg_total" 'BEGIN { printf "%.6f", a / b }')
-  if awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r > t) }'; then
-    verdict="  ABOVE TARGET"
-    status=2
   fi
-  printf 'RATIO cli_vs_ffmpeg %s: velmora-cli %.3f s / ffmpeg %.3f s = %.3f (target <= %s)%s\n' \
-    "$name" "$cli_total" "$ffmpeg_total" "$ratio" "$target" "$verdict"
 }
 
-run_case "1 picture per second over 60 s" 1 60 60 1.0 -vf fps=1
-run_case "0.1 picture per second over 60 s" 0.1 60 6 0.5 -vf fps=0.1
-run_case "every frame of 10 s" 25 10 250 1.1 -t 10
+# velmora-cli's options for every run: JPEG pictures of quality 90, replacing older ones.
+jpeg=(--quiet --overwrite replace -f jpg --jpeg-quality 90)
+
+# pair NAME CLIP PICTURES TARGET ENFORCED "VELMORA-OPTIONS" FFMPEG-OPTIONS...
+pair() {
+  local name="$1" clip="$2" pictures="$3" target="$4" enforced="$5" options="$6"
+  shift 6
+  local ours=0 theirs=0 our_rss=0 their_rss=0 round
+  for round in $(seq 1 "$rounds"); do
+    if [ $((round % 2)) -eq 0 ]; then
+      measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error "$@" -q:v 3 -frames:v "$pictures" "$work/ff/p%04d.jpg"
+      theirs=$(add "$theirs" "$wall"); their_rss=$(maximum "$their_rss" "$rss")
+    fi
+    # shellcheck disable=SC2086 # the options are words
+    measure "$work/cli" "$cli" "${jpeg[@]}" -o "$work/cli" $options "$clip"
+    ours=$(add "$ours" "$wall"); our_rss=$(maximum "$our_rss" "$rss")
+    local written
+    written=$(find "$work/cli/OutputPics" -type f | wc -l)
+    [ "$written" -eq "$pictures" ] || { echo "$name: velmora-cli wrote $written pictures, not $pictures" >&2; exit 1; }
+    if [ $((round % 2)) -ne 0 ]; then
+      measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error "$@" -q:v 3 -frames:v "$pictures" "$work/ff/p%04d.jpg"
+      theirs=$(add "$theirs" "$wall"); their_rss=$(maximum "$their_rss" "$rss")
+    fi
+  done
+  local ratio
+  ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
+  printf 'RATIO cli_vs_ffmpeg %s: velmora-cli %.2f s / ffmpeg %.2f s = %s (target <= %s); peak memory %d MiB / %d MiB%s\n' \
+    "$name" "$ours" "$theirs" "$ratio" "$target" $((our_rss / 1024)) $((their_rss / 1024)) "$(verdict "$ratio" "$target" "$enforced")"
+  [ "$(verdict "$ratio" "$target" "$enforced")" != "  ABOVE TARGET" ] || status=2
+}
+
+# self_pair NAME TARGET ENFORCED FIRST-COMMAND... -- SECOND-COMMAND...: the first against the second.
+self_pair() {
+  local name="$1" target="$2" enforced="$3"
+  shift 3
+  local first=() second=()
+  while [ "$1" != -- ]; do first+=("$1"); shift; done
+  shift
+  second=("$@")
+  local a=0 b=0 a_rss=0 b_rss=0 round
+  for round in $(seq 1 "$rounds"); do
+    measure "$work/a" "${first[@]}"; a=$(add "$a" "$wall"); a_rss=$(maximum "$a_rss" "$rss")
+    measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
+  done
+  local ratio
+  ratio=$(awk -v x="$a" -v y="$b" 'BEGIN { printf "%.3f", x / y }')
+  printf 'RATIO %s: %.2f s / %.2f s = %s (target <= %s); peak memory %d MiB / %d MiB%s\n' \
+    "$name" "$a" "$b" "$ratio" "$target" $((a_rss / 1024)) $((b_rss / 1024)) "$(verdict "$ratio" "$target" "$enforced")"
+  [ "$(verdict "$ratio" "$target" "$enforced")" != "  ABOVE TARGET" ] || status=2
+}
+
+clip_cases() { # LABEL CLIP SECONDS ENFORCED
+  local label="$1" clip="$2" seconds="$3" enforced="$4"
+  pair "$label 1 per second" "$clip" "$seconds" 0.85 "$enforced" "-r 1" -i "$clip" -vf fps=1
+  pair "$label 0.1 per second" "$clip" $((seconds / 10)) 0.15 "$enforced" "-r 0.1" -i "$clip" -vf fps=0.1
+  pair "$label 0.1 per second from 5 s" "$clip" $(((seconds - 5 + 9) / 10)) 0.5 "$enforced" "-r 0.1 --start 5" \
+    -ss 5 -i "$clip" -vf fps=0.1
+  local rate
+  rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate -of csv=p=0 "$clip" | awk -F/ '{ print $1 / $2 }')
+  local all=$((seconds < 10 ? seconds : 10))
+  pair "$label every frame of $all s" "$clip" $((all * ${rate%.*})) 0.8 "$enforced" "-r $rate --end $all" -i "$clip" -t "$all"
+  local tail=$((seconds / 6))
+  local middle=$((seconds / 2))
+  self_pair "end_vs_middle $label the last $tail s against $tail s in the middle" 1.05 "$enforced" \
+    "$cli" "${jpeg[@]}" -o "$work/a" -r 1 --start $((seconds - tail)) "$clip" -- \
+    "$cli" "${jpeg[@]}" -o "$work/b" -r 1 --start "$middle" --end $((middle + tail)) "$clip"
+  if [ -x "$window" ]; then
+    self_pair "window_vs_cli $label the window's run against velmora-cli, 1 per second" 1.05 "$enforced" \
+      "$window" "$clip" "$work/a" 1 -- "$cli" "${jpeg[@]}" -o "$work/b" -r 1 "$clip"
+  else
+    echo "bench_window_run not found beside $cli: the window's run is left out"
+  fi
+}
+
+clip_cases main "$main_clip" 60 yes
+clip_cases phone "$phone_clip" 20 no
+clip_cases 4k "$uhd_clip" 8 no
+
+# Memory over a long run: the same job over 10 minutes and over 1 minute, and ffmpeg's.
+measure "$work/a" "$cli" "${jpeg[@]}" -o "$work/a" -r 1 "$long_clip"
+long_wall=$wall long_rss=$rss
+measure "$work/b" "$cli" "${jpeg[@]}" -o "$work/b" -r 1 "$main_clip"
+short_rss=$rss
+measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error -i "$long_clip" -vf fps=1 -q:v 3 -frames:v 600 "$work/ff/p%04d.jpg"
+ratio=$(awk -v a="$long_rss" -v b="$rss" 'BEGIN { printf "%.3f", a / b }')
+printf 'RATIO memory 1 per second over 10 min: velmora-cli %d MiB (%.0f s), over 1 min %d MiB; ffmpeg %d MiB; velmora/ffmpeg = %s (target <= 1.0)%s\n' \
+  $((long_rss / 1024)) "$long_wall" $((short_rss / 1024)) $((rss / 1024)) "$ratio" "$(verdict "$ratio" 1.0 yes)"
+[ "$(verdict "$ratio" 1.0 yes)" != "  ABOVE TARGET" ] || status=2
+growth=$(awk -v a="$long_rss" -v b="$short_rss" 'BEGIN { printf "%.3f", a / b }')
+printf 'RATIO memory 10 min against 1 min: %s (target <= 1.05)%s\n' "$growth" "$(verdict "$growth" 1.05 yes)"
+[ "$(verdict "$growth" 1.05 yes)" != "  ABOVE TARGET" ] || status=2
 exit "$status"

@@ -27,6 +27,8 @@ log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 for program in "$build"/bench/bench_*; do
   [ -x "$program" ] || continue
+  # The window's run is a program the comparison with ffmpeg starts itself.
+  [ "$(basename "$program")" = bench_window_run ] && continue
   echo "== $(basename "$program")"
   "$program" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1

@@ -12,9 +12,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace velmora::media {
@@ -119,12 +121,37 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
     }
 }
 
+// Codecs whose FFmpeg decoders skip the pictures no other picture refers to when asked, and read
+// the request afresh for every packet, frame threads included. Others decode every picture.
+bool CodecLeavesOutPerPacket(const AVCodec& decoder)
+{
+    switch (decoder.id) {
+    case AV_CODEC_ID_H264:
+    case AV_CODEC_ID_HEVC:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_VP8:
+    case AV_CODEC_ID_VP9:
+        // FFmpeg's own decoder, not a wrapper of another library with its own picture queue.
+        return std::strcmp(decoder.name, avcodec_get_name(decoder.id)) == 0;
+    default:
+        return false;
+    }
+}
+
+// A seek that skips ahead must land this long before its target: longer than any reordering of
+// pictures, so that no picture from the target on comes before the key frame it lands on.
+constexpr std::int64_t kSkipAheadMarginUs = 500'000;
+constexpr int kSkipAheadMarginFrames = 32;
+
 } // namespace
 
 FfmpegDecoder::FfmpegDecoder(int threadCount)
-    : threadCount_(threadCount), frame_(av_frame_alloc()), packet_(av_packet_alloc())
+    : threadCount_(threadCount), frame_(av_frame_alloc()), incoming_(av_frame_alloc()), packet_(av_packet_alloc()),
+      held_(av_packet_alloc())
 {
-    if (!frame_ || !packet_) {
+    if (!frame_ || !incoming_ || !packet_ || !held_) {
         throw std::bad_alloc();
     }
 }
@@ -146,13 +173,30 @@ void FfmpegDecoder::Close()
     codec_.reset();
     format_.reset();
     av_frame_unref(frame_.get());
+    av_frame_unref(incoming_.get());
     av_packet_unref(packet_.get());
+    ForgetReading();
     videoStream_ = -1;
     orientation_ = {};
     pictureReady_ = false;
     inputDrained_ = false;
     codecFinished_ = false;
+    pictureSinceSeek_ = false;
+    codecMayLeaveOut_ = false;
+    packetTimesTrusted_ = false;
     ptsUs_ = 0;
+}
+
+void FfmpegDecoder::ForgetReading()
+{
+    av_packet_unref(held_.get());
+    holding_ = false;
+    mayBeLeftOut_.clear();
+    haveLastOutput_ = false;
+    picturesLeftOut_ = 0;
+    firstKeyPosition_ = -1;
+    lastKeyPosition_ = -1;
+    lastReadPosition_ = -1;
 }
 
 bool FfmpegDecoder::LoadFile(const std::string& path)
@@ -243,6 +287,10 @@ bool FfmpegDecoder::OpenVideoCodec()
         SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
         return false;
     }
+    // AVI stores no presentation times: its packets carry their decoding order, and a picture's time
+    // is only known once the codec has put the pictures in order, too late to leave one out.
+    const bool containerKnowsPictureTimes = std::strcmp(format_->iformat->name, "avi") != 0;
+    codecMayLeaveOut_ = containerKnowsPictureTimes && CodecLeavesOutPerPacket(*decoder);
     return true;
 }
 
@@ -288,7 +336,7 @@ bool FfmpegDecoder::ReceiveNextFrame()
 {
     int consecutiveErrors = 0;
     while (!codecFinished_) {
-        int result = avcodec_receive_frame(codec_.get(), frame_.get());
+        int result = avcodec_receive_frame(codec_.get(), incoming_.get());
         if (result == 0) {
             return true;
         }
@@ -310,52 +358,150 @@ bool FfmpegDecoder::ReceiveNextFrame()
             codecFinished_ = true;
             break;
         }
-
-        // The codec needs the next packet of the video stream.
-        result = av_read_frame(format_.get(), packet_.get());
-        if (result < 0) {
-            if (result != AVERROR_EOF) {
-                SetError("cannot read the file", result);
-            }
-            // End of input: an empty packet makes the codec give out the pictures it still holds.
-            avcodec_send_packet(codec_.get(), nullptr);
-            inputDrained_ = true;
-            continue;
-        }
-        if (packet_->stream_index == videoStream_) {
-            result = avcodec_send_packet(codec_.get(), packet_.get());
-            if (result < 0 && result != AVERROR(EAGAIN)) {
-                SetError("cannot decode a packet", result);
-                ++consecutiveErrors;
-            }
-        }
-        av_packet_unref(packet_.get());
-        if (consecutiveErrors >= kMaxConsecutiveErrors) {
+        bool refused = false;
+        FeedCodec(refused);
+        if (refused && ++consecutiveErrors >= kMaxConsecutiveErrors) {
             return false;
         }
     }
     return false;
 }
 
-bool FfmpegDecoder::Decode()
+void FfmpegDecoder::FeedCodec(bool& error)
 {
-    pictureReady_ = false;
+    for (;;) {
+        const int result = av_read_frame(format_.get(), packet_.get());
+        if (result < 0) {
+            if (result != AVERROR_EOF) {
+                SetError("cannot read the file", result);
+            }
+            if (holding_) {
+                // The stream's last packet: whatever picture it carries is decoded.
+                SendPacket(*held_, false, error);
+                av_packet_unref(held_.get());
+                holding_ = false;
+                return;
+            }
+            // End of input: an empty packet makes the codec give out the pictures it still holds.
+            avcodec_send_packet(codec_.get(), nullptr);
+            inputDrained_ = true;
+            return;
+        }
+        if (packet_->stream_index != videoStream_) {
+            av_packet_unref(packet_.get());
+            continue;
+        }
+        NoteRead(*packet_);
+        const bool sent = holding_;
+        if (holding_) {
+            // A packet follows the held one, so the held one is not the stream's last.
+            SendPacket(*held_, MayLeaveOut(*held_), error);
+            av_packet_unref(held_.get());
+        }
+        av_packet_move_ref(held_.get(), packet_.get());
+        holding_ = true;
+        if (sent) {
+            return;
+        }
+    }
+}
+
+void FfmpegDecoder::SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error)
+{
+    // Frame threads copy this setting when the packet goes in, so it holds for this packet alone.
+    codec_->skip_frame = mayLeaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    const int result = avcodec_send_packet(codec_.get(), &packet);
+    if (result < 0 && result != AVERROR(EAGAIN)) {
+        SetError("cannot decode a packet", result);
+        error = true;
+        return;
+    }
+    if (mayLeaveOut) {
+        mayBeLeftOut_.insert(packet.pts);
+    }
+}
+
+bool FfmpegDecoder::MayLeaveOut(const AVPacket& packet) const
+{
+    if (!codecMayLeaveOut_ || !packetTimesTrusted_ || leaveOutBeforeUs_ <= 0 || packet.pts == AV_NOPTS_VALUE) {
+        return false;
+    }
+    // The same time the picture would get (see FramePtsUs); a picture without a positive time is
+    // placed by counting and is never left out.
+    const std::int64_t timeUs = StreamTimeUs(packet.pts);
+    return timeUs > 0 && timeUs < leaveOutBeforeUs_;
+}
+
+void FfmpegDecoder::NoteRead(const AVPacket& packet)
+{
+    if (packet.pos < 0) {
+        return;
+    }
+    lastReadPosition_ = std::max(lastReadPosition_, packet.pos);
+    if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
+        if (firstKeyPosition_ < 0) {
+            firstKeyPosition_ = packet.pos;
+        }
+        lastKeyPosition_ = std::max(lastKeyPosition_, packet.pos);
+    }
+}
+
+void FfmpegDecoder::NoteOutput()
+{
+    const std::int64_t timestamp = frame_->best_effort_timestamp;
+    // Pictures left out are known by their packets' times: only while the pictures' times are their
+    // packets' times is leaving out exact.
+    packetTimesTrusted_ = timestamp != AV_NOPTS_VALUE && timestamp == frame_->pts;
+    picturesLeftOut_ = 0;
+    if (timestamp == AV_NOPTS_VALUE) {
+        return;
+    }
+    // Pictures come out in the order of their times: a packet sent for leaving out whose time lies
+    // between the previous picture and this one gave no picture.
+    auto passed = mayBeLeftOut_.begin();
+    while (passed != mayBeLeftOut_.end() && *passed <= timestamp) {
+        if (*passed < timestamp && (!haveLastOutput_ || *passed > lastOutputTimestamp_)) {
+            ++picturesLeftOut_;
+        }
+        passed = mayBeLeftOut_.erase(passed);
+    }
+    lastOutputTimestamp_ = timestamp;
+    haveLastOutput_ = true;
+}
+
+bool FfmpegDecoder::Decode() { return DecodePicture(0); }
+
+bool FfmpegDecoder::DecodeToward(std::int64_t targetUs) { return DecodePicture(std::max<std::int64_t>(targetUs, 0)); }
+
+int FfmpegDecoder::PicturesLeftOut() const { return picturesLeftOut_; }
+
+bool FfmpegDecoder::DecodePicture(std::int64_t leaveOutBeforeUs)
+{
     if (!codec_) {
+        pictureReady_ = false;
         SetError(format_ ? "the file has no video stream" : "no file is open", 0);
         return false;
     }
-    av_frame_unref(frame_.get());
-    if (!ReceiveNextFrame()) {
+    leaveOutBeforeUs_ = leaveOutBeforeUs;
+    const bool received = ReceiveNextFrame();
+    leaveOutBeforeUs_ = 0;
+    if (!received) {
+        // At the end of the stream the last picture stays; after any other failure none is ready.
+        pictureReady_ = codecFinished_ && pictureSinceSeek_;
+        picturesLeftOut_ = 0;
         return false;
     }
+    av_frame_unref(frame_.get());
+    av_frame_move_ref(frame_.get(), incoming_.get());
     pictureReady_ = true;
+    pictureSinceSeek_ = true;
     ptsUs_ = FramePtsUs();
+    NoteOutput();
     return true;
 }
 
 std::int64_t FfmpegDecoder::FramePtsUs() const
 {
-    const AVStream* stream = format_->streams[videoStream_];
     std::int64_t timestamp = frame_->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) {
         timestamp = frame_->pts;
@@ -363,10 +509,58 @@ std::int64_t FfmpegDecoder::FramePtsUs() const
     if (timestamp == AV_NOPTS_VALUE) {
         return 0;
     }
+    return StreamTimeUs(timestamp);
+}
+
+std::int64_t FfmpegDecoder::StreamTimeUs(std::int64_t timestamp) const
+{
+    const AVStream* stream = format_->streams[videoStream_];
     if (stream->start_time != AV_NOPTS_VALUE) {
         timestamp -= stream->start_time;
     }
     return av_rescale_q(timestamp, stream->time_base, AV_TIME_BASE_Q);
+}
+
+std::int64_t FfmpegDecoder::StreamTimestamp(std::int64_t timeUs) const
+{
+    const AVStream* stream = format_->streams[videoStream_];
+    // Rounded down: a target between two ticks of the stream's clock must not become the later
+    // tick, or the seek could land on a key frame after the target.
+    std::int64_t timestamp = av_rescale_q_rnd(timeUs, AV_TIME_BASE_Q, stream->time_base, AV_ROUND_DOWN);
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        timestamp += stream->start_time;
+    }
+    return timestamp;
+}
+
+SeekLanding FfmpegDecoder::LandingOfSeek(std::int64_t targetUs) const
+{
+    if (!codec_ || lastKeyPosition_ < 0) {
+        return SeekLanding::Unknown;
+    }
+    AVStream* stream = format_->streams[videoStream_];
+    const std::int64_t target = StreamTimestamp(std::max<std::int64_t>(targetUs, 0));
+    // The key frame the demuxer's index puts at or before the target: where Seek lands.
+    const AVIndexEntry* landing = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    if (landing == nullptr || landing->pos < 0 || (landing->flags & AVINDEX_KEYFRAME) == 0) {
+        return SeekLanding::Unknown;
+    }
+    if (landing->pos >= firstKeyPosition_ && landing->pos <= lastKeyPosition_) {
+        return SeekLanding::ReadAlready;
+    }
+    if (landing->pos > lastReadPosition_) {
+        const AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0
+                                    ? stream->avg_frame_rate
+                                    : stream->r_frame_rate;
+        std::int64_t marginUs = kSkipAheadMarginUs;
+        if (rate.num > 0 && rate.den > 0) {
+            marginUs = std::max(marginUs, av_rescale(kSkipAheadMarginFrames * AV_TIME_BASE, rate.den, rate.num));
+        }
+        if (target - landing->timestamp >= av_rescale_q(marginUs, AV_TIME_BASE_Q, stream->time_base)) {
+            return SeekLanding::AheadOfReading;
+        }
+    }
+    return SeekLanding::Unknown;
 }
 
 std::int64_t FfmpegDecoder::PTS() const
@@ -380,16 +574,7 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
         SetError(format_ ? "the file has no video stream" : "no file is open", 0);
         return false;
     }
-    const AVStream* stream = format_->streams[videoStream_];
-    if (targetUs < 0) {
-        targetUs = 0;
-    }
-    // Rounded down: a target between two ticks of the stream's clock must not become the later
-    // tick, or the seek could land on a key frame after the target.
-    std::int64_t target = av_rescale_q_rnd(targetUs, AV_TIME_BASE_Q, stream->time_base, AV_ROUND_DOWN);
-    if (stream->start_time != AV_NOPTS_VALUE) {
-        target += stream->start_time;
-    }
+    const std::int64_t target = StreamTimestamp(std::max<std::int64_t>(targetUs, 0));
     // The key frame at or before the target; formats that cannot seek that way fall back to the
     // older call, which lands on the nearest key frame before.
     int result = avformat_seek_file(format_.get(), videoStream_, INT64_MIN, target, target, 0);
@@ -398,8 +583,10 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
     }
     // Whatever the codec still holds belongs to the old position.
     avcodec_flush_buffers(codec_.get());
+    ForgetReading();
     inputDrained_ = false;
     codecFinished_ = false;
+    pictureSinceSeek_ = false;
     if (result < 0) {
         SetError("cannot seek", result);
         return false;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 struct AVCodecContext;
@@ -45,9 +46,15 @@ struct AlignedFreer {
 // or upside down) has its quarter turns and mirrors applied to every picture, and its stream
 // information gives the upright size.
 //
-// Picture state: a successful Decode makes a picture ready; a failed Decode leaves none ready
-// (CopyToBitmap then leaves its target alone) but PTS keeps the last picture's time. Seek moves
-// the input only: until the next Decode, the last picture and its time stay as they were.
+// Picture state: a successful Decode makes a picture ready. When the stream has ended, a failed
+// Decode keeps the last picture ready with its time, so that a caller that went past the end still
+// holds the video's last picture without decoding its last stretch again; any other failed Decode
+// leaves none ready (CopyToBitmap then leaves its target alone) but PTS keeps the last picture's
+// time. Seek moves the input only: until the next Decode, the last picture and its time stay.
+//
+// Reading runs one packet ahead of the codec, so that a packet is known not to be the stream's
+// last when it is sent. DecodeToward uses that to leave out pictures before its target that no
+// other picture refers to: the stream's last picture is never left out, whatever the target.
 class FfmpegDecoder final : public IVideoDecoder {
 public:
     // threadCount 0 lets FFmpeg pick one thread per processor.
@@ -67,6 +74,9 @@ public:
     int VideoStreamCount() const override;
 
     bool Decode() override;
+    bool DecodeToward(std::int64_t targetUs) override;
+    int PicturesLeftOut() const override;
+    SeekLanding LandingOfSeek(std::int64_t targetUs) const override;
     std::int64_t PTS() const override;
     bool Seek(std::int64_t targetUs) override;
 
@@ -77,10 +87,24 @@ public:
 
 private:
     bool OpenVideoCodec();
-    // Reads packets and feeds the codec until it has a frame or nothing more will come.
+    bool DecodePicture(std::int64_t leaveOutBeforeUs);
+    // Reads packets and feeds the codec until it has a frame in `incoming_` or nothing more will
+    // come.
     bool ReceiveNextFrame();
+    // Gives the codec its next packet (the end of the input once every packet went in); sets
+    // `error` when the packet was refused.
+    void FeedCodec(bool& error);
+    void SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error);
+    bool MayLeaveOut(const AVPacket& packet) const;
+    void NoteRead(const AVPacket& packet);
+    void NoteOutput();
+    void ForgetReading();
     void SetError(const std::string& what, int code);
     std::int64_t FramePtsUs() const;
+    // Microseconds counted from the stream's start, like PTS, of a time in the stream's clock.
+    std::int64_t StreamTimeUs(std::int64_t timestamp) const;
+    // The stream clock's tick at or before a time counted like PTS.
+    std::int64_t StreamTimestamp(std::int64_t timeUs) const;
 
     // Converter from the codec's pixel format to one bitmap layout, with the buffer it converts
     // into. Each layout keeps its own, so callers that alternate layouts (32-bit for the preview,
@@ -100,8 +124,11 @@ private:
     int threadCount_ = 0;
     std::unique_ptr<AVFormatContext, FormatContextCloser> format_;
     std::unique_ptr<AVCodecContext, CodecContextFreer> codec_;
-    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    std::unique_ptr<AVFrame, FrameFreer> frame_;    // the current picture
+    std::unique_ptr<AVFrame, FrameFreer> incoming_; // what the codec gives out, before it is taken
     std::unique_ptr<AVPacket, PacketFreer> packet_;
+    std::unique_ptr<AVPacket, PacketFreer> held_; // read, not yet sent: the one packet of look-ahead
+    bool holding_ = false;
     mutable std::array<LayoutConverter, kLayoutCount> converters_; // indexed by PixelLayout
 
     int videoStream_ = -1;
@@ -109,7 +136,23 @@ private:
     bool pictureReady_ = false;
     bool inputDrained_ = false; // the codec was told that no more packets come
     bool codecFinished_ = false;
+    bool pictureSinceSeek_ = false;
     std::int64_t ptsUs_ = 0;
+
+    // Leaving pictures out: only for FFmpeg's own decoders of the codecs whose reference marks they
+    // honour packet by packet, and only while the stream's picture times are its packets' times.
+    bool codecMayLeaveOut_ = false;
+    bool packetTimesTrusted_ = false;
+    std::int64_t leaveOutBeforeUs_ = 0; // of the DecodeToward under way; 0: nothing is left out
+    std::multiset<std::int64_t> mayBeLeftOut_; // stream times of packets sent with leave-out allowed
+    std::int64_t lastOutputTimestamp_ = 0;
+    bool haveLastOutput_ = false;
+    int picturesLeftOut_ = 0;
+
+    // What was read since the last seek, by byte position in the file (-1: nothing yet).
+    std::int64_t firstKeyPosition_ = -1;
+    std::int64_t lastKeyPosition_ = -1;
+    std::int64_t lastReadPosition_ = -1;
     std::string lastError_;
 };
 

@@ -21,6 +21,15 @@ struct VideoStreamInfo {
     Rational FrameRate{0, 1}; // average rate when both parts are non-zero, else the base rate
 };
 
+// Where a seek to a time would land, against what the decoder has read since its last seek.
+enum class SeekLanding {
+    Unknown,     // the file's index does not say (or the decoder keeps no index)
+    ReadAlready, // on a key frame read since the last seek: decoding on passes the same pictures
+    // On a key frame not read yet, so long before the target that every picture from the target on
+    // is decoded from that key frame alone: the seek gives the pictures decoding on would give.
+    AheadOfReading,
+};
+
 // The preview decoder as the loader, the player, the run and the capture use it. The real one is
 // FfmpegDecoder; engine tests may script one for fault paths that a real clip cannot produce.
 class IVideoDecoder {
@@ -41,8 +50,25 @@ public:
     virtual VideoStreamInfo FirstVideoStreamInfo() const = 0;
     virtual int VideoStreamCount() const = 0;
 
-    // Decodes the next picture of the first video stream; false when none could be decoded.
+    // Decodes the next picture of the first video stream; false when none could be decoded. When
+    // the stream has ended, the last picture stays ready (a decoder that cannot keep it has none).
     virtual bool Decode() = 0;
+    // Decode, for a caller that wants the first picture at or after targetUs: pictures that lie
+    // before that time and that no other picture refers to may be left out, never decoded nor
+    // returned. Every picture it returns is the one Decode would have returned at that place.
+    virtual bool DecodeToward(std::int64_t targetUs)
+    {
+        static_cast<void>(targetUs);
+        return Decode();
+    }
+    // How many pictures DecodeToward left out between the previous picture and the current one.
+    virtual int PicturesLeftOut() const { return 0; }
+    // Where Seek(targetUs) would land; see SeekLanding.
+    virtual SeekLanding LandingOfSeek(std::int64_t targetUs) const
+    {
+        static_cast<void>(targetUs);
+        return SeekLanding::Unknown;
+    }
     // Presentation time of the current picture in microseconds, counted from the video stream's
     // start time; 0 before any picture.
     virtual std::int64_t PTS() const = 0;

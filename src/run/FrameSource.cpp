@@ -11,9 +11,18 @@ int PreviewFrameSource::VideoStreamCount() const { return preview_.Decoder().Vid
 
 bool PreviewFrameSource::SeekTo(std::int64_t timeUs) { return preview_.MYSeek(timeUs); }
 
-bool PreviewFrameSource::Step() { return preview_.DecodeNext(); }
+bool PreviewFrameSource::DecodeOnTo(std::int64_t timeUs) { return preview_.DecodeOnTo(timeUs); }
+
+bool PreviewFrameSource::StepToward(std::int64_t timeUs) { return preview_.DecodeNextToward(timeUs); }
+
+media::SeekLanding PreviewFrameSource::LandingOfSeek(std::int64_t timeUs) const
+{
+    return preview_.Decoder().LandingOfSeek(timeUs);
+}
 
 std::int64_t PreviewFrameSource::CurrentTimeUs() const { return preview_.PictureTimeUs(); }
+
+bool PreviewFrameSource::HoldsPicture() const { return preview_.Decoder().HasPicture(); }
 
 bool PreviewFrameSource::CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout)
 {
@@ -24,8 +33,10 @@ void PreviewFrameSource::ProcessEvents() { preview_.ProcessEvents(); }
 
 void PreviewFrameSource::Delay(int ms) { preview_.Delay(ms); }
 
+void PreviewFrameSource::KeepResponsive() { preview_.KeepResponsive(); }
+
 DecoderFrameSource::DecoderFrameSource(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host)
-    : state_(state), host_(host), cursor_(decoder, state)
+    : state_(state), host_(host), cursor_(decoder, state), pacer_(host)
 {
 }
 
@@ -36,16 +47,32 @@ bool DecoderFrameSource::SeekTo(std::int64_t timeUs)
     // The preview's seek, without the picture it would show: the same decoding, the same count
     // of frame durations, so the same pictures are taken. Nobody can give it up.
     cursor_.SeekTo(timeUs, [this] {
-        Delay(1);
+        KeepResponsive();
         return true;
     });
     state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
 }
 
-bool DecoderFrameSource::Step() { return cursor_.DecodeNext(); }
+bool DecoderFrameSource::DecodeOnTo(std::int64_t timeUs)
+{
+    cursor_.DecodeOnTo(timeUs, [this] {
+        KeepResponsive();
+        return true;
+    });
+    return true;
+}
+
+bool DecoderFrameSource::StepToward(std::int64_t timeUs) { return cursor_.DecodeNextToward(timeUs); }
+
+media::SeekLanding DecoderFrameSource::LandingOfSeek(std::int64_t timeUs) const
+{
+    return cursor_.Decoder().LandingOfSeek(timeUs);
+}
 
 std::int64_t DecoderFrameSource::CurrentTimeUs() const { return cursor_.PictureTimeUs(); }
+
+bool DecoderFrameSource::HoldsPicture() const { return cursor_.Decoder().HasPicture(); }
 
 bool DecoderFrameSource::CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout)
 {
@@ -55,5 +82,7 @@ bool DecoderFrameSource::CopyCurrent(imaging::Picture& picture, imaging::PixelLa
 void DecoderFrameSource::ProcessEvents() { host_.ProcessEvents(); }
 
 void DecoderFrameSource::Delay(int ms) { DelayWithEvents(host_, ms); }
+
+void DecoderFrameSource::KeepResponsive() { pacer_.Tick(); }
 
 } // namespace velmora::run

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "media/VideoDecoder.h"
 #include "video/DecoderCursor.h"
 
 #include <cstdint>
@@ -28,16 +29,26 @@ public:
     // To the first picture at or after timeUs; past the end of the video, the last picture.
     // False when the user gave the seek up (the decoder then holds some other picture).
     virtual bool SeekTo(std::int64_t timeUs) = 0;
-    // The next picture; false when none comes.
-    virtual bool Step() = 0;
+    // On, without seeking, to the first picture at or after timeUs; when the pictures run out
+    // first, the decoder holds the last one if it can keep it. False when the user gave it up.
+    virtual bool DecodeOnTo(std::int64_t timeUs) = 0;
+    // The next picture, for a caller on its way to the first picture at or after timeUs (pictures
+    // before it that no other picture refers to may be left out); false when none comes.
+    virtual bool StepToward(std::int64_t timeUs) = 0;
+    // Where a seek to timeUs would land against what was read since the last seek.
+    virtual media::SeekLanding LandingOfSeek(std::int64_t timeUs) const = 0;
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
+    // Whether the decoder holds a picture to copy.
+    virtual bool HoldsPicture() const = 0;
     // Copies the current picture; false (picture untouched) when the decoder holds none.
     virtual bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) = 0;
 
     // Handles the front end's pending events once, or for `ms` milliseconds.
     virtual void ProcessEvents() = 0;
     virtual void Delay(int ms) = 0;
+    // Between decoded pictures: handles pending events when their time has come, never sleeping.
+    virtual void KeepResponsive() = 0;
 };
 
 // The window's source: its preview, which shows every picture the run seeks to.
@@ -47,11 +58,15 @@ public:
 
     int VideoStreamCount() const override;
     bool SeekTo(std::int64_t timeUs) override;
-    bool Step() override;
+    bool DecodeOnTo(std::int64_t timeUs) override;
+    bool StepToward(std::int64_t timeUs) override;
+    media::SeekLanding LandingOfSeek(std::int64_t timeUs) const override;
     std::int64_t CurrentTimeUs() const override;
+    bool HoldsPicture() const override;
     bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;
     void ProcessEvents() override;
     void Delay(int ms) override;
+    void KeepResponsive() override;
 
 private:
     Preview& preview_;
@@ -64,16 +79,21 @@ public:
 
     int VideoStreamCount() const override;
     bool SeekTo(std::int64_t timeUs) override;
-    bool Step() override;
+    bool DecodeOnTo(std::int64_t timeUs) override;
+    bool StepToward(std::int64_t timeUs) override;
+    media::SeekLanding LandingOfSeek(std::int64_t timeUs) const override;
     std::int64_t CurrentTimeUs() const override;
+    bool HoldsPicture() const override;
     bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;
     void ProcessEvents() override;
     void Delay(int ms) override;
+    void KeepResponsive() override;
 
 private:
     VideoState& state_;
     IPreviewHost& host_;
     DecoderCursor cursor_;
+    EventPacer pacer_;
 };
 
 } // namespace velmora::run

@@ -208,6 +208,15 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             break;
         }
 
+        if (j + 1 == count) {
+            // The last number is done. The position moves on as after any other, but looking for
+            // the picture of a number that does not exist would only decode pictures nobody
+            // takes, up to the end of the video.
+            if (!MovePositionOn(picturesPerSecond)) {
+                ++report.CompletedPasses;
+            }
+            break;
+        }
         Advance advance = Advance::WindowDone;
         try {
             advance = AdvanceToNextPicture(picturesPerSecond);
@@ -361,41 +370,78 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
 
 RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
 {
-    state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
-                                     static_cast<double>(PictureStepUs(picturesPerSecond)));
-    if (source_.CurrentTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs) {
+    if (MovePositionOn(picturesPerSecond)) {
         return Advance::WindowDone;
     }
+    const media::SeekLanding landing = source_.LandingOfSeek(state_.PositionUs);
     if (picturesPerSecond <= kSeekingRateLimit) {
-        if (!source_.SeekTo(state_.PositionUs)) {
-            // The user gave the seek up: the decoder holds no picture of this number, so the loop
-            // ends as after any advance that fails.
-            return Advance::WindowDone;
+        // Sparse pictures are sought, unless the seek would only go back to a key frame already
+        // passed: decoding on from here passes the same pictures for less.
+        if (landing == media::SeekLanding::ReadAlready && source_.CurrentTimeUs() < state_.PositionUs) {
+            return DecodeOnToNextPicture();
         }
-        return StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+        return SeekToNextPicture();
+    }
+    if (landing == media::SeekLanding::AheadOfReading) {
+        // The next picture lies beyond the next key frame: the seek there skips what decoding on
+        // would decode for nothing, and lands on the same picture.
+        return SeekToNextPicture();
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time
-    // reaches the position.
-    bool ranDry = !source_.Step();
+    // reaches the position. The window keeps answering on the way.
+    bool ranDry = !source_.StepToward(state_.PositionUs);
     if (!ranDry) {
         while (source_.CurrentTimeUs() < state_.PositionUs) {
             if (CancelRequested_) {
                 break;
             }
-            if (!source_.Step()) {
+            if (!source_.StepToward(state_.PositionUs)) {
                 ranDry = true;
                 break;
             }
-            source_.Delay(1);
+            source_.KeepResponsive();
         }
     }
     if (ranDry && !decoderRanDry_) {
-        // A decoder that runs dry gives up its picture. One seek brings back the last picture of
-        // the video, which the remaining numbers then repeat.
         decoderRanDry_ = true;
-        source_.SeekTo(state_.PositionUs);
+        if (!source_.HoldsPicture()) {
+            // A decoder that gives up its picture when it runs dry: one seek brings back the last
+            // picture of the video, which the remaining numbers then repeat.
+            source_.SeekTo(state_.PositionUs);
+        }
     }
     return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+}
+
+RunEngine::Advance RunEngine::SeekToNextPicture()
+{
+    if (!source_.SeekTo(state_.PositionUs)) {
+        // The user gave the seek up: the decoder holds no picture of this number, so the loop
+        // ends as after any advance that fails.
+        return Advance::WindowDone;
+    }
+    const bool ranDry = source_.CurrentTimeUs() < state_.PositionUs;
+    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+}
+
+RunEngine::Advance RunEngine::DecodeOnToNextPicture()
+{
+    if (!source_.DecodeOnTo(state_.PositionUs)) {
+        return Advance::WindowDone; // given up, as a seek can be
+    }
+    if (source_.CurrentTimeUs() < state_.PositionUs && !source_.HoldsPicture()) {
+        // Ran dry, and the decoder gave its last picture up: the seek brings it back.
+        return SeekToNextPicture();
+    }
+    const bool ranDry = source_.CurrentTimeUs() < state_.PositionUs;
+    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+}
+
+bool RunEngine::MovePositionOn(double picturesPerSecond)
+{
+    state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
+                                     static_cast<double>(PictureStepUs(picturesPerSecond)));
+    return source_.CurrentTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs;
 }
 
 bool RunEngine::StreamEndedLongBefore(std::int64_t positionUs) const

@@ -169,6 +169,10 @@ private:
         StreamEnded, // the stream ended long before the next time: the header claims too much
     };
     Advance AdvanceToNextPicture(double picturesPerSecond);
+    Advance SeekToNextPicture();
+    Advance DecodeOnToNextPicture();
+    // Moves the position on by one picture step; true when the window is done with it.
+    bool MovePositionOn(double picturesPerSecond);
     // What happens at a picture's name: asks the overwrite question when the name is taken.
     enum class NameDecision {
         Write,       // write the picture (a free name, or one to be replaced)

@@ -3,8 +3,6 @@
 
 #include "media/VideoDecoder.h"
 
-#include <chrono>
-
 namespace velmora {
 
 namespace {
@@ -20,22 +18,22 @@ std::int64_t TickCountMs()
 
 bool DecoderCursor::SeekTo(std::int64_t targetUs, const Yield& yield)
 {
-    const SeekOutcome outcome = SeekForward(targetUs, yield);
-    if (outcome == SeekOutcome::GaveUp) {
+    const Reach outcome = SeekForward(targetUs, yield);
+    if (outcome == Reach::GaveUp) {
         return false;
     }
-    if (outcome == SeekOutcome::RanOutOfPictures && !decoder_.HasPicture() && decoder_.PTS() > 0 &&
+    if (outcome == Reach::RanOutOfPictures && !decoder_.HasPicture() && decoder_.PTS() > 0 &&
         decoder_.PTS() < targetUs) {
-        // The search passed the last picture, which the decoder no longer holds once it has
+        // The search passed the last picture, and this decoder does not keep it once it has
         // reported the end; look for that picture again so that it is the one taken.
-        if (SeekForward(decoder_.PTS(), yield) == SeekOutcome::GaveUp) {
+        if (SeekForward(decoder_.PTS(), yield) == Reach::GaveUp) {
             return false;
         }
     }
     return true;
 }
 
-DecoderCursor::SeekOutcome DecoderCursor::SeekForward(std::int64_t targetUs, const Yield& yield)
+DecoderCursor::Reach DecoderCursor::SeekForward(std::int64_t targetUs, const Yield& yield)
 {
     decoder_.Seek(targetUs);
     state_.PreviewPositionUs = targetUs;
@@ -44,7 +42,7 @@ DecoderCursor::SeekOutcome DecoderCursor::SeekForward(std::int64_t targetUs, con
     constexpr int kFirstPictureTries = 10;
     bool decoded = false;
     for (int attempt = 0; attempt < kFirstPictureTries && !decoded; ++attempt) {
-        decoded = decoder_.Decode();
+        decoded = decoder_.DecodeToward(targetUs);
     }
     // Pictures counted from where the decoder landed: the nominal time of a picture whose own time
     // is unknown (0) after a landing on the very start.
@@ -52,25 +50,40 @@ DecoderCursor::SeekOutcome DecoderCursor::SeekForward(std::int64_t targetUs, con
     std::int64_t pictureTimeUs = 0;
     if (decoded) {
         state_.PreviewPositionUs += state_.FrameDurationUs;
+        CountLeftOutPictures();
         pictureTimeUs = decoder_.PTS();
         if (pictureTimeUs <= 0 && targetUs <= 0) {
-            return SeekOutcome::Found; // landed on the very start, which is the target
+            return Reach::Found; // landed on the very start, which is the target
         }
     }
 
     while (pictureTimeUs < targetUs) {
         state_.PreviewPositionUs += state_.FrameDurationUs;
-        if (!decoder_.Decode()) {
-            return SeekOutcome::RanOutOfPictures;
+        if (!decoder_.DecodeToward(targetUs)) {
+            return Reach::RanOutOfPictures;
         }
+        CountLeftOutPictures();
         ++picturesSinceLanding;
         const std::int64_t pts = decoder_.PTS();
         pictureTimeUs = pts > 0 ? pts : picturesSinceLanding * state_.FrameDurationUs;
         if (yield && !yield()) {
-            return SeekOutcome::GaveUp;
+            return Reach::GaveUp;
         }
     }
-    return SeekOutcome::Found;
+    return Reach::Found;
+}
+
+DecoderCursor::Reach DecoderCursor::DecodeOnTo(std::int64_t targetUs, const Yield& yield)
+{
+    while (PictureTimeUs() < targetUs) {
+        if (!DecodeNextToward(targetUs)) {
+            return Reach::RanOutOfPictures;
+        }
+        if (yield && !yield()) {
+            return Reach::GaveUp;
+        }
+    }
+    return Reach::Found;
 }
 
 bool DecoderCursor::DecodeNext()
@@ -80,6 +93,21 @@ bool DecoderCursor::DecodeNext()
     }
     state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
+}
+
+bool DecoderCursor::DecodeNextToward(std::int64_t targetUs)
+{
+    if (!decoder_.DecodeToward(targetUs)) {
+        return false;
+    }
+    state_.PreviewPositionUs += state_.FrameDurationUs;
+    CountLeftOutPictures();
+    return true;
+}
+
+void DecoderCursor::CountLeftOutPictures()
+{
+    state_.PreviewPositionUs += state_.FrameDurationUs * decoder_.PicturesLeftOut();
 }
 
 std::int64_t DecoderCursor::PictureTimeUs() const
@@ -103,6 +131,17 @@ void DelayWithEvents(IPreviewHost& host, int ms)
         }
         host.WaitForEvents(static_cast<int>(remaining));
     }
+}
+
+void EventPacer::Tick()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastHandled_ < kInterval) {
+        return;
+    }
+    host_.ProcessEvents();
+    // Counted from the end of the handling: a slow handler does not make the next one come sooner.
+    lastHandled_ = std::chrono::steady_clock::now();
 }
 
 } // namespace velmora

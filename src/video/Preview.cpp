@@ -99,6 +99,8 @@ void Preview::Redraw()
 
 bool Preview::DecodeNext() { return cursor_.DecodeNext(); }
 
+bool Preview::DecodeNextToward(std::int64_t targetUs) { return cursor_.DecodeNextToward(targetUs); }
+
 bool Preview::DecodeNextAndShow()
 {
     if (!DecodeNext()) {
@@ -114,9 +116,9 @@ std::int64_t Preview::PictureTimeUs() const { return cursor_.PictureTimeUs(); }
 bool Preview::MYSeek(std::int64_t targetUs)
 {
     const ScopedCount busy(seekDepth_);
-    // The window answers for 1 ms after each decoded picture; Esc gives the search up.
+    // The window answers while the decoder searches; Esc gives the search up.
     const bool found = cursor_.SeekTo(targetUs, [this] {
-        Delay(1);
+        KeepResponsive();
         return !escapeHeld_;
     });
     if (!found) {
@@ -126,6 +128,22 @@ bool Preview::MYSeek(std::int64_t targetUs)
     state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
 }
+
+bool Preview::DecodeOnTo(std::int64_t targetUs)
+{
+    const ScopedCount busy(seekDepth_);
+    const DecoderCursor::Reach reach = cursor_.DecodeOnTo(targetUs, [this] {
+        KeepResponsive();
+        return !escapeHeld_;
+    });
+    if (reach == DecoderCursor::Reach::GaveUp) {
+        return false;
+    }
+    ShowCurrentFrame();
+    return true;
+}
+
+void Preview::KeepResponsive() { pacer_.Tick(); }
 
 void Preview::ProcessEvents() { host_.ProcessEvents(); }
 

@@ -51,19 +51,28 @@ public:
 
     // Moves the decoder to the first picture at or after targetUs and shows it; past the end of
     // the video, the last picture. A landing on the very start is searched forward like any other
-    // (a picture there without a time of its own counts one frame duration per picture). Yields
-    // to the window for 1 ms after each decoded picture; returns false, without redrawing, when
-    // it sees EscapeHeld.
+    // (a picture there without a time of its own counts one frame duration per picture). Handles
+    // the window's events while it decodes (see KeepResponsive); returns false, without
+    // redrawing, when it sees EscapeHeld.
     bool MYSeek(std::int64_t targetUs);
+    // Decodes on, without seeking, to the first picture at or after targetUs and shows it; when the
+    // pictures run out first, shows the last one. Handles events and gives up like MYSeek.
+    bool DecodeOnTo(std::int64_t targetUs);
 
     // Handles pending events until ms milliseconds have passed on the millisecond tick counter,
     // waiting for events in between; handles them at least once.
     void Delay(int ms);
     // Handles the window's pending events once.
     void ProcessEvents();
+    // Between decoded pictures: handles the window's pending events when a few milliseconds have
+    // passed since they last were, so that the window answers without slowing the decoding.
+    void KeepResponsive();
 
     // Decodes the next picture and advances PreviewPositionUs by one frame when one comes.
     bool DecodeNext();
+    // The same, for a caller that wants the first picture at or after targetUs: pictures before it
+    // that no other picture refers to may be left out.
+    bool DecodeNextToward(std::int64_t targetUs);
     // DecodeNext, and on success copies the picture into FBitmap and draws it.
     bool DecodeNextAndShow();
     // The decoder's picture time, or PreviewPositionUs when the decoder reports 0 or less.
@@ -91,6 +100,7 @@ private:
     VideoState& state_;
     IPreviewHost& host_;
     DecoderCursor cursor_{decoder_, state_};
+    EventPacer pacer_{host_};
     EffectHook effectHook_;
     imaging::Picture startup_;
     imaging::Picture FBitmap;

@@ -99,9 +99,11 @@ TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
     // Draining at the end of the stream: the frames still inside the codec's threads come out.
     EXPECT_EQ(frame, spec.FrameCount);
 
-    // Past the end nothing more comes, no picture is ready and the time stays on the last one.
+    // Past the end nothing more comes; the last picture stays ready with its time.
     EXPECT_FALSE(decoder.Decode());
-    EXPECT_FALSE(decoder.HasPicture());
+    EXPECT_TRUE(decoder.HasPicture());
+    ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+    EXPECT_EQ(FrameIndexOf(picture), spec.FrameCount - 1);
     ExpectTime(decoder.PTS(), spec.FrameCount - 1);
 }
 

@@ -201,8 +201,21 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     av_log_set_level(AV_LOG_ERROR);
     Output output = OpenOutput(file);
 
-    const AVCodec* encoder = spec.Codec == ClipCodec::H264 ? avcodec_find_encoder_by_name("libx264")
-                                                           : avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* encoder = nullptr;
+    switch (spec.Codec) {
+    case ClipCodec::Mpeg4:
+        encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        break;
+    case ClipCodec::H264:
+        encoder = avcodec_find_encoder_by_name("libx264");
+        break;
+    case ClipCodec::Hevc:
+        encoder = avcodec_find_encoder_by_name("libx265");
+        break;
+    case ClipCodec::Vp9:
+        encoder = avcodec_find_encoder_by_name("libvpx-vp9");
+        break;
+    }
     if (encoder == nullptr) {
         throw std::runtime_error("test clip: encoder not available");
     }
@@ -213,21 +226,43 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     codec->time_base = AVRational{spec.RateDen, spec.RateNum};
     codec->framerate = AVRational{spec.RateNum, spec.RateDen};
     codec->gop_size = spec.GopSize;
-    codec->max_b_frames = spec.BFrames ? 2 : 0;
+    codec->max_b_frames = spec.BFrames ? spec.BFrameCount : 0;
     codec->thread_count = 1;
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     AVDictionary* rawOptions = nullptr;
-    if (spec.Codec == ClipCodec::H264) {
+    const std::string openGop = spec.OpenGop ? "1" : "0";
+    switch (spec.Codec) {
+    case ClipCodec::H264:
         av_dict_set(&rawOptions, "preset", "veryfast", 0);
         av_dict_set(&rawOptions, "crf", "20", 0);
         // Key frames exactly every GopSize frames, none on the (constant) picture changes.
-        av_dict_set(&rawOptions, "x264-params", "scenecut=0", 0);
+        av_dict_set(&rawOptions, "x264-params", ("scenecut=0:open-gop=" + openGop).c_str(), 0);
         codec->keyint_min = spec.GopSize;
-    } else {
+        break;
+    case ClipCodec::Hevc:
+        av_dict_set(&rawOptions, "preset", "ultrafast", 0);
+        av_dict_set(&rawOptions, "crf", "24", 0);
+        av_dict_set(&rawOptions, "x265-params",
+                    ("log-level=error:pools=1:frame-threads=1:scenecut=0:b-adapt=0:b-pyramid=1:min-keyint=" +
+                     std::to_string(spec.GopSize) + ":open-gop=" + openGop)
+                        .c_str(),
+                    0);
+        break;
+    case ClipCodec::Vp9:
+        av_dict_set(&rawOptions, "deadline", "good", 0);
+        av_dict_set(&rawOptions, "cpu-used", "8", 0);
+        av_dict_set(&rawOptions, "crf", "30", 0);
+        av_dict_set(&rawOptions, "b", "0", 0);
+        av_dict_set(&rawOptions, "lag-in-frames", "16", 0);
+        av_dict_set(&rawOptions, "auto-alt-ref", "1", 0);
+        codec->keyint_min = spec.GopSize;
+        break;
+    case ClipCodec::Mpeg4:
         codec->flags |= AV_CODEC_FLAG_QSCALE;
         codec->global_quality = FF_QP2LAMBDA * 4;
+        break;
     }
     std::unique_ptr<AVDictionary, DictionaryFreer> codecOptions(rawOptions);
     rawOptions = codecOptions.release();
@@ -435,3 +470,10 @@ std::string FileBytes(const std::filesystem::path& file)
 }
 
 } // namespace velmora::testsupport
+
+// libx265 keeps a few allocations of every encoder after it is closed; they are the library's,
+// not Velmora's, and must not fail the tests that make HEVC clips. Read by LeakSanitizer at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}

@@ -18,6 +18,8 @@ namespace velmora::testsupport {
 enum class ClipCodec {
     Mpeg4, // MPEG-4 Part 2, always available
     H264,  // libx264
+    Hevc,  // libx265
+    Vp9,   // libvpx-vp9, with hidden alternate reference frames
 };
 
 enum class ClipPattern {
@@ -36,6 +38,8 @@ struct ClipRecipe {
     int GopSize = 12; // frames from one key frame to the next
     ClipCodec Codec = ClipCodec::Mpeg4;
     bool BFrames = false;      // reordered frames (decode order differs from display order)
+    int BFrameCount = 2;       // at most this many in a row; from 3 on, H.264 and HEVC stack them in pyramids
+    bool OpenGop = false;      // H.264 and HEVC: pictures after a key frame that display before it
     bool WriteDuration = true; // false: a Matroska file written as a live stream, no duration anywhere
     // How long the last frame lasts, in microseconds; 0 for one frame period. Sets the length of
     // the clip (mp4, without B-frames), e.g. 3 frames at 2 per second lasting 1.25 s in all.

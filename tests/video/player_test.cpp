@@ -103,11 +103,8 @@ TEST_F(PlayerClipTest, EscapeDuringALongSeekGivesUpAndKeepsThePicture)
     spec.GopSize = 100; // one key frame: every seek decodes from the start
     Load(spec);
     const int presented = host_.PresentCount;
-    host_.OnProcessEvents = [this](int call) {
-        if (call == 5) {
-            player_.FormKeyDown(PlayerKey::Escape);
-        }
-    };
+    // Esc arrives with the first events the window handles while the seek decodes.
+    host_.OnProcessEvents = [this](int) { player_.FormKeyDown(PlayerKey::Escape); };
     EXPECT_FALSE(preview_.MYSeek(TimeOf(90)));
     EXPECT_EQ(host_.PresentCount, presented);
     EXPECT_EQ(Shown(), 0);

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Decoding toward a time leaves out pictures nobody refers to, and knows where a seek would land;
+// neither may change a picture that is returned.
+#include "media/FfmpegDecoder.h"
+#include "support/TestClips.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora::media {
+namespace {
+
+using imaging::Picture;
+using imaging::PixelLayout;
+using testsupport::ClipCodec;
+using testsupport::ClipRecipe;
+using testsupport::FrameTimeUs;
+using testsupport::ScratchFolder;
+
+struct ShortcutClip {
+    std::string Name; // its extension picks the container
+    ClipCodec Codec;
+    bool HasPicturesNobodyRefersTo; // B-frames that are not references
+};
+
+void PrintTo(const ShortcutClip& clip, std::ostream* out) { *out << clip.Name; }
+
+ClipRecipe Recipe(const ShortcutClip& clip)
+{
+    ClipRecipe spec;
+    spec.FrameCount = 120;
+    spec.GopSize = 40;
+    spec.Codec = clip.Codec;
+    spec.BFrames = clip.Codec != ClipCodec::Vp9;
+    spec.BFrameCount = clip.Codec == ClipCodec::Mpeg4 ? 2 : 3;
+    spec.OpenGop = clip.Codec == ClipCodec::H264 || clip.Codec == ClipCodec::Hevc;
+    spec.Pattern = testsupport::ClipPattern::Scene;
+    return spec;
+}
+
+std::string Bytes(const Picture& picture)
+{
+    return std::string(reinterpret_cast<const char*>(picture.Row(0)),
+                       static_cast<std::size_t>(picture.Height()) * static_cast<std::size_t>(picture.Width()) * 3u);
+}
+
+// Every picture of the stream by its time, decoded one after the other.
+std::map<std::int64_t, std::string> EveryPicture(const std::string& path)
+{
+    FfmpegDecoder decoder;
+    EXPECT_TRUE(decoder.LoadFile(path));
+    std::map<std::int64_t, std::string> pictures;
+    Picture picture;
+    while (decoder.Decode()) {
+        EXPECT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+        pictures[decoder.PTS()] = Bytes(picture);
+    }
+    return pictures;
+}
+
+class DecoderShortcuts : public ::testing::TestWithParam<ShortcutClip> {
+protected:
+    ScratchFolder folder_;
+};
+
+TEST_P(DecoderShortcuts, PicturesDecodedTowardATimeAreThePicturesOfPlainDecoding)
+{
+    const ShortcutClip& clip = GetParam();
+    const ClipRecipe spec = Recipe(clip);
+    const std::string path = folder_.File(clip.Name).string();
+    testsupport::WriteClip(path, spec);
+    const std::map<std::int64_t, std::string> every = EveryPicture(path);
+    ASSERT_EQ(every.size(), static_cast<std::size_t>(spec.FrameCount));
+
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(path));
+    Picture picture;
+    int returned = 0;
+    int leftOut = 0;
+    // Targets between pictures, every seventh picture, and one past the end of the stream.
+    for (std::int64_t frame = 3; frame <= spec.FrameCount + 7; frame += 7) {
+        const std::int64_t targetUs = FrameTimeUs(spec, frame) - 1000;
+        while (returned == 0 || decoder.PTS() < targetUs) {
+            if (!decoder.DecodeToward(targetUs)) {
+                break;
+            }
+            ++returned;
+            leftOut += decoder.PicturesLeftOut();
+            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+            const auto plain = every.find(decoder.PTS());
+            ASSERT_NE(plain, every.end()) << "a picture at " << decoder.PTS() << " us that plain decoding never gave";
+            EXPECT_TRUE(plain->second == Bytes(picture)) << "the picture at " << decoder.PTS() << " us differs";
+        }
+    }
+    // Every picture was either returned or counted as left out, none twice.
+    EXPECT_EQ(returned + leftOut, spec.FrameCount);
+    if (clip.HasPicturesNobodyRefersTo) {
+        EXPECT_GT(leftOut, spec.FrameCount / 5);
+    }
+    // Past the end, the stream's very last picture is held, though pictures before it were left out.
+    EXPECT_TRUE(decoder.HasPicture());
+    EXPECT_EQ(decoder.PTS(), every.rbegin()->first);
+    ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+    EXPECT_TRUE(Bytes(picture) == every.rbegin()->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecoderShortcuts,
+                         ::testing::Values(ShortcutClip{"h264-pyramid-open-gop.mp4", ClipCodec::H264, true},
+                                           ShortcutClip{"hevc-pyramid-open-gop.mp4", ClipCodec::Hevc, true},
+                                           ShortcutClip{"mpeg4-bframes.mp4", ClipCodec::Mpeg4, true},
+                                           ShortcutClip{"vp9-alt-ref.webm", ClipCodec::Vp9, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             for (char& c : name) {
+                                 if (c == '-' || c == '.') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(DecoderStreamEnd, TheLastPictureStaysAfterTheStreamEnds)
+{
+    ScratchFolder folder;
+    ClipRecipe spec;
+    spec.FrameCount = 12;
+    const std::string path = folder.File("short.mp4").string();
+    testsupport::WriteClip(path, spec);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(path));
+    int decoded = 0;
+    while (decoder.Decode()) {
+        ++decoded;
+    }
+    EXPECT_EQ(decoded, spec.FrameCount);
+    EXPECT_TRUE(decoder.HasPicture());
+    EXPECT_EQ(decoder.PTS(), FrameTimeUs(spec, spec.FrameCount - 1));
+    Picture picture;
+    ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+    EXPECT_EQ(testsupport::FrameIndexOf(picture), spec.FrameCount - 1);
+    // A further call finds nothing more and keeps it.
+    EXPECT_FALSE(decoder.Decode());
+    EXPECT_TRUE(decoder.HasPicture());
+}
+
+TEST(DecoderSeekLanding, TellsKeyFramesAlreadyReadFromKeyFramesAhead)
+{
+    ScratchFolder folder;
+    ClipRecipe spec;
+    spec.Codec = ClipCodec::H264;
+    spec.FrameCount = 150; // 6 s, a key frame every 2 s
+    spec.GopSize = 50;
+    const std::string path = folder.File("gop2s.mp4").string();
+    testsupport::WriteClip(path, spec);
+    FfmpegDecoder decoder;
+    ASSERT_TRUE(decoder.LoadFile(path));
+    EXPECT_EQ(decoder.LandingOfSeek(1'000'000), SeekLanding::Unknown) << "nothing read yet";
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(decoder.Decode());
+    }
+    const struct {
+        std::int64_t TargetUs;
+        SeekLanding Expected;
+    } cases[] = {
+        {1'000'000, SeekLanding::ReadAlready},    // the key frame at 0, read
+        {5'500'000, SeekLanding::AheadOfReading}, // the key frame at 4 s, 1.5 s before the target
+        {4'200'000, SeekLanding::Unknown},        // the key frame at 4 s, too close to the target
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decoder.LandingOfSeek(c.TargetUs), c.Expected) << c.TargetUs;
+    }
+    // After a seek only what was read since counts: the key frame at 0 lies before the landing.
+    ASSERT_TRUE(decoder.Seek(3'000'000));
+    ASSERT_TRUE(decoder.Decode());
+    EXPECT_EQ(decoder.LandingOfSeek(1'000'000), SeekLanding::Unknown);
+    EXPECT_EQ(decoder.LandingOfSeek(3'500'000), SeekLanding::ReadAlready);
+}
+
+} // namespace
+} // namespace velmora::media
