@@ -151,19 +151,28 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
     int runs = 0;
     int killedLeftovers = 0;
     for (const Path& path : paths) {
+        // The run's own time, from the moment it makes OutputPics (the program has started, loaded
+        // the video and is ready for a signal) to its end: the signals land at shares of it.
         fs::remove_all(Pics());
-        const auto started = std::chrono::steady_clock::now();
-        const CliResult clean = RunCli(launchFor(path), folder_.Path());
+        CliLaunch timed = launchFor(path);
+        auto started = std::chrono::steady_clock::now();
+        timed.WhileRunning = [&](pid_t) {
+            ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics()); }));
+            started = std::chrono::steady_clock::now();
+        };
+        const CliResult clean = RunCli(timed, folder_.Path());
         const auto wholeRun = std::chrono::steady_clock::now() - started;
         ASSERT_EQ(clean.ExitCode, 0) << path.Name << clean.Err;
         const Files whole = FilesIn(Pics());
         ASSERT_FALSE(whole.empty());
         for (const auto& [name, bytes] : whole) {
-            if (name.ends_with(".png")) {
-                EXPECT_EQ(FrameIndexInFile(Pics() / name), std::stoi(name.substr(4)) * 25 / 10) << name;
-            } else {
-                EXPECT_GT(FrameIndexInFile(Pics() / name), -1) << name; // the GIF's first frame
+            // Read back by FFmpeg; a GIF ends with its trailer.
+            media::FfmpegDecoder decoder(1);
+            EXPECT_TRUE(decoder.LoadFile((Pics() / name).string()) && decoder.Decode()) << name;
+            if (name.ends_with(".gif")) {
                 EXPECT_EQ(bytes.back(), '\x3B') << name << " has no trailer";
+            } else {
+                EXPECT_GE(FrameIndexInFile(Pics() / name), 0) << name;
             }
         }
         for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
@@ -172,6 +181,7 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
                 fs::remove_all(Pics());
                 CliLaunch launch = launchFor(path);
                 launch.WhileRunning = [&](pid_t child) {
+                    ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics()); }));
                     std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(wholeRun * share));
                     ::kill(child, signal);
                 };

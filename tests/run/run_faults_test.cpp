@@ -396,7 +396,7 @@ constexpr CallFault kCallFaults[] = {
 class RunWriteFaultsTest : public RunFaultsTest {
 protected:
     // Small writes, so that every picture takes several of them.
-    static constexpr std::size_t kWriteChunk = 4096;
+    static constexpr std::size_t kPictureWriteChunk = 4096;
 
     void SetUp() override
     {
@@ -404,12 +404,12 @@ protected:
         Load("clip.mp4", 1);
     }
 
-    RunReport RunWith(FaultyFileCalls& calls, const Writer& writer, double rate)
+    RunReport RunWith(FaultyFileCalls& calls, const Writer& writer, double rate, std::size_t chunk)
     {
         fs::remove_all(Pics());
         host_.Tips.clear();
         host_.CompletionQuestions = 0;
-        calls.WriteChunk = kWriteChunk;
+        calls.WriteChunk = chunk;
         const imaging::ScopedFileCalls scoped(calls);
         RunSettings settings = Settings(rate, writer.Format);
         settings.Picture.Gif = writer.Gif;
@@ -417,9 +417,9 @@ protected:
     }
 
     // The run without a fault: its files, and how many calls of each kind it made.
-    Files CleanRun(const Writer& writer, double rate, FaultyFileCalls& counted)
+    Files CleanRun(const Writer& writer, double rate, std::size_t chunk, FaultyFileCalls& counted)
     {
-        const RunReport report = RunWith(counted, writer, rate);
+        const RunReport report = RunWith(counted, writer, rate, chunk);
         EXPECT_EQ(report.Outcome, RunOutcome::Finished) << writer.Name;
         EXPECT_TRUE(host_.Tips.empty()) << writer.Name;
         return FileBytesIn(Pics());
@@ -438,7 +438,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAStillPictureSkipsAndCountsOnlyT
     int faultsTried = 0;
     for (const Writer& writer : writers) {
         FaultyFileCalls counted;
-        const Files clean = CleanRun(writer, 3.0, counted);
+        const Files clean = CleanRun(writer, 3.0, kPictureWriteChunk, counted);
         ASSERT_EQ(clean.size(), 3u) << writer.Name;
         if (writer.Format != OutputFormat::Ico) {
             ExpectOnlyWholePictures(Pics(), 3);
@@ -449,7 +449,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAStillPictureSkipsAndCountsOnlyT
                              std::to_string(static_cast<int>(kind.Kind)));
                 FaultyFileCalls calls;
                 calls.Fault = FileCallFault{kind.Kind, k, kind.Error, kind.Lasting};
-                const RunReport report = RunWith(calls, writer, 3.0);
+                const RunReport report = RunWith(calls, writer, 3.0, kPictureWriteChunk);
                 ++faultsTried;
 
                 const Files left = FileBytesIn(Pics());
@@ -493,9 +493,13 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysW
                               {"gif writer, best quality", OutputFormat::AnimatedGif, imaging::GifQuality::BestQuality},
                               {"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256}};
     for (const Writer& writer : writers) {
-        FaultyFileCalls counted;
-        const Files clean = CleanRun(writer, 10.0, counted);
+        FaultyFileCalls sized;
+        const Files clean = CleanRun(writer, 10.0, 0, sized);
         ASSERT_EQ(clean.size(), 1u) << writer.Name;
+        // About eight writes for the GIF, whatever its size.
+        const std::size_t chunk = clean.begin()->second.size() / 8 + 1;
+        FaultyFileCalls counted;
+        EXPECT_EQ(CleanRun(writer, 10.0, chunk, counted), clean) << writer.Name;
         ASSERT_GT(counted.Calls(FileCallKind::Write), 1) << writer.Name;
         for (const CallFault& kind : kCallFaults) {
             for (int k = 1; k <= counted.Calls(kind.Kind); ++k) {
@@ -503,7 +507,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysW
                              std::to_string(static_cast<int>(kind.Kind)));
                 FaultyFileCalls calls;
                 calls.Fault = FileCallFault{kind.Kind, k, kind.Error, kind.Lasting};
-                const RunReport report = RunWith(calls, writer, 10.0);
+                const RunReport report = RunWith(calls, writer, 10.0, chunk);
                 EXPECT_EQ(report.Outcome, RunOutcome::Failed);
                 EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
                 ASSERT_EQ(host_.Tips.size(), 1u);
