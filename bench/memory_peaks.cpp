@@ -103,6 +103,7 @@ bool MeasureGif(const fs::path& clip, const fs::path& out, int width, int height
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     try {
         const fs::path clips = fs::temp_directory_path() / "velmora-bench-memory";
         fs::create_directories(clips);

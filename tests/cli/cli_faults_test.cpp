@@ -149,6 +149,7 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
         return count;
     };
     int runs = 0;
+    int endedFirst = 0;
     int killedLeftovers = 0;
     for (const Path& path : paths) {
         // The run's own time, from the moment it makes OutputPics (the program has started, loaded
@@ -197,7 +198,8 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
                     EXPECT_EQ(bytes, same->second) << name << " is not whole";
                 }
                 if (result.ExitCode == 0) {
-                    continue; // the run ended before the signal came
+                    ++endedFirst; // the run ended before the signal came
+                    continue;
                 }
                 if (signal == SIGKILL) {
                     EXPECT_EQ(result.ExitCode, -1) << result.Err;
@@ -216,6 +218,7 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
         }
     }
     RecordProperty("runs", runs);
+    RecordProperty("ended_before_the_signal", endedFirst);
     RecordProperty("killed_leftovers", killedLeftovers);
 }
 
