@@ -15,6 +15,7 @@ packages=(
   libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
   libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm
   xvfb xauth imagemagick openbox xdotool xcompmgr
   fonts-liberation fonts-dejavu-core

@@ -609,8 +609,8 @@ Running:
   -h, --help         show this text and exit
   --version          print the version and exit
 
-Ctrl-C stops the run after the picture being written; every picture written so far stays.
-An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.
+Ctrl-C (or SIGTERM) stops the run after the picture being written; every picture written
+so far stays. An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.
 
 Exit status:
   0    the run completed (pictures skipped at the overwrite question included)
@@ -620,6 +620,7 @@ Exit status:
   4    the run failed, or some pictures could not be decoded or written, or the
        video's stream ended long before its declared end
   130  interrupted by Ctrl-C
+  143  stopped by SIGTERM
 
 Examples:
   velmora-cli holiday.mp4

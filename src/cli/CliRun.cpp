@@ -211,7 +211,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         return kExitUsage;
     }
     if (InterruptRequested()) {
-        return kExitInterrupted;
+        return InterruptedExitStatus();
     }
 
     const run::RunSettings settings = SettingsFor(options);
@@ -235,7 +235,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
             const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
             Reason(messages, animated ? std::string("interrupted; the animated GIF was not written")
                                       : "interrupted; " + std::to_string(report.Written) + " pictures were written");
-            status = kExitInterrupted;
+            status = InterruptedExitStatus();
         } else if (!host.CancelledAt().empty()) {
             Reason(messages, "stopped at the existing file " + host.CancelledAt());
         }

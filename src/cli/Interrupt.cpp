@@ -7,12 +7,14 @@
 namespace velmora::cli {
 namespace {
 
-std::atomic<bool> interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+// The first signal that asked to stop; 0 while none has.
+std::atomic<int> interruptSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal is stored from a signal handler");
 
-extern "C" void OnInterrupt(int)
+extern "C" void OnInterrupt(int signal)
 {
-    interrupted.store(true, std::memory_order_relaxed);
+    int none = 0;
+    interruptSignal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -24,8 +26,15 @@ void InstallInterruptHandler()
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
-bool InterruptRequested() { return interrupted.load(std::memory_order_relaxed); }
+bool InterruptRequested() { return interruptSignal.load(std::memory_order_relaxed) != 0; }
+
+int InterruptedExitStatus()
+{
+    const int signal = interruptSignal.load(std::memory_order_relaxed);
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
 
 } // namespace velmora::cli

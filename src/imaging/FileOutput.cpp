@@ -53,88 +53,6 @@ std::string TemporaryName(std::mt19937_64& random)
     return name + kTemporarySuffix;
 }
 
-// A new hidden file in the output folder that takes the bytes and then the final name. Until it has
-// that name, destroying it removes it.
-class TemporaryFile {
-public:
-    TemporaryFile(FileCalls& calls, int folder, std::string shownName)
-        : calls_(calls), folder_(folder), shown_(std::move(shownName))
-    {
-        thread_local std::mt19937_64 random{std::random_device{}()};
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            name_ = TemporaryName(random);
-            fd_ = calls_.CreateNew(folder_, name_.c_str());
-            if (fd_ < 0 && errno != EEXIST) {
-                break;
-            }
-        }
-        if (fd_ < 0) {
-            throw FileWriteError("cannot create " + shown_ + ": " + Reason(errno));
-        }
-    }
-
-    ~TemporaryFile()
-    {
-        if (fd_ >= 0) {
-            calls_.Close(fd_);
-        }
-        if (!committed_) {
-            calls_.Remove(folder_, name_.c_str());
-        }
-    }
-
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void Write(const std::vector<std::uint8_t>& bytes)
-    {
-        const std::uint8_t* next = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = calls_.Write(fd_, next, left);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                // A write that takes nothing and names no error: the disk is full.
-                Fail(written < 0 ? errno : ENOSPC);
-            }
-            next += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-
-    // The picture is on the disk before its name appears: a failed sync is a failed write.
-    void SyncAndClose()
-    {
-        if (calls_.SyncData(fd_) != 0) {
-            Fail(errno);
-        }
-        const int fd = std::exchange(fd_, -1);
-        if (calls_.Close(fd) != 0) {
-            Fail(errno);
-        }
-    }
-
-    void Commit(const std::string& finalName)
-    {
-        if (calls_.Rename(folder_, name_.c_str(), finalName.c_str()) != 0) {
-            Fail(errno);
-        }
-        committed_ = true;
-    }
-
-private:
-    [[noreturn]] void Fail(int error) const { throw FileWriteError("cannot write " + shown_ + ": " + Reason(error)); }
-
-    FileCalls& calls_;
-    int folder_;
-    std::string shown_;
-    std::string name_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
-
 } // namespace
 
 int FileCalls::CreateNew(int folder, const char* name)
@@ -156,23 +74,129 @@ ScopedFileCalls::ScopedFileCalls(FileCalls& calls) : previous_(currentCalls) { c
 
 ScopedFileCalls::~ScopedFileCalls() { currentCalls = previous_; }
 
+// A new hidden file in the output folder that takes the bytes and then the final name. Until it has
+// that name, destroying it removes it.
+class AtomicFile::Temporary {
+public:
+    explicit Temporary(const std::filesystem::path& path)
+        : calls_(*currentCalls), shown_(path.string()), finalName_(path.filename().string()),
+          // The folder is opened once, so the temporary file and the final name are in the same
+          // folder even if the path changes meanwhile.
+          folder_(OpenFolder(path))
+    {
+        thread_local std::mt19937_64 random{std::random_device{}()};
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            name_ = TemporaryName(random);
+            fd_ = calls_.CreateNew(folder_.Get(), name_.c_str());
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
+        }
+        if (fd_ < 0) {
+            throw FileWriteError("cannot create " + shown_ + ": " + Reason(errno));
+        }
+    }
+
+    ~Temporary()
+    {
+        if (fd_ >= 0) {
+            calls_.Close(fd_);
+        }
+        if (!committed_) {
+            calls_.Remove(folder_.Get(), name_.c_str());
+        }
+    }
+
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    void Write(const std::uint8_t* next, std::size_t left)
+    {
+        RequireOpen();
+        while (left > 0) {
+            const ssize_t written = calls_.Write(fd_, next, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                // A write that takes nothing and names no error: the disk is full.
+                Fail(written < 0 ? errno : ENOSPC);
+            }
+            next += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+
+    // The bytes are on the disk before the name appears: a failed sync is a failed write.
+    void Commit()
+    {
+        RequireOpen();
+        if (calls_.SyncData(fd_) != 0) {
+            Fail(errno);
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (calls_.Close(fd) != 0) {
+            Fail(errno);
+        }
+        if (calls_.Rename(folder_.Get(), name_.c_str(), finalName_.c_str()) != 0) {
+            Fail(errno);
+        }
+        committed_ = true;
+    }
+
+private:
+    static int OpenFolder(const std::filesystem::path& path)
+    {
+        const std::string name = path.filename().string();
+        if (name.empty() || name == "." || name == "..") {
+            throw FileWriteError("cannot write " + path.string() + ": not a file name");
+        }
+        const std::filesystem::path parent = path.parent_path();
+        const int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            throw FileWriteError("cannot write " + path.string() + ": " + Reason(errno));
+        }
+        return folder;
+    }
+
+    void RequireOpen() const
+    {
+        if (fd_ < 0) {
+            throw FileWriteError("cannot write " + shown_ + ": the file was already given up");
+        }
+    }
+
+    // After a failure nothing more goes into the file; only its removal is left.
+    [[noreturn]] void Fail(int error)
+    {
+        if (fd_ >= 0) {
+            calls_.Close(std::exchange(fd_, -1));
+        }
+        throw FileWriteError("cannot write " + shown_ + ": " + Reason(error));
+    }
+
+    FileCalls& calls_;
+    std::string shown_;
+    std::string finalName_;
+    Descriptor folder_;
+    std::string name_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+AtomicFile::AtomicFile(const std::filesystem::path& path) : temporary_(std::make_unique<Temporary>(path)) {}
+
+AtomicFile::~AtomicFile() = default;
+
+void AtomicFile::Write(const std::uint8_t* bytes, std::size_t count) { temporary_->Write(bytes, count); }
+
+void AtomicFile::Commit() { temporary_->Commit(); }
+
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    const std::string name = path.filename().string();
-    if (name.empty() || name == "." || name == "..") {
-        throw FileWriteError("cannot write " + path.string() + ": not a file name");
-    }
-    const std::filesystem::path parent = path.parent_path();
-    // The folder is opened once, so the temporary file and the final name are in the same folder
-    // even if the path changes meanwhile.
-    const Descriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0) {
-        throw FileWriteError("cannot write " + path.string() + ": " + Reason(errno));
-    }
-    TemporaryFile file(*currentCalls, folder.Get(), path.string());
-    file.Write(bytes);
-    file.SyncAndClose();
-    file.Commit(name);
+    AtomicFile file(path);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 bool IsTemporaryFileName(const std::string& name)

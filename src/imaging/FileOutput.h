@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,11 +52,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes bytes to `path` so that a file stands under that name only when it is whole: the bytes go
-// to a new temporary file in the same folder, are synced to the disk, and the temporary file then
-// replaces the directory entry `path` (a symbolic link there is replaced, never written through).
-// Every failure of a write, the sync, the close or the rename removes the temporary file and throws
-// FileWriteError; the entry `path` is then as it was.
+// A file that stands under its name only once it is whole: the bytes go to a new temporary file
+// in the same folder, are synced to the disk by Commit, and the temporary file then replaces the
+// directory entry `path` (a symbolic link there is replaced, never written through). Every failure
+// of a write, the sync, the close or the rename throws FileWriteError, naming `path` and the
+// system's reason; destroying the file before its Commit succeeded removes the temporary file, so
+// the entry `path` is then as it was.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Appends the bytes, all of them or none that count: after a failure only destruction is left.
+    void Write(const std::uint8_t* bytes, std::size_t count);
+    void Commit();
+
+private:
+    class Temporary;
+    std::unique_ptr<Temporary> temporary_;
+};
+
+// The whole of `bytes` written as an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // Whether a name is one of the temporary names WriteFileAtomically gives its files.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifTranscode.h"
 
+#include "imaging/FileOutput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -13,14 +15,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
+#include <memory>
 #include <stdexcept>
-#include <system_error>
 
 namespace velmora::media {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,23 +32,89 @@ struct FilterGraphFreer {
 struct FilterInOutFreer {
     void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
 };
-// Closes the file first, then frees the muxer's context.
-struct OutputContextFreer {
-    void operator()(AVFormatContext* context) const
-    {
-        if (context->pb != nullptr) {
-            avio_closep(&context->pb);
-        }
-        avformat_free_context(context);
-    }
-};
-
 std::string ErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
 }
+
+// The muxer's context; its file belongs to an AtomicOutput.
+struct OutputContextFreer {
+    void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+};
+
+// Where the muxer's bytes go: an AtomicFile, so no half-written GIF ever stands under the final
+// name, and a GIF left unfinished by a killed program has the temporary name a later run removes.
+class AtomicOutput {
+public:
+    explicit AtomicOutput(const std::string& path) : file_(path)
+    {
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+        if (buffer == nullptr) {
+            throw std::bad_alloc();
+        }
+        context_ = avio_alloc_context(buffer, kBufferBytes, 1, this, nullptr, &AtomicOutput::WritePacket, nullptr);
+        if (context_ == nullptr) {
+            av_free(buffer);
+            throw std::bad_alloc();
+        }
+    }
+
+    ~AtomicOutput()
+    {
+        av_freep(&context_->buffer);
+        avio_context_free(&context_);
+    }
+
+    AtomicOutput(const AtomicOutput&) = delete;
+    AtomicOutput& operator=(const AtomicOutput&) = delete;
+
+    AVIOContext* Context() const { return context_; }
+
+    // The first write failure's own text ("cannot write ...: No space left on device"), when a
+    // write failed.
+    const std::string& Failure() const { return failure_; }
+
+    void Commit()
+    {
+        avio_flush(context_);
+        if (!failure_.empty()) {
+            throw std::runtime_error(failure_);
+        }
+        if (context_->error < 0) {
+            throw std::runtime_error("writing the GIF: " + ErrorText(context_->error));
+        }
+        file_.Commit();
+    }
+
+private:
+    static constexpr int kBufferBytes = 64 * 1024;
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+    using PacketBytes = const std::uint8_t*;
+#else
+    using PacketBytes = std::uint8_t*;
+#endif
+    static int WritePacket(void* opaque, PacketBytes bytes, int count)
+    {
+        auto& self = *static_cast<AtomicOutput*>(opaque);
+        if (!self.failure_.empty()) {
+            return AVERROR(EIO);
+        }
+        try {
+            self.file_.Write(bytes, static_cast<std::size_t>(count));
+        } catch (const std::exception& failure) {
+            self.failure_ = failure.what();
+            return AVERROR(EIO);
+        }
+        return count;
+    }
+
+    imaging::AtomicFile file_;
+    AVIOContext* context_ = nullptr;
+    std::string failure_;
+};
 
 void Check(int code, const std::string& what)
 {
@@ -130,8 +198,7 @@ class GifTranscoder {
 public:
     GifTranscoder(EncoderTask& task, int taskIndex, const TranscodeCalls& calls)
         : task_(task), taskIndex_(taskIndex), calls_(calls),
-          stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base),
-          partialName_(PartialOutputName(task.Output.FileName))
+          stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base)
     {
     }
 
@@ -142,9 +209,8 @@ public:
                 // The GIF muxer lets go of the packet it holds back only when it ends its file.
                 av_write_trailer(output_.get());
             }
-            output_.reset(); // closes the partial file before it goes
-            std::error_code ignored;
-            fs::remove(partialName_, ignored);
+            output_.reset();
+            file_.reset(); // the unfinished file goes
         }
     }
 
@@ -413,8 +479,10 @@ private:
         }
         Check(avcodec_parameters_from_context(stream->codecpar, encoder_.get()), "GIF stream parameters");
         stream->time_base = encoder_->time_base;
-        Check(avio_open(&output_->pb, partialName_.c_str(), AVIO_FLAG_WRITE), "writing " + partialName_);
-        Check(avformat_write_header(output_.get(), nullptr), "writing the GIF header");
+        file_ = std::make_unique<AtomicOutput>(task_.Output.FileName);
+        output_->pb = file_->Context();
+        output_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        CheckWrite(avformat_write_header(output_.get(), nullptr), "writing the GIF header");
         headerWritten_ = true;
     }
 
@@ -448,7 +516,7 @@ private:
             Check(got, "encoding the GIF");
             av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
             packet->stream_index = 0;
-            Check(av_interleaved_write_frame(output_.get(), packet.get()), "writing the GIF");
+            CheckWrite(av_interleaved_write_frame(output_.get(), packet.get()), "writing the GIF");
             ++encodedFrames_;
         }
     }
@@ -468,14 +536,18 @@ private:
             throw std::runtime_error("no frame was encoded");
         }
         trailerWritten_ = true;
-        Check(av_write_trailer(output_.get()), "writing the end of the GIF");
-        Check(avio_closep(&output_->pb), "closing " + partialName_);
-        std::error_code error;
-        fs::rename(partialName_, task_.Output.FileName, error);
-        if (error) {
-            throw std::runtime_error("cannot name the GIF " + task_.Output.FileName + ": " + error.message());
-        }
+        CheckWrite(av_write_trailer(output_.get()), "writing the end of the GIF");
+        file_->Commit();
         completed_ = true;
+    }
+
+    // A failed write names the file and the system's reason rather than FFmpeg's echo of it.
+    void CheckWrite(int code, const std::string& what) const
+    {
+        if (code < 0 && file_ && !file_->Failure().empty()) {
+            throw std::runtime_error(file_->Failure());
+        }
+        Check(code, what);
     }
 
     EncoderTask& task_;
@@ -483,13 +555,13 @@ private:
     const TranscodeCalls& calls_;
     AVStream* stream_;
     const AVRational timeBase_;
-    const std::string partialName_;
 
     std::unique_ptr<AVCodecContext, CodecContextFreer> decoder_;
     std::unique_ptr<AVFilterGraph, FilterGraphFreer> graph_;
     AVFilterContext* source_ = nullptr; // owned by graph_
     AVFilterContext* sink_ = nullptr;   // owned by graph_
     std::unique_ptr<AVCodecContext, CodecContextFreer> encoder_;
+    std::unique_ptr<AtomicOutput> file_; // outlives the muxer that writes into it
     std::unique_ptr<AVFormatContext, OutputContextFreer> output_;
     HookBridge hookBridge_;
     imaging::Picture hookPicture_;
@@ -511,12 +583,6 @@ private:
 };
 
 } // namespace
-
-std::string PartialOutputName(const std::string& finalName)
-{
-    const fs::path path(finalName);
-    return (path.parent_path() / ("." + path.filename().string() + ".part")).string();
-}
 
 TranscodeEnd TranscodeToGif(EncoderTask& task, int taskIndex, const TranscodeCalls& calls)
 {

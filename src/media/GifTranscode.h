@@ -39,7 +39,4 @@ enum class TranscodeEnd { Finished, Stopped };
 // FFmpeg's own text when something fails. Stopped and failed tasks leave no output file.
 TranscodeEnd TranscodeToGif(EncoderTask& task, int taskIndex, const TranscodeCalls& calls);
 
-// The name a task writes before its output is complete: hidden, beside the final name.
-std::string PartialOutputName(const std::string& finalName);
-
 } // namespace velmora::media

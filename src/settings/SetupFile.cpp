@@ -39,6 +39,10 @@ std::optional<QString> SetupFile::Read(const char* key) const
 bool SetupFile::Write(const char* key, const QString& value) const
 {
     QSettings file(FilePath(), QSettings::IniFormat);
+    // The new text goes to a temporary file that then replaces Setup.ini, so a program killed
+    // while writing, or a full disk, leaves the old file whole; where no temporary file can be
+    // made the write fails rather than rewriting Setup.ini in place.
+    file.setAtomicSyncRequired(true);
     file.setValue(kSection + QLatin1String(key), value);
     file.sync();
     return file.status() == QSettings::NoError;

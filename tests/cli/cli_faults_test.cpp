@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli when the disk, the folder, the video or the user gets in the way: a full disk and a
 // read-only folder fail the run and say why, a video that cannot be decoded says so, Ctrl-C stops
-// an animated GIF without leaving one, and a FIFO is refused at once.
+// an animated GIF without leaving one, SIGINT, SIGTERM and SIGKILL at any moment leave only whole
+// pictures, and a FIFO is refused at once.
 
 #include "cli_fixture.h"
+#include "imaging/FileOutput.h"
 #include "support/FileFaults.h"
 
 #include <sys/mount.h>
@@ -112,6 +114,112 @@ TEST_F(CliFaultsTest, CtrlCDuringAnAnimatedGifLeavesNoGifAndSaysSo)
         EXPECT_EQ(result.Err.find("pictures were written"), std::string::npos) << result.Err;
         EXPECT_TRUE(FilesIn(Pics()).empty());
     }
+}
+
+// A run stopped by a signal at an early, a middle and a late moment of each path (pictures one by
+// one; an animated GIF while its frames are collected and while it is finished; the encoder's GIF):
+// every file under a final name is the whole file an uninterrupted run writes, SIGINT and SIGTERM
+// leave no temporary file and say how the run ended, and after SIGKILL the next run into the same
+// folder removes what the killed one left.
+TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
+{
+    MakeClip(6);
+    struct Path {
+        const char* Name;
+        std::vector<std::string> Options;
+    };
+    const Path paths[] = {
+        {"png", {"-f", "png", "-r", "10"}},
+        {"gif writer", {"-f", "animated-gif", "--gif-quality", "web216", "-r", "10"}},
+        {"gif writer, best quality", {"-f", "animated-gif", "--gif-quality", "best", "-r", "10"}},
+        {"encoder", {"-f", "animated-gif", "--gif-quality", "win256", "-r", "25", "--effect", "blur"}},
+    };
+    const auto launchFor = [&](const Path& path) {
+        CliLaunch launch;
+        launch.Arguments = {"-o", out_.string()};
+        launch.Arguments.insert(launch.Arguments.end(), path.Options.begin(), path.Options.end());
+        launch.Arguments.push_back(video_.string());
+        return launch;
+    };
+    const auto temporaryFiles = [&] {
+        int count = 0;
+        for (const auto& [name, bytes] : FilesIn(Pics())) {
+            count += imaging::IsTemporaryFileName(name) ? 1 : 0;
+        }
+        return count;
+    };
+    int runs = 0;
+    int endedFirst = 0;
+    int killedLeftovers = 0;
+    for (const Path& path : paths) {
+        // The run's own time, from the moment it makes OutputPics (the program has started, loaded
+        // the video and is ready for a signal) to its end: the signals land at shares of it.
+        fs::remove_all(Pics());
+        CliLaunch timed = launchFor(path);
+        auto started = std::chrono::steady_clock::now();
+        timed.WhileRunning = [&](pid_t) {
+            ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics()); }));
+            started = std::chrono::steady_clock::now();
+        };
+        const CliResult clean = RunCli(timed, folder_.Path());
+        const auto wholeRun = std::chrono::steady_clock::now() - started;
+        ASSERT_EQ(clean.ExitCode, 0) << path.Name << clean.Err;
+        const Files whole = FilesIn(Pics());
+        ASSERT_FALSE(whole.empty());
+        for (const auto& [name, bytes] : whole) {
+            // Read back by FFmpeg; a GIF ends with its trailer.
+            media::FfmpegDecoder decoder(1);
+            EXPECT_TRUE(decoder.LoadFile((Pics() / name).string()) && decoder.Decode()) << name;
+            if (name.ends_with(".gif")) {
+                EXPECT_EQ(bytes.back(), '\x3B') << name << " has no trailer";
+            } else {
+                EXPECT_GE(FrameIndexInFile(Pics() / name), 0) << name;
+            }
+        }
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+            for (const double share : {0.15, 0.5, 0.85}) {
+                SCOPED_TRACE(std::string(path.Name) + ", signal " + std::to_string(signal) + " at " + std::to_string(share));
+                fs::remove_all(Pics());
+                CliLaunch launch = launchFor(path);
+                launch.WhileRunning = [&](pid_t child) {
+                    ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics()); }));
+                    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(wholeRun * share));
+                    ::kill(child, signal);
+                };
+                const CliResult result = RunCli(launch, folder_.Path());
+                ++runs;
+                const Files left = FilesIn(Pics());
+                for (const auto& [name, bytes] : left) {
+                    if (imaging::IsTemporaryFileName(name)) {
+                        continue;
+                    }
+                    const auto same = whole.find(name);
+                    ASSERT_NE(same, whole.end()) << name << " is no file of the run";
+                    EXPECT_EQ(bytes, same->second) << name << " is not whole";
+                }
+                if (result.ExitCode == 0) {
+                    ++endedFirst; // the run ended before the signal came
+                    continue;
+                }
+                if (signal == SIGKILL) {
+                    EXPECT_EQ(result.ExitCode, -1) << result.Err;
+                    killedLeftovers += temporaryFiles();
+                    // The next run, here one that writes a single picture, removes the leftovers.
+                    const CliResult next = RunCli(
+                        {"-o", out_.string(), "-f", "jpg", "--end", "0.5", "--overwrite", "skip", video_.string()},
+                        folder_.Path());
+                    EXPECT_EQ(next.ExitCode, 0) << next.Err;
+                } else {
+                    EXPECT_EQ(result.ExitCode, 128 + signal) << result.Err;
+                    EXPECT_NE(result.Err.find("interrupted;"), std::string::npos) << result.Err;
+                }
+                EXPECT_EQ(temporaryFiles(), 0);
+            }
+        }
+    }
+    RecordProperty("runs", runs);
+    RecordProperty("ended_before_the_signal", endedFirst);
+    RecordProperty("killed_leftovers", killedLeftovers);
 }
 
 TEST_F(CliFaultsTest, AFifoIsRefusedAtOnce)

@@ -4,7 +4,9 @@
 // FFmpeg's image decoders to see which frame each picture holds.
 
 #include "cli_fixture.h"
+#include "imaging/FileOutput.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace velmora::clitest {
@@ -482,8 +484,12 @@ TEST_F(CliTest, CtrlCStopsTheEncoderAndLeavesNoGif)
     launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "--gif-quality", "win256", "-r", "25",
                         "--effect", "blur", video_.string()};
     launch.WhileRunning = [&](pid_t child) {
-        // Interrupted while the worker writes the GIF under its partial name.
-        ASSERT_TRUE(WaitFor([&] { return fs::exists(Pics() / ".clip.mp4.gif.part"); }));
+        // Interrupted while the worker writes the GIF under its temporary name.
+        ASSERT_TRUE(WaitFor([&] {
+            const Files files = FilesIn(Pics());
+            return std::any_of(files.begin(), files.end(),
+                               [](const auto& file) { return imaging::IsTemporaryFileName(file.first); });
+        }));
         ::kill(child, SIGINT);
     };
     const CliResult result = RunCli(launch, folder_.Path());

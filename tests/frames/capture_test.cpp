@@ -271,5 +271,66 @@ TEST_F(CaptureTest, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
     }
 }
 
+// Every capture type with a fault at each of its file calls: the error names the file and the
+// system's reason, an older file of that name is kept as it was, and no temporary file stays.
+TEST_F(CaptureTest, AFaultAtAnyFileCallOfAnyTypeKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    using testsupport::FileCallKind;
+    ASSERT_TRUE(PrepareCapture(writer, decoder, state, SizeOptions{}, PictureEffect::None, {}));
+    struct CallFault {
+        FileCallKind Kind;
+        int Error;
+        bool Lasting;
+    };
+    const CallFault faults[] = {{FileCallKind::Write, ENOSPC, true}, {FileCallKind::Create, EROFS, true},
+                                {FileCallKind::Sync, EIO, false},    {FileCallKind::Close, EDQUOT, false},
+                                {FileCallKind::Rename, EXDEV, false}};
+    int faultsTried = 0;
+    for (const imaging::SaveFileTypeInfo& type : imaging::kSaveFileTypes) {
+        const fs::path file = scratch.File("shot." + std::string(type.Extension));
+        testsupport::FaultyFileCalls counted;
+        {
+            const imaging::ScopedFileCalls scoped(counted);
+            WriteCapture(writer, file, type.Type);
+        }
+        const std::vector<std::uint8_t> whole = testsupport::ReadBytes(file);
+        // About eight writes for each file, whatever its size.
+        const std::size_t chunk = whole.size() / 8 + 1;
+        counted = {};
+        counted.WriteChunk = chunk;
+        {
+            const imaging::ScopedFileCalls scoped(counted);
+            WriteCapture(writer, file, type.Type);
+        }
+        ASSERT_EQ(testsupport::ReadBytes(file), whole) << type.Name;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "old";
+        for (const CallFault& fault : faults) {
+            for (int k = 1; k <= counted.Calls(fault.Kind); ++k) {
+                SCOPED_TRACE(std::string(type.Name) + ", call " + std::to_string(k) + " of kind " +
+                             std::to_string(static_cast<int>(fault.Kind)));
+                testsupport::FaultyFileCalls calls;
+                calls.WriteChunk = chunk;
+                calls.Fault = testsupport::FileCallFault{fault.Kind, k, fault.Error, fault.Lasting};
+                const imaging::ScopedFileCalls scoped(calls);
+                ++faultsTried;
+                try {
+                    WriteCapture(writer, file, type.Type);
+                    ADD_FAILURE() << "the write did not fail";
+                } catch (const imaging::FileWriteError& error) {
+                    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+                    EXPECT_NE(std::string(error.what()).find(std::strerror(fault.Error)), std::string::npos)
+                        << error.what();
+                }
+                EXPECT_EQ(testsupport::ReadBytes(file), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+            }
+        }
+        fs::remove(file);
+    }
+    for (const auto& entry : fs::directory_iterator(scratch.Path())) {
+        EXPECT_FALSE(imaging::IsTemporaryFileName(entry.path().filename().string())) << entry.path();
+    }
+    RecordProperty("faults", faultsTried);
+}
+
 } // namespace
 } // namespace velmora::frames

@@ -2,6 +2,7 @@
 #include "media/EncoderOptions.h"
 #include "media/FfmpegEncoder.h"
 #include "media/GifTranscode.h"
+#include "imaging/FileOutput.h"
 
 #include "imaging/gif_readback.h"
 #include "support/ReadBack.h"
@@ -139,6 +140,17 @@ protected:
         return testsupport::ReadGif(testsupport::ReadBytes(folder_.File(name)));
     }
 
+    // No file of an unfinished GIF is left under a temporary name.
+    bool TemporaryFileLeft() const
+    {
+        for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+            if (imaging::IsTemporaryFileName(entry.path().filename().string())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     ScratchFolder folder_;
     fs::path clip_ = folder_.File("clip.mp4");
     FfmpegEncoder encoder_;
@@ -174,7 +186,7 @@ TEST_F(EncoderTest, WritesTheSpanAtTheRateAndSizeAsked)
     EXPECT_EQ(progress_.back().TotalDuration, 1200000);
     EXPECT_GT(progress_.back().CurrentDuration, 1000000);
     EXPECT_LT(progress_.back().CurrentDuration, 1200000);
-    EXPECT_FALSE(fs::exists(PartialOutputName(folder_.File("out.gif").string())));
+    EXPECT_FALSE(TemporaryFileLeft());
 }
 
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
@@ -277,7 +289,7 @@ TEST_F(EncoderTest, StopWaitsForTheWorkerAndLeavesNoGifUnderTheName)
     EXPECT_FALSE(terminated_[0].Finished);
     EXPECT_EQ(terminated_[1].TaskIndex, -1);
     EXPECT_FALSE(fs::exists(folder_.File("out.gif")));
-    EXPECT_FALSE(fs::exists(PartialOutputName(folder_.File("out.gif").string())));
+    EXPECT_FALSE(TemporaryFileLeft());
     EXPECT_TRUE(encoder_.ClearTasks());
 }
 

@@ -8,22 +8,18 @@
 #include "run/FrameSource.h"
 #include "run/RunEngine.h"
 #include "run/run_test_host.h"
+#include "support/BadInputs.h"
 #include "support/TestClips.h"
 #include "video/VideoLoader.h"
 
 #include <QImage>
-#include <QString>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,89 +31,15 @@ using imaging::OutputFormat;
 
 std::string ReadAll(const fs::path& file) { return testsupport::FileBytes(file); }
 
-void WriteAll(const fs::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The damaged copies of one good file: cut at many places, single bytes flipped in the header and
-// in the payload, and 32-bit fields near the start set to 0 and to 0xFFFFFFFF.
-std::vector<std::pair<std::string, std::string>> DamagedCopies(const std::string& name, const std::string& good)
-{
-    std::vector<std::pair<std::string, std::string>> copies;
-    const std::size_t size = good.size();
-    const std::size_t cuts[] = {0, 1, 8, 16, 32, 64, 128, 256, 512, size / 8, size / 4, size / 2,
-                                size * 3 / 4, size * 7 / 8, size - 1};
-    for (const std::size_t cut : cuts) {
-        copies.emplace_back("cut" + std::to_string(cut) + "-" + name, good.substr(0, std::min(cut, size)));
-    }
-    std::mt19937 random(20261215u);
-    for (int flip = 0; flip < 20; ++flip) {
-        // Half in the first 512 bytes (headers), half anywhere after them (payload, index).
-        const std::size_t headerEnd = std::min<std::size_t>(512, size);
-        const std::size_t at = flip < 10 ? random() % headerEnd : headerEnd + random() % (size - headerEnd);
-        std::string bytes = good;
-        bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
-        copies.emplace_back("flip" + std::to_string(at) + "-" + name, std::move(bytes));
-    }
-    for (const std::size_t at : {4u, 16u, 40u, 100u}) {
-        for (const char fill : {'\x00', '\xFF'}) {
-            std::string bytes = good;
-            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 4, fill);
-            copies.emplace_back("field" + std::to_string(at) + (fill == 0 ? "zero-" : "ones-") + name, std::move(bytes));
-        }
-    }
-    return copies;
-}
-
 class BadInputCorpusTest : public ::testing::Test {
 protected:
     testsupport::ScratchFolder folder_;
 
-    // The inputs: at least two hundred, each a path in the corpus folder.
     std::vector<fs::path> MakeCorpus()
     {
         const fs::path corpus = folder_.File("corpus");
         fs::create_directory(corpus);
-        std::vector<fs::path> inputs;
-        for (const char* container : {"clip.mp4", "clip.mkv", "clip.avi", "clip.mov"}) {
-            const fs::path good = folder_.File(container);
-            testsupport::WriteClip(good, {.Width = 64, .Height = 48, .FrameCount = 20, .GopSize = 10});
-            for (auto& [name, bytes] : DamagedCopies(container, ReadAll(good))) {
-                inputs.push_back(corpus / name);
-                WriteAll(inputs.back(), bytes);
-            }
-        }
-        const std::string good = ReadAll(folder_.File("clip.mp4"));
-        unsigned seed = 1;
-        for (const char* extension : {".mp4", ".mkv", ".avi", ".mov", ".flv", ".webm", ".ts", ".wmv"}) {
-            for (const std::size_t size : {std::size_t{100}, std::size_t{70'000}}) {
-                inputs.push_back(corpus / ("random" + std::to_string(size) + extension));
-                testsupport::WriteRandomBytes(inputs.back(), size, seed++);
-            }
-        }
-        for (const char* extension : {".mp4", ".mkv", ".avi", ".mov", ".flv", ".gif"}) {
-            inputs.push_back(corpus / (std::string("empty") + extension));
-            WriteAll(inputs.back(), {});
-        }
-        inputs.push_back(corpus / "sound.wav");
-        testsupport::WriteAudioOnly(inputs.back(), 1.0);
-        inputs.push_back(corpus / "picture.mp4");
-        QImage picture(32, 24, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        picture.save(QString::fromStdString(inputs.back().string()), "PNG");
-        inputs.push_back(corpus / "folder.mp4");
-        fs::create_directory(inputs.back());
-        inputs.push_back(corpus / "fifo.mp4");
-        ::mkfifo(inputs.back().c_str(), 0600);
-        inputs.push_back(corpus / "dangling.mp4");
-        fs::create_symlink(corpus / "nowhere.mp4", inputs.back());
-        for (const char* name : {"new\nline.mp4", "\xff\xfe-invalid.mp4", "-leading-dash.mp4"}) {
-            inputs.push_back(corpus / name);
-            WriteAll(inputs.back(), good);
-        }
-        return inputs;
+        return testsupport::MakeBadInputs(corpus, folder_.Path());
     }
 };
 

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a run does when the disk, the folder or the video lets it down: a full disk and a failed
-// sync leave only whole pictures and say why, links are never written through, a header that
-// claims more than the file holds does not make pictures without end, a video without pictures
-// never gets another video's picture, and a "Best Quality" finish can be cancelled.
+// What a run does when the disk, the folder or the video lets it down: a full disk, a failed
+// sync, close or rename at any call of any writer, and OutputPics removed or made read-only while
+// the run goes on leave only whole pictures and say why; links are never written through, a header
+// that claims more than the file holds does not make pictures without end, a video without
+// pictures never gets another video's picture, and a "Best Quality" finish can be cancelled.
 
 #include "run_engine_fixture.h"
 #include "support/FileFaults.h"
+
+#include <sys/mount.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace velmora::run {
@@ -351,6 +355,253 @@ TEST_F(RunFaultsTest, AProgressCallThatAsksToStopEndsTheRunWithoutAGif)
         for (const RunProgress& shown : host_.Progress) {
             EXPECT_LE(static_cast<int>(shown.Stage), static_cast<int>(c.Stage));
         }
+    }
+}
+
+
+// ---- write faults at every file call of every writer ----
+
+using testsupport::FaultyFileCalls;
+using testsupport::FileCallFault;
+using testsupport::FileCallKind;
+using Files = std::map<std::string, std::string>; // name -> bytes
+
+Files FileBytesIn(const fs::path& folder)
+{
+    Files files;
+    for (const std::string& name : FilesIn(folder)) {
+        files[name] = ReadAll(folder / name);
+    }
+    return files;
+}
+
+struct Writer {
+    const char* Name;
+    OutputFormat Format;
+    imaging::GifQuality Gif = imaging::GifQuality::Web216;
+};
+
+// Each kind of call failing at each of its calls: a disk that fills up at a write and stays full,
+// a folder that turns read-only at a create, and one sync, close or rename that fails.
+struct CallFault {
+    FileCallKind Kind;
+    int Error;
+    bool Lasting;
+};
+constexpr CallFault kCallFaults[] = {
+    {FileCallKind::Write, ENOSPC, true},  {FileCallKind::Create, EROFS, true}, {FileCallKind::Sync, EIO, false},
+    {FileCallKind::Close, EDQUOT, false}, {FileCallKind::Rename, EXDEV, false},
+};
+
+class RunWriteFaultsTest : public RunFaultsTest {
+protected:
+    // Small writes, so that every picture takes several of them.
+    static constexpr std::size_t kPictureWriteChunk = 4096;
+
+    void SetUp() override
+    {
+        RunFaultsTest::SetUp();
+        Load("clip.mp4", 1);
+    }
+
+    RunReport RunWith(FaultyFileCalls& calls, const Writer& writer, double rate, std::size_t chunk)
+    {
+        fs::remove_all(Pics());
+        host_.Tips.clear();
+        host_.CompletionQuestions = 0;
+        calls.WriteChunk = chunk;
+        const imaging::ScopedFileCalls scoped(calls);
+        RunSettings settings = Settings(rate, writer.Format);
+        settings.Picture.Gif = writer.Gif;
+        return engine_.RUN_BUTTONClick(settings);
+    }
+
+    // The run without a fault: its files, and how many calls of each kind it made.
+    Files CleanRun(const Writer& writer, double rate, std::size_t chunk, FaultyFileCalls& counted)
+    {
+        const RunReport report = RunWith(counted, writer, rate, chunk);
+        EXPECT_EQ(report.Outcome, RunOutcome::Finished) << writer.Name;
+        EXPECT_TRUE(host_.Tips.empty()) << writer.Name;
+        return FileBytesIn(Pics());
+    }
+};
+
+// Every still format: with a fault at call k, the pictures before it are written whole, the
+// picture it hits and (while the fault lasts) every later one are skipped and counted, the tip
+// names the first of them with the system's reason, and no temporary file stays.
+TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAStillPictureSkipsAndCountsOnlyThePicturesItHits)
+{
+    const Writer writers[] = {{"jpg", OutputFormat::Jpeg}, {"bmp", OutputFormat::Bmp},
+                              {"still gif", OutputFormat::StillGif}, {"tga", OutputFormat::Tga},
+                              {"tif", OutputFormat::Tiff}, {"pcx", OutputFormat::Pcx},
+                              {"png", OutputFormat::Png}, {"ico", OutputFormat::Ico}};
+    int faultsTried = 0;
+    for (const Writer& writer : writers) {
+        FaultyFileCalls counted;
+        const Files clean = CleanRun(writer, 3.0, kPictureWriteChunk, counted);
+        ASSERT_EQ(clean.size(), 3u) << writer.Name;
+        if (writer.Format != OutputFormat::Ico) {
+            ExpectOnlyWholePictures(Pics(), 3);
+        }
+        for (const CallFault& kind : kCallFaults) {
+            for (int k = 1; k <= counted.Calls(kind.Kind); ++k) {
+                SCOPED_TRACE(std::string(writer.Name) + ", call " + std::to_string(k) + " of kind " +
+                             std::to_string(static_cast<int>(kind.Kind)));
+                FaultyFileCalls calls;
+                calls.Fault = FileCallFault{kind.Kind, k, kind.Error, kind.Lasting};
+                const RunReport report = RunWith(calls, writer, 3.0, kPictureWriteChunk);
+                ++faultsTried;
+
+                const Files left = FileBytesIn(Pics());
+                std::string firstMissing;
+                for (const auto& [name, bytes] : clean) {
+                    const auto kept = left.find(name);
+                    if (kept == left.end()) {
+                        firstMissing = firstMissing.empty() ? name : firstMissing;
+                    } else {
+                        EXPECT_EQ(kept->second, bytes) << name << " is not the whole picture";
+                    }
+                }
+                for (const auto& [name, bytes] : left) {
+                    EXPECT_TRUE(clean.count(name)) << name << " was left behind";
+                }
+                EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+                EXPECT_EQ(report.Written, static_cast<int>(left.size()));
+                EXPECT_EQ(report.Written + report.Failed, 3);
+                ASSERT_GE(report.Failed, 1);
+                if (!kind.Lasting) {
+                    EXPECT_EQ(report.Failed, 1);
+                }
+                ASSERT_EQ(host_.Tips.size(), 1u);
+                const std::string& tip = host_.Tips[0];
+                EXPECT_NE(tip.find(std::to_string(report.Failed) + " of 3 pictures could not be written: cannot"),
+                          std::string::npos) << tip;
+                EXPECT_NE(tip.find((Pics() / firstMissing).string()), std::string::npos) << tip;
+                EXPECT_NE(tip.find(std::strerror(kind.Error)), std::string::npos) << tip;
+                EXPECT_EQ(host_.CompletionQuestions, 0);
+            }
+        }
+    }
+    RecordProperty("faults", faultsTried);
+}
+
+// The animated GIF on both its paths (the GIF writer, and the encoder for "Windows 256 Colors"):
+// with a fault at any call the run fails with the system's reason and leaves no file at all.
+TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysWhy)
+{
+    const Writer writers[] = {{"gif writer", OutputFormat::AnimatedGif, imaging::GifQuality::Web216},
+                              {"gif writer, best quality", OutputFormat::AnimatedGif, imaging::GifQuality::BestQuality},
+                              {"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256}};
+    for (const Writer& writer : writers) {
+        FaultyFileCalls sized;
+        const Files clean = CleanRun(writer, 10.0, 0, sized);
+        ASSERT_EQ(clean.size(), 1u) << writer.Name;
+        // About eight writes for the GIF, whatever its size.
+        const std::size_t chunk = clean.begin()->second.size() / 8 + 1;
+        FaultyFileCalls counted;
+        EXPECT_EQ(CleanRun(writer, 10.0, chunk, counted), clean) << writer.Name;
+        ASSERT_GT(counted.Calls(FileCallKind::Write), 1) << writer.Name;
+        for (const CallFault& kind : kCallFaults) {
+            for (int k = 1; k <= counted.Calls(kind.Kind); ++k) {
+                SCOPED_TRACE(std::string(writer.Name) + ", call " + std::to_string(k) + " of kind " +
+                             std::to_string(static_cast<int>(kind.Kind)));
+                FaultyFileCalls calls;
+                calls.Fault = FileCallFault{kind.Kind, k, kind.Error, kind.Lasting};
+                const RunReport report = RunWith(calls, writer, 10.0, chunk);
+                EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+                EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+                ASSERT_EQ(host_.Tips.size(), 1u);
+                EXPECT_NE(host_.Tips[0].find("cannot"), std::string::npos) << host_.Tips[0];
+                EXPECT_NE(host_.Tips[0].find(clean.begin()->first), std::string::npos) << host_.Tips[0];
+                EXPECT_NE(host_.Tips[0].find(std::strerror(kind.Error)), std::string::npos) << host_.Tips[0];
+                EXPECT_EQ(host_.CompletionQuestions, 0);
+            }
+        }
+    }
+}
+
+// OutputPics taken away or made read-only while the run goes on, on every path: the pictures
+// written before stay whole, nothing is written after, nothing is made again, and the run says why.
+TEST_F(RunWriteFaultsTest, OutputPicsRemovedOrMadeReadOnlyMidRun)
+{
+    testsupport::SmallDisk disk(folder_.Path(), 4096);
+    const fs::path output = disk.Mounted() ? disk.Path() : out_;
+    const fs::path pictures = output / "OutputPics";
+    struct Change {
+        const char* Name;
+        std::function<void(FaultyFileCalls&)> Apply;
+        int Error;
+    };
+    const Change changes[] = {
+        {"removed", [&](FaultyFileCalls&) { fs::remove_all(pictures); }, ENOENT},
+        // A real read-only file system where this test may mount one; the same fault injected
+        // where it may not (root writes into a folder whatever its mode).
+        {"read-only",
+         [&](FaultyFileCalls& calls) {
+             if (disk.Mounted()) {
+                 ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                     << std::strerror(errno);
+             } else {
+                 calls.Fault = FileCallFault{FileCallKind::Create, 1, EROFS, true};
+             }
+         },
+         EROFS},
+    };
+    // The change comes as a file is about to be made: the second picture, the GIF at the end of
+    // the collection, the encoder's file once it has its first frame.
+    const std::pair<Writer, int> writers[] = {
+        {{"png", OutputFormat::Png}, 2},
+        {{"gif writer", OutputFormat::AnimatedGif, imaging::GifQuality::Web216}, 1},
+        {{"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256}, 1}};
+    for (const Change& change : changes) {
+        for (const auto& [writer, atCreate] : writers) {
+            SCOPED_TRACE(std::string(change.Name) + ", " + writer.Name);
+            if (disk.Mounted()) {
+                ASSERT_EQ(::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT, nullptr), 0) << std::strerror(errno);
+            }
+            fs::remove_all(pictures);
+            host_.Tips.clear();
+            host_.CompletionQuestions = 0;
+            FaultyFileCalls calls;
+            bool changed = false;
+            calls.BeforeCall = [&, at = atCreate](FileCallKind kind, int number) {
+                if (kind == FileCallKind::Create && number == at) {
+                    changed = true;
+                    change.Apply(calls);
+                }
+            };
+            RunSettings settings = Settings(5, writer.Format);
+            settings.OutputFolder = output.string() + "/";
+            settings.Picture.Gif = writer.Gif;
+            RunReport report;
+            {
+                const imaging::ScopedFileCalls scoped(calls);
+                report = engine_.RUN_BUTTONClick(settings);
+            }
+
+            ASSERT_TRUE(changed);
+            ASSERT_EQ(host_.Tips.size(), 1u);
+            EXPECT_NE(host_.Tips[0].find(std::strerror(change.Error)), std::string::npos) << host_.Tips[0];
+            EXPECT_EQ(host_.CompletionQuestions, 0);
+            const std::vector<std::string> left = FilesIn(pictures);
+            if (writer.Format != OutputFormat::AnimatedGif) {
+                EXPECT_EQ(report.Written, 1);
+                EXPECT_EQ(report.Failed, report.PictureCount - 1);
+                EXPECT_EQ(left.size(), change.Error == ENOENT ? 0u : 1u);
+                for (const std::string& name : left) {
+                    EXPECT_EQ(FrameIndexInFile(pictures / name), 0) << name << " is not whole";
+                }
+            } else {
+                EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+                EXPECT_EQ(left, std::vector<std::string>{});
+            }
+            for (const auto& entry : fs::directory_iterator(output)) {
+                EXPECT_EQ(entry.path().filename(), "OutputPics") << "written beside OutputPics";
+            }
+        }
+    }
+    if (disk.Mounted()) {
+        ::mount(nullptr, disk.Path().c_str(), nullptr, MS_REMOUNT, nullptr);
     }
 }
 

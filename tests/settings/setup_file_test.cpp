@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace velmora::settings {
 namespace {
 
@@ -67,6 +71,29 @@ TEST(SetupFile, EachAccessReadsAndWritesOneKeyOfTheFile)
     EXPECT_TRUE(text.contains("[Window]"));
     EXPECT_TRUE(text.contains("Left=10"));
     EXPECT_TRUE(text.contains("OutputDir="));
+}
+
+// A write never rewrites Setup.ini in place: the new file replaces the old one whole, so a reader
+// that holds the old file (here a second link to it) keeps it whole, and nothing is left beside it.
+TEST(SetupFile, AWriteReplacesTheFileWholeAndLeavesNothingBeside)
+{
+    ScratchFolder scratch;
+    const SetupFile ini(Q(scratch.Path()));
+    ASSERT_TRUE(ini.Write("OutputFormat", "7"));
+    const std::string before = testsupport::FileBytes(ini.FilePath().toStdString());
+    const std::filesystem::path held = scratch.File("held.ini");
+    std::filesystem::create_hard_link(ini.FilePath().toStdString(), held);
+
+    ASSERT_TRUE(ini.Write("OutputDir", "/media/pictures/"));
+    EXPECT_EQ(testsupport::FileBytes(held), before);
+    EXPECT_EQ(ini.Read("OutputFormat").value_or(""), "7");
+    EXPECT_EQ(ini.Read("OutputDir").value_or(""), "/media/pictures/");
+    std::filesystem::remove(held);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Setup.ini"});
 }
 
 TEST(SetupFile, WriteReportsAFolderThatCannotHoldTheFile)
