@@ -18,6 +18,8 @@ packages=(
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm
   xvfb xauth imagemagick openbox xdotool xcompmgr
   fonts-liberation fonts-dejavu-core
+  qt6-svg-dev
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStandardPaths>
 
 namespace velmora::splash {
 
@@ -21,6 +22,12 @@ QString FindSplashPictureFile()
         QDir::cleanPath(programFolder.filePath(QStringLiteral(VELMORA_DATA_FROM_BIN "/") + name));
     if (QFileInfo(installed).isFile()) {
         return installed;
+    }
+    // The desktop's data folders (XDG_DATA_DIRS), for a program started from elsewhere than its
+    // installed tree.
+    const QString shared = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("velmora/") + name);
+    if (!shared.isEmpty()) {
+        return shared;
     }
     return beside;
 }
