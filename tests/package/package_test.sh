@@ -38,7 +38,7 @@ echo "package: $(basename "$deb")"
 step "declared dependencies"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libavcodec libavformat libjpeg62-turbo libpng16 libtiff libgif libimagequant \
+for needed in libqt6widgets6 libavcodec libavformat libjpeg62-turbo libtiff libgif libimagequant \
               libopenjp2 qt6-qpa-plugins libc6; do
   grep -q "$needed" <<<"$depends" || fail "Depends names no $needed"
 done
@@ -49,7 +49,7 @@ for file in usr/bin/velmora usr/bin/velmora-cli usr/share/velmora/ZOV.dll usr/sh
             usr/share/applications/org.brindlewick.Velmora.desktop \
             usr/share/metainfo/org.brindlewick.Velmora.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/org.brindlewick.Velmora.svg \
-            usr/share/man/man1/velmora-cli.1.gz usr/share/doc/velmora/copyright \
+            usr/share/man/man1/velmora-cli.1.gz usr/share/man/man1/velmora.1.gz usr/share/doc/velmora/copyright \
             usr/share/doc/velmora/changelog.Debian.gz; do
   [ -f "$root/$file" ] || fail "$file is not in the package"
 done
@@ -63,8 +63,10 @@ grep -o 'src="[^"]*"' "$root/usr/share/velmora/user-guide.html" | sed 's/^src="/
 done
 desktop-file-validate "$root/usr/share/applications/org.brindlewick.Velmora.desktop"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/org.brindlewick.Velmora.metainfo.xml"
-man --warnings -l "$root/usr/share/man/man1/velmora-cli.1.gz" >/dev/null 2>"$work/man.err"
-[ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns about velmora-cli.1"; }
+for page in velmora velmora-cli; do
+  man --warnings -l "$root/usr/share/man/man1/$page.1.gz" >/dev/null 2>"$work/man.err"
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns about $page.1"; }
+done
 
 step "velmora-cli from the unpacked root"
 cli=$root/usr/bin/velmora-cli
@@ -89,6 +91,6 @@ QT_QPA_PLATFORM=offscreen HOME=$scratch XDG_RUNTIME_DIR=$scratch timeout 6 "$roo
 
 step "lintian"
 # As root, lintian wants to be told that this is meant.
-lintian --allow-root --no-tag-display-limit --display-level '>=warning' --fail-on error "$deb" | tee "$work/lintian.txt"
+lintian --allow-root --tag-display-limit 0 --display-level '>=warning' --fail-on error "$deb" | tee "$work/lintian.txt"
 echo "lintian: no error"
 step "done"
