@@ -16,7 +16,7 @@ packages=(
   libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm
-  xvfb xauth imagemagick openbox xdotool xcompmgr
+  xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
   fonts-liberation fonts-dejavu-core
   qt6-svg-dev
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
