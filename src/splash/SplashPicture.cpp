@@ -11,7 +11,12 @@ namespace velmora::splash {
 
 QString FindSplashPictureFile()
 {
-    const QDir programFolder(QCoreApplication::applicationDirPath());
+    return FindSplashPictureFile(QCoreApplication::applicationDirPath());
+}
+
+QString FindSplashPictureFile(const QString& programFolderPath)
+{
+    const QDir programFolder(programFolderPath);
     const QString name = QString::fromLatin1(kSplashPictureName);
     const QString beside = programFolder.filePath(name);
     if (QFileInfo(beside).isFile()) {

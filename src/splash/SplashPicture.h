@@ -14,6 +14,8 @@ inline constexpr char kSplashPictureName[] = "ZOV.dll";
 // folder of the desktop's data folders. When none has it, the name beside the program, which then
 // reads as missing.
 QString FindSplashPictureFile();
+// The same search for a program in the given folder.
+QString FindSplashPictureFile(const QString& programFolderPath);
 
 // The picture with its alpha channel, ready to be drawn; a null picture when the file is missing
 // or cannot be read as a PNG picture.
