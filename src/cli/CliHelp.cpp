@@ -268,6 +268,8 @@ std::string ManualPage(const std::string& version)
     std::string man = ".\\\" SPDX-License-Identifier: GPL-3.0-or-later\n"
                       ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliHelp.cpp instead.\n";
     man += ".TH VELMORA\\-CLI 1 \"\" \"Velmora " + Roff(version) + "\" \"User Commands\"\n";
+    // No hyphenation: option names and values in the text stay whole, as they are typed.
+    man += ".nh\n";
     man += ".SH NAME\nvelmora\\-cli \\- " + Roff(page.Summary) + "\n";
     man += ".SH SYNOPSIS\n.B velmora\\-cli\n[\\fIOPTIONS\\fR] \\fIVIDEO\\fR\n";
     man += ".SH DESCRIPTION\n";

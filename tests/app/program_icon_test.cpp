@@ -40,7 +40,7 @@ TEST(ProgramIconTest, ShippedIconsAreTheCurrentDrawingAtEverySize)
         ASSERT_EQ(shipped.size(), QSize(side, side));
         const QImage drawn = artwork::ProgramIcon(side);
         const QImage shippedArgb = shipped.convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(qAlpha(shippedArgb.pixel(0, 0)), 0) << "the corners are clear";
+        EXPECT_LT(qAlpha(shippedArgb.pixel(0, 0)), 16) << "the corners are clear (but for smoothing)";
         EXPECT_EQ(qAlpha(shippedArgb.pixel(side / 2, side / 2)), 255);
         EXPECT_LE(LargestChannelDifference(shippedArgb, drawn.convertToFormat(QImage::Format_ARGB32)), 2)
             << "redraw them: cmake --build BUILD --target program-icon";

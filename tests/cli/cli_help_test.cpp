@@ -27,6 +27,19 @@ std::set<std::string> DescribedOptions()
     return names;
 }
 
+// The text with every run of spaces and line breaks made one space, as a reader takes it.
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space || (!line.empty() && line.back() != ' ')) {
+            line += space ? ' ' : c;
+        }
+    }
+    return line;
+}
+
 // The parser's complaint about the option given with (or without) a value; empty when it took it.
 std::string ParserComplaint(const std::vector<std::string>& arguments)
 {
@@ -73,10 +86,11 @@ TEST(CliHelpTest, HelpTextKeepsToItsWidthAndShowsEveryDefault)
         }
         start = end + 1;
     }
+    const std::string read = OneLine(help);
     for (const cli::HelpSection& section : cli::CommandLineHelp().Sections) {
         for (const cli::OptionHelp& option : section.Options) {
             if (!option.Default.empty()) {
-                EXPECT_NE(help.find("(default: " + option.Default + ")"), std::string::npos) << option.Long;
+                EXPECT_NE(read.find("(default: " + option.Default + ")"), std::string::npos) << option.Long;
             }
         }
     }
@@ -88,12 +102,13 @@ TEST(CliHelpTest, ManualPageFormatsCleanlyAndListsEveryOption)
     const std::filesystem::path page = scratch.File("velmora-cli.1");
     std::ofstream(page) << cli::ManualPage("9.9");
 
-    // groff's own warnings (-ww) on the page as man would format it.
+    // groff's own warnings (-ww) on the page as man would format it, as plain text (no bold or
+    // underlining).
     const testsupport::ProcessResult formatted =
-        testsupport::RunProcess({"groff", "-man", "-Tutf8", "-ww", "-rLL=100n", page.string()});
+        testsupport::RunProcess({"groff", "-man", "-Tutf8", "-ww", "-P-cbou", "-rLL=100n", page.string()});
     ASSERT_EQ(formatted.ExitCode, 0) << formatted.Err;
     EXPECT_EQ(formatted.Err, "");
-    const std::string& text = formatted.Out;
+    const std::string text = OneLine(formatted.Out);
     EXPECT_NE(text.find("velmora-cli - take still pictures from a video"), std::string::npos) << text;
     EXPECT_NE(text.find("Velmora 9.9"), std::string::npos);
     for (const std::string& option : DescribedOptions()) {
