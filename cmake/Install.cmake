@@ -40,13 +40,12 @@ set(CPACK_PACKAGE_VENDOR Brindlewick)
 set(CPACK_PACKAGE_CONTACT "Brindlewick <support@brindlewick.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a video into still pictures")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Velmora takes still pictures from a stretch of a video and writes them as\n"
-    "numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as one\n"
-    "animated GIF, with a chosen picture size and colour effect. Its window\n"
-    "previews the video and marks the part to convert; velmora-cli runs the same\n"
-    "conversion from scripts.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Velmora takes still pictures from a stretch of a video and writes them as\n"
+  "numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as one\n"
+  "animated GIF, with a chosen picture size and colour effect. Its window\n"
+  "previews the video and marks the part to convert; velmora-cli runs the same\n"
+  "conversion from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
