@@ -17,8 +17,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm
-  xvfb xauth imagemagick openbox xdotool xcompmgr
+  xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
   fonts-liberation fonts-dejavu-core
+  qt6-svg-dev
+  dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -19,19 +19,21 @@ inline constexpr const char* kHomePage = "https://brindlewick.org/velmora/";
 inline constexpr const char* kSupportMail = "mailto:support@brindlewick.org?subject=Velmora%20" VELMORA_VERSION;
 inline constexpr const char* kSupportTwitter = "https://twitter.com/brindlewick";
 
-// Where the user guide may lie: the data folders of an installed program, then beside the
-// executable, then the source tree's docs folder for a build tree inside the source tree.
+// Where the user guide may lie: the data folder of the installed tree the program runs from
+// (bin/../share/velmora), the folders of a build tree (beside the executable, the source tree's
+// docs folder for a build tree inside the source tree), then the desktop's data folders. The
+// program's own tree comes first, so that a build run beside an installed copy opens its own guide.
 inline QStringList UserGuideCandidates()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     QStringList candidates;
-    for (const QString& dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        candidates << dataDir + QStringLiteral("/velmora/") + kUserGuideFile;
-    }
     candidates << appDir + QStringLiteral("/../share/velmora/") + kUserGuideFile
                << appDir + QStringLiteral("/docs/") + kUserGuideFile
                << appDir + QStringLiteral("/../docs/") + kUserGuideFile
                << appDir + QStringLiteral("/../../docs/") + kUserGuideFile;
+    for (const QString& dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        candidates << dataDir + QStringLiteral("/velmora/") + kUserGuideFile;
+    }
     return candidates;
 }
 

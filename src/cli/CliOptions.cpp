@@ -487,151 +487,16 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
     return options;
 }
 
-// The names --format takes, in the format list's order: "jpg | bmp | ...".
-std::string FormatNamesText()
+std::vector<std::string> OptionNames()
 {
-    std::string text;
-    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
-        text += (text.empty() ? "" : " | ") + std::string(format.CliName);
+    std::vector<std::string> names;
+    for (const auto& [name, unused] : FlagOptions()) {
+        names.push_back(name);
     }
-    return text;
-}
-
-// Items joined by ", " and broken into lines of at most `lineWidth` characters; lines after the
-// first are indented to the help text's description column.
-std::string WrappedList(const std::vector<std::string>& items, std::size_t lineWidth)
-{
-    const std::string indent(21, ' ');
-    std::string text;
-    std::size_t lineLength = 0;
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        const std::string item = items[index] + (index + 1 < items.size() ? "," : "");
-        if (lineLength > 0 && lineLength + 1 + item.size() > lineWidth) {
-            text += "\n" + indent;
-            lineLength = 0;
-        } else if (lineLength > 0) {
-            text += ' ';
-            ++lineLength;
-        }
-        text += item;
-        lineLength += item.size();
+    for (const auto& [name, unused] : ValueOptions()) {
+        names.push_back(name);
     }
-    return text;
-}
-
-// The effect captions, in the picker's order.
-std::string EffectNamesText()
-{
-    std::vector<std::string> captions;
-    for (int index = 0; index < PictureEffectCount; ++index) {
-        captions.emplace_back(EffectCaption(static_cast<PictureEffect>(index)));
-    }
-    return WrappedList(captions, 70);
-}
-
-// The capture's extensions.
-std::string CaptureExtensionsText()
-{
-    const std::string all = frames::KnownCaptureExtensionsText();
-    std::vector<std::string> extensions;
-    for (std::size_t at = 0; at < all.size();) {
-        const std::size_t comma = all.find(", ", at);
-        extensions.push_back(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        at = comma == std::string::npos ? all.size() : comma + 2;
-    }
-    return WrappedList(extensions, 66);
-}
-
-std::string HelpText()
-{
-    return R"(Usage: velmora-cli [OPTIONS] VIDEO
-
-Takes still pictures from VIDEO at a steady rate and writes them as numbered files
-(the video's name, a zero-padded number and the format's extension) into the folder
-OutputPics inside the output folder, or writes them all into one animated GIF.
-With --capture it saves one frame as one picture file instead, as the window's
-capture button does.
-
-  --probe            print the video's values (duration, rate, frame count, size) and exit;
-                     with --json one JSON object with duration_us, frames_per_second,
-                     frame_count, frame_duration_us, width, height
-  -o, --output DIR   output folder; pictures go into DIR/OutputPics/, which is made when
-                     missing (DIR itself must exist)              (default: the current folder)
-  -f, --format NAME  )" + FormatNamesText() + R"(
-                                                                  (default: jpg)
-  -r, --rate N       pictures per second, a decimal number with "." such as 2 or 0.5
-                     (default: 1)
-  --start T          start of the time window              (default: the start of the video)
-  --end T            end of the time window                (default: the end of the video)
-                     T is "hh:mm:ss", "hh:mm:ss.fff" or seconds such as 90 or 12.5
-  --size WxH         picture size in pixels, e.g. 640x360  (default: the video's size)
-  --interpolation M  smooth | sharpen | sawtooth, the filter used by --size (default: sharpen)
-  --effect NAME      )" + EffectNamesText() + R"(; upper or lower case   (default: None)
-
-Format options (each applies to its own format only):
-  --jpeg-quality N          1..100                                 (default: 90)
-  --bmp-colors C            bw | bw-dither | 16 | 256 | 24          (default: 24)
-  --tga-colors C            mono | 256 | 24                         (default: 24)
-  --tga-compress            run-length compressed Targa files
-  --tif-colors C            mono | 256 | 24                         (default: 24)
-  --tif-compression C       none | lzw | jpeg | zip                 (default: none)
-  --ico-size N              16 | 32 | 64                            (default: 32)
-  --ico-colors C            16 | 256 | 16m                          (default: 256)
-  --ico-transparent RRGGBB  this colour becomes transparent in icons, e.g. FFFFFF
-  --gif-quality Q           best | win256 | web216 | gray | win20 | gray4 | mono
-                            (default: best); win256 writes the GIF through FFmpeg's own
-                            GIF encoder in one pass, with FFmpeg's colours
-  --gif-delay SECONDS       time each animated-GIF picture is shown (default: 0.1)
-  --no-dither               GIF colours without dithering
-
-Capture (one frame as one picture, instead of a run):
-  --capture T        the first frame at or after T (as for --start), resized by --size and
-                     --interpolation and given the --effect
-  --save FILE        the picture file to write; its extension names the type:
-                     )" + CaptureExtensionsText() + R"(
-                     written with the default settings of each type (JPEG quality 80,
-                     24-bit colour, lossless JPEG 2000), as the window's first capture
-  --os2-bitmap       write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap
-                     An existing FILE follows --overwrite: replace writes over it, skip
-                     and cancel keep it (ask: r or a replaces it, s or c keeps it).
-                     --output, --format, --rate, --start, --end and the format options
-                     do not go with --capture; --json prints written and file.
-
-Running:
-  --overwrite A      what to do when a picture file already exists: ask | replace | skip |
-                     cancel. "ask" asks on the terminal for every existing file: r = replace,
-                     a = replace all, s = skip, c = cancel the run.
-                     (default: ask when standard input is a terminal, otherwise skip)
-  --json             print a JSON summary on standard output at the end:
-                     pictures_written, skipped, last_file
-  --quiet            no progress bar (it is shown on standard error only when that is a
-                     terminal)
-  -h, --help         show this text and exit
-  --version          print the version and exit
-
-Ctrl-C (or SIGTERM) stops the run after the picture being written; every picture written
-so far stays. An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.
-
-Exit status:
-  0    the run completed (pictures skipped at the overwrite question included)
-  1    usage error: an option or a value is wrong (nothing was done)
-  2    the video could not be loaded
-  3    output folder error
-  4    the run failed, or some pictures could not be decoded or written, or the
-       video's stream ended long before its declared end
-  130  interrupted by Ctrl-C
-  143  stopped by SIGTERM
-
-Examples:
-  velmora-cli holiday.mp4
-      one JPEG per second of the whole video into ./OutputPics/
-  velmora-cli -f png -r 0.5 --start 00:01:00 --end 00:02:00 -o ~/pictures holiday.mp4
-      a PNG every two seconds of the second minute
-  velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv
-      the first five seconds as one animated GIF, OutputPics/clip.gif
-  velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4
-      the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png
-)";
+    return names;
 }
 
 } // namespace velmora::cli

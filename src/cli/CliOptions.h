@@ -71,6 +71,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
 // microseconds hold saturates (it is then past the end of any video).
 std::optional<std::int64_t> ParseTimeArgument(const std::string& text);
 
-std::string HelpText();
+// The long names of every option the parser takes ("--output", ...), for checking the help.
+std::vector<std::string> OptionNames();
 
 } // namespace velmora::cli

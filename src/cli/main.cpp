@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli: the run engine of Velmora on the command line.
 
+#include "cli/CliHelp.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
 #include "frames/TimeWindow.h"

@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStandardPaths>
 
 namespace velmora::splash {
 
 QString FindSplashPictureFile()
 {
-    const QDir programFolder(QCoreApplication::applicationDirPath());
+    return FindSplashPictureFile(QCoreApplication::applicationDirPath());
+}
+
+QString FindSplashPictureFile(const QString& programFolderPath)
+{
+    const QDir programFolder(programFolderPath);
     const QString name = QString::fromLatin1(kSplashPictureName);
     const QString beside = programFolder.filePath(name);
     if (QFileInfo(beside).isFile()) {
@@ -21,6 +27,12 @@ QString FindSplashPictureFile()
         QDir::cleanPath(programFolder.filePath(QStringLiteral(VELMORA_DATA_FROM_BIN "/") + name));
     if (QFileInfo(installed).isFile()) {
         return installed;
+    }
+    // The desktop's data folders (XDG_DATA_DIRS), for a program started from elsewhere than its
+    // installed tree.
+    const QString shared = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("velmora/") + name);
+    if (!shared.isEmpty()) {
+        return shared;
     }
     return beside;
 }

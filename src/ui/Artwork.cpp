@@ -1035,4 +1035,67 @@ QImage SplashPicture(const QString& version)
     return picture;
 }
 
+void PaintProgramIcon(QPainter& painter, const QRectF& square)
+{
+    const double side = square.width();
+    const bool small = side <= 24;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The tile: the splash card's dark faces lit from the top left, with a thin light rim so that
+    // it stands out on a dark panel too.
+    const double inset = small ? 0.0 : side * 0.04;
+    const QRectF tile = square.adjusted(inset, inset, -inset, -inset);
+    const double corner = tile.width() * 0.2;
+    QLinearGradient body(tile.topLeft(), tile.bottomRight());
+    body.setColorAt(0, QColor(0x34, 0x3a, 0x44));
+    body.setColorAt(0.6, QColor(0x1f, 0x23, 0x29));
+    body.setColorAt(1, SplashBackdrop());
+    painter.setPen(small ? Qt::NoPen : QPen(QColor(255, 255, 255, 40), std::max(1.0, side / 128)));
+    painter.setBrush(body);
+    painter.drawRoundedRect(tile, corner, corner);
+
+    if (small) {
+        // One framed picture, the front card of the mark, filling the tile.
+        const QRectF card = tile.adjusted(side * 0.14, side * 0.2, -side * 0.14, -side * 0.2);
+        painter.setPen(QPen(Rgb(kAccent), std::max(1.0, side / 14)));
+        painter.setBrush(QColor(0x1b, 0x1e, 0x23));
+        painter.drawRect(card);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Rgb(kAccent));
+        painter.drawEllipse(QPointF(card.left() + card.width() * 0.7, card.top() + card.height() * 0.33),
+                            card.width() * 0.12, card.width() * 0.12);
+        QPainterPath hill;
+        hill.moveTo(card.left(), card.bottom());
+        hill.lineTo(card.left() + card.width() * 0.4, card.top() + card.height() * 0.4);
+        hill.lineTo(card.right(), card.bottom());
+        hill.closeSubpath();
+        painter.drawPath(hill);
+    } else {
+        QColor glowColour = Rgb(kAccent);
+        glowColour.setAlpha(60);
+        QRadialGradient glow(tile.topLeft() + QPointF(tile.width() * 0.7, tile.height() * 0.25), tile.width() * 0.7);
+        glow.setColorAt(0, glowColour);
+        glowColour.setAlpha(0);
+        glow.setColorAt(1, glowColour);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawRoundedRect(tile, corner, corner);
+        const double markWidth = tile.width() * 0.7;
+        const QRectF mark(tile.center() - QPointF(markWidth / 2, markWidth * 0.865 / 2),
+                          QSizeF(markWidth, markWidth * 0.865));
+        DrawMark(painter, mark, QColor(0x6a, 0x72, 0x7e), Rgb(kAccent));
+    }
+    painter.restore();
+}
+
+QImage ProgramIcon(int side)
+{
+    QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    PaintProgramIcon(painter, QRectF(0, 0, side, side));
+    painter.end();
+    return icon;
+}
+
 } // namespace velmora::artwork

@@ -116,4 +116,12 @@ QImage SplashPicture(const QString& version);
 // The colour behind the splash picture where the desktop cannot show its transparency.
 QColor SplashBackdrop();
 
+// The program's icon for the desktop's menus and file managers: the product's mark on a dark
+// rounded tile, painted into the given square (its own transparency outside the tile). Painted
+// through a QPainter so that the same drawing gives the bitmap sizes and the scalable picture.
+// Small squares (24 pixels or less) get a plainer mark that stays readable.
+void PaintProgramIcon(QPainter& painter, const QRectF& square);
+// The icon as a side x side picture with its own transparency.
+QImage ProgramIcon(int side);
+
 } // namespace velmora::artwork

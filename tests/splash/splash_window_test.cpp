@@ -239,5 +239,35 @@ TEST(SplashPictureFile, ShippedPictureIsTheCurrentOneWithItsTransparency)
         << "redraw it: cmake --build BUILD --target splash-picture";
 }
 
+// Where the program looks for the picture: beside itself (a build folder), else in the data folder
+// of its installed tree (bin/../share/velmora), else in the desktop's data folders.
+TEST(SplashPictureFile, FoundBesideTheProgramThenInTheInstalledTreeThenInTheDesktopsDataFolders)
+{
+    testsupport::ScratchFolder scratch;
+    const auto path = [&](const std::string& name) { return QString::fromStdString(scratch.File(name).string()); };
+    const auto writePicture = [&](const std::string& name) {
+        std::filesystem::create_directories(scratch.File(name).parent_path());
+        ASSERT_TRUE(TestPicture(QSize(40, 30)).save(path(name), "png"));
+    };
+    const QByteArray savedDataDirs = qgetenv("XDG_DATA_DIRS");
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_DIRS", path("xdg").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", path("xdg-home").toLocal8Bit());
+    std::filesystem::create_directories(scratch.File("usr/bin"));
+    const QString bin = path("usr/bin");
+
+    EXPECT_EQ(splash::FindSplashPictureFile(bin), path("usr/bin/ZOV.dll")) << "none anywhere: beside, missing";
+    writePicture("xdg/velmora/ZOV.dll");
+    EXPECT_EQ(splash::FindSplashPictureFile(bin), path("xdg/velmora/ZOV.dll"));
+    writePicture("usr/share/velmora/ZOV.dll");
+    EXPECT_EQ(splash::FindSplashPictureFile(bin), path("usr/share/velmora/ZOV.dll"));
+    EXPECT_FALSE(splash::LoadSplashPicture(splash::FindSplashPictureFile(bin)).isNull());
+    writePicture("usr/bin/ZOV.dll");
+    EXPECT_EQ(splash::FindSplashPictureFile(bin), path("usr/bin/ZOV.dll"));
+
+    qputenv("XDG_DATA_DIRS", savedDataDirs);
+    qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
 } // namespace
 } // namespace velmora::splashtest

@@ -1,0 +1,64 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What `cmake --install` lays out besides the two programs (installed with their targets), and the
+# Debian package that CPack makes of it. The programs find their data relative to themselves
+# (bin/../share/velmora), so the installed tree may move as a whole.
+
+set(velmora_data ${CMAKE_INSTALL_DATADIR}/velmora)
+
+# The user guide, opened by the Help button and the menu, with the pictures it shows.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.html DESTINATION ${velmora_data})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${velmora_data} FILES_MATCHING PATTERN "*.png")
+
+# The desktop entry ("Open with Velmora" for videos), its icon in every size, and the AppStream
+# description of the program for software centres.
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORA_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORA_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${VELMORA_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${VELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The package's copyright and change log, where Debian keeps them.
+set(VELMORA_DEB_VERSION ${PROJECT_VERSION}-1)
+execute_process(COMMAND date -u -R -d ${VELMORA_RELEASE_DATE}
+                OUTPUT_VARIABLE VELMORA_RELEASE_DATE_RFC OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.Debian.in ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+               @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+  COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian
+  VERBATIM)
+add_custom_target(velmora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
+
+# ---- the Debian package: cpack -G DEB in a release build folder ----
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR Brindlewick)
+set(CPACK_PACKAGE_CONTACT "Brindlewick <support@brindlewick.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a video into still pictures")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Velmora takes still pictures from a stretch of a video and writes them as\n"
+  "numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as one\n"
+  "animated GIF, with a chosen picture size and colour effect. Its window\n"
+  "previews the video and marks the part to convert; velmora-cli runs the same\n"
+  "conversion from scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://brindlewick.org/velmora/)
+# The libraries the programs link are found by dpkg-shlibdeps; Qt's platform plugins are loaded
+# at run time, so no library names them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The window's type, and the desktop's handler of the Help button's page and the file manager.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+include(CPack)

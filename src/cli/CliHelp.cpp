@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CliHelp.h"
+
+#include "frames/Capture.h"
+#include "frames/PictureEffect.h"
+#include "imaging/OutputFormats.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string_view>
+
+namespace velmora::cli {
+namespace {
+
+// The names --format takes, in the format list's order: "jpg | bmp | ...".
+std::string FormatNames()
+{
+    std::string text;
+    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
+        text += (text.empty() ? "" : " | ") + std::string(format.CliName);
+    }
+    return text;
+}
+
+// The effect captions, in the picker's order.
+std::string EffectNames()
+{
+    std::string text;
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        text += (text.empty() ? "" : ", ") + std::string(EffectCaption(static_cast<PictureEffect>(index)));
+    }
+    return text;
+}
+
+HelpPage MakePage()
+{
+    HelpPage page;
+    page.Synopsis = "[OPTIONS] VIDEO";
+    page.Summary = "take still pictures from a video";
+    page.Description = {
+        "Takes still pictures from VIDEO at a steady rate and writes them as numbered files (the video's name, a "
+        "zero-padded number and the format's extension) into the folder OutputPics inside the output folder, or "
+        "writes them all into one animated GIF. With --capture it saves one frame as one picture file instead, as "
+        "the window's capture button does.",
+    };
+
+    HelpSection main;
+    main.Options = {
+        {"", "--probe", "",
+         "print the video's values (duration, rate, frame count, size) and exit; with --json one JSON object with "
+         "duration_us, frames_per_second, frame_count, frame_duration_us, width, height",
+         ""},
+        {"-o", "--output", "DIR",
+         "output folder; pictures go into DIR/OutputPics/, which is made when missing (DIR itself must exist)",
+         "the current folder"},
+        {"-f", "--format", "NAME", FormatNames(), "jpg"},
+        {"-r", "--rate", "N", "pictures per second, a decimal number with \".\" such as 2 or 0.5", "1"},
+        {"", "--start", "T",
+         "start of the time window; T is \"hh:mm:ss\", \"hh:mm:ss.fff\" or seconds such as 90 or 12.5",
+         "the start of the video"},
+        {"", "--end", "T", "end of the time window, written as for --start", "the end of the video"},
+        {"", "--size", "WxH", "picture size in pixels, e.g. 640x360", "the video's size"},
+        {"", "--interpolation", "M", "smooth | sharpen | sawtooth, the filter used by --size", "sharpen"},
+        {"", "--effect", "NAME", EffectNames() + "; upper or lower case", "None"},
+    };
+
+    HelpSection formats;
+    formats.Title = "Format options (each applies to its own format only)";
+    formats.Options = {
+        {"", "--jpeg-quality", "N", "1..100", "90"},
+        {"", "--bmp-colors", "C", "bw | bw-dither | 16 | 256 | 24", "24"},
+        {"", "--tga-colors", "C", "mono | 256 | 24", "24"},
+        {"", "--tga-compress", "", "run-length compressed Targa files", ""},
+        {"", "--tif-colors", "C", "mono | 256 | 24", "24"},
+        {"", "--tif-compression", "C", "none | lzw | jpeg | zip", "none"},
+        {"", "--ico-size", "N", "16 | 32 | 64", "32"},
+        {"", "--ico-colors", "C", "16 | 256 | 16m", "256"},
+        {"", "--ico-transparent", "RRGGBB", "this colour becomes transparent in icons, e.g. FFFFFF", ""},
+        {"", "--gif-quality", "Q",
+         "best | win256 | web216 | gray | win20 | gray4 | mono; win256 writes the GIF through FFmpeg's own GIF "
+         "encoder in one pass, with FFmpeg's colours",
+         "best"},
+        {"", "--gif-delay", "SECONDS", "time each animated-GIF picture is shown", "0.1"},
+        {"", "--no-dither", "", "GIF colours without dithering", ""},
+    };
+
+    HelpSection capture;
+    capture.Title = "Capture (one frame as one picture, instead of a run)";
+    capture.Options = {
+        {"", "--capture", "T",
+         "the first frame at or after T (as for --start), resized by --size and --interpolation and given the "
+         "--effect",
+         ""},
+        {"", "--save", "FILE",
+         "the picture file to write; its extension names the type: " + frames::KnownCaptureExtensionsText() +
+             "; written with the default settings of each type (JPEG quality 80, 24-bit colour, lossless JPEG "
+             "2000), as the window's first capture",
+         ""},
+        {"", "--os2-bitmap", "", "write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap", ""},
+    };
+    capture.Note = "An existing FILE follows --overwrite: replace writes over it, skip and cancel keep it (ask: r or a "
+                   "replaces it, s or c keeps it). --output, --format, --rate, --start, --end and the format options "
+                   "do not go with --capture; --json prints written and file.";
+
+    HelpSection running;
+    running.Title = "Running";
+    running.Options = {
+        {"", "--overwrite", "A",
+         "what to do when a picture file already exists: ask | replace | skip | cancel. \"ask\" asks on the "
+         "terminal for every existing file: r = replace, a = replace all, s = skip, c = cancel the run.",
+         "ask when standard input is a terminal, otherwise skip"},
+        {"", "--json", "", "print a JSON summary on standard output at the end: pictures_written, skipped, last_file",
+         ""},
+        {"", "--quiet", "", "no progress bar (it is shown on standard error only when that is a terminal)", ""},
+        {"-h", "--help", "", "show this text and exit", ""},
+        {"", "--version", "", "print the version and exit", ""},
+    };
+    page.Sections = {main, formats, capture, running};
+
+    page.Interruption = {
+        "Ctrl-C (or SIGTERM) stops the run after the picture being written; every picture written so far stays. "
+        "An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.",
+    };
+    page.ExitStatus = {
+        {"0", "the run completed (pictures skipped at the overwrite question included)"},
+        {"1", "usage error: an option or a value is wrong (nothing was done)"},
+        {"2", "the video could not be loaded"},
+        {"3", "output folder error"},
+        {"4", "the run failed, or some pictures could not be decoded or written, or the video's stream ended long "
+              "before its declared end"},
+        {"130", "interrupted by Ctrl-C"},
+        {"143", "stopped by SIGTERM"},
+    };
+    page.Examples = {
+        {"velmora-cli holiday.mp4", "one JPEG per second of the whole video into ./OutputPics/"},
+        {"velmora-cli -f png -r 0.5 --start 00:01:00 --end 00:02:00 -o ~/pictures holiday.mp4",
+         "a PNG every two seconds of the second minute"},
+        {"velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv",
+         "the first five seconds as one animated GIF, OutputPics/clip.gif"},
+        {"velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4",
+         "the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png"},
+    };
+    return page;
+}
+
+// ---- the terminal's text ----
+
+constexpr std::size_t kLineWidth = 92;
+
+// A paragraph broken at spaces into lines of at most kLineWidth characters: the first line
+// continues `line` (already `line.size()` characters long), the others start at `indent`.
+std::string Wrapped(std::string line, std::string_view paragraph, std::size_t indent)
+{
+    std::string text;
+    std::istringstream words{std::string(paragraph)};
+    std::string word;
+    bool lineHasWord = false;
+    while (words >> word) {
+        if (lineHasWord && line.size() + 1 + word.size() > kLineWidth) {
+            text += line + "\n";
+            line.assign(indent, ' ');
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            line += ' ';
+        }
+        line += word;
+        lineHasWord = true;
+    }
+    return text + line + "\n";
+}
+
+std::string TerminalNames(const OptionHelp& option)
+{
+    std::string names = option.Short.empty() ? option.Long : option.Short + ", " + option.Long;
+    return option.Value.empty() ? names : names + " " + option.Value;
+}
+
+std::string WithDefault(const OptionHelp& option)
+{
+    return option.Default.empty() ? option.Text : option.Text + " (default: " + option.Default + ")";
+}
+
+std::string TerminalSection(const HelpSection& section)
+{
+    std::string text = section.Title.empty() ? "" : section.Title + ":\n";
+    // The descriptions start in one column, after the section's longest names.
+    std::size_t column = 0;
+    for (const OptionHelp& option : section.Options) {
+        column = std::max(column, 2 + TerminalNames(option).size() + 2);
+    }
+    for (const OptionHelp& option : section.Options) {
+        std::string line = "  " + TerminalNames(option);
+        line.resize(column, ' ');
+        text += Wrapped(line, WithDefault(option), column);
+    }
+    if (!section.Note.empty()) {
+        text += "\n" + Wrapped("  ", section.Note, 2);
+    }
+    return text;
+}
+
+// ---- the manual page ----
+
+// Text as the man macros read it: backslashes and hyphens escaped, and no line that starts with
+// a control character.
+std::string Roff(std::string_view text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\\') {
+            escaped += "\\e";
+        } else if (c == '-') {
+            escaped += "\\-";
+        } else {
+            escaped += c;
+        }
+    }
+    if (!escaped.empty() && (escaped.front() == '.' || escaped.front() == '\'')) {
+        escaped.insert(0, "\\&");
+    }
+    return escaped;
+}
+
+std::string ManualNames(const OptionHelp& option)
+{
+    std::string names = option.Short.empty() ? "" : "\\fB" + Roff(option.Short) + "\\fR, ";
+    names += "\\fB" + Roff(option.Long) + "\\fR";
+    return option.Value.empty() ? names : names + " \\fI" + Roff(option.Value) + "\\fR";
+}
+
+} // namespace
+
+const HelpPage& CommandLineHelp()
+{
+    static const HelpPage page = MakePage();
+    return page;
+}
+
+std::string HelpText()
+{
+    const HelpPage& page = CommandLineHelp();
+    std::string text = "Usage: velmora-cli " + page.Synopsis + "\n\n";
+    for (const std::string& paragraph : page.Description) {
+        text += Wrapped("", paragraph, 0) + "\n";
+    }
+    for (const HelpSection& section : page.Sections) {
+        text += TerminalSection(section) + "\n";
+    }
+    for (const std::string& paragraph : page.Interruption) {
+        text += Wrapped("", paragraph, 0);
+    }
+    text += "\nExit status:\n";
+    for (const HelpEntry& status : page.ExitStatus) {
+        std::string line = "  " + status.Term;
+        line.resize(7, ' ');
+        text += Wrapped(line, status.Text, 7);
+    }
+    text += "\nExamples:\n";
+    for (const HelpEntry& example : page.Examples) {
+        text += "  " + example.Term + "\n" + Wrapped("      ", example.Text, 6);
+    }
+    return text;
+}
+
+std::string ManualPage(const std::string& version)
+{
+    const HelpPage& page = CommandLineHelp();
+    std::string man = ".\\\" SPDX-License-Identifier: GPL-3.0-or-later\n"
+                      ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliHelp.cpp instead.\n";
+    man += ".TH VELMORA\\-CLI 1 \"\" \"Velmora " + Roff(version) + "\" \"User Commands\"\n";
+    // No hyphenation: option names and values in the text stay whole, as they are typed.
+    man += ".nh\n";
+    man += ".SH NAME\nvelmora\\-cli \\- " + Roff(page.Summary) + "\n";
+    man += ".SH SYNOPSIS\n.B velmora\\-cli\n[\\fIOPTIONS\\fR] \\fIVIDEO\\fR\n";
+    man += ".SH DESCRIPTION\n";
+    for (const std::string& paragraph : page.Description) {
+        man += ".PP\n" + Roff(paragraph) + "\n";
+    }
+    man += ".SH OPTIONS\n";
+    for (const HelpSection& section : page.Sections) {
+        if (!section.Title.empty()) {
+            man += ".SS \"" + Roff(section.Title) + "\"\n";
+        }
+        for (const OptionHelp& option : section.Options) {
+            man += ".TP\n" + ManualNames(option) + "\n" + Roff(WithDefault(option)) + "\n";
+        }
+        if (!section.Note.empty()) {
+            man += ".PP\n" + Roff(section.Note) + "\n";
+        }
+    }
+    man += ".SH SIGNALS\n";
+    for (const std::string& paragraph : page.Interruption) {
+        man += ".PP\n" + Roff(paragraph) + "\n";
+    }
+    man += ".SH \"EXIT STATUS\"\n";
+    for (const HelpEntry& status : page.ExitStatus) {
+        man += ".TP\n.B " + Roff(status.Term) + "\n" + Roff(status.Text) + "\n";
+    }
+    man += ".SH EXAMPLES\n";
+    for (const HelpEntry& example : page.Examples) {
+        man += ".TP\n.B " + Roff(example.Term) + "\n" + Roff(example.Text) + "\n";
+    }
+    man += ".SH \"SEE ALSO\"\n.BR velmora (1)\n";
+    return man;
+}
+
+} // namespace velmora::cli
