@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -101,8 +102,13 @@ bool MeasureGif(const fs::path& clip, const fs::path& out, int width, int height
 
 } // namespace
 
-int main()
+// Arguments, when given, name the groups to measure: hd, square, 8k (all of them by default).
+int main(int argc, char** argv)
 {
+    const std::vector<std::string> groups(argv + 1, argv + argc);
+    const auto wanted = [&](const char* group) {
+        return groups.empty() || std::find(groups.begin(), groups.end(), group) != groups.end();
+    };
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     try {
         const fs::path clips = fs::temp_directory_path() / "velmora-bench-memory";
@@ -111,15 +117,21 @@ int main()
         fs::create_directories(out);
         bool ok = true;
 
-        const fs::path hd = MakeClip(clips, 1280, 720, 300);
-        ok = MeasureGif(hd, out, 1280, 720, {"web216", {75, 150, 300}}) && ok;
-        // "Best Quality" holds 63000 rows of frames: 87 at 720 rows.
-        ok = MeasureGif(hd, out, 1280, 720, {"best", {20, 50, 87}}) && ok;
-
-        const fs::path square = MakeClip(clips, 4096, 4096, 20);
-        ok = MeasureGif(square, out, 4096, 4096, {"web216", {5, 10, 20}}) && ok;
-        ok = MeasureGif(square, out, 4096, 4096, {"best", {5, 10, 15}}) && ok; // 15 at 4096 rows
-
+        if (wanted("hd")) {
+            const fs::path hd = MakeClip(clips, 1280, 720, 300);
+            ok = MeasureGif(hd, out, 1280, 720, {"web216", {75, 150, 300}}) && ok;
+            // "Best Quality" holds 63000 rows of frames: 87 at 720 rows.
+            ok = MeasureGif(hd, out, 1280, 720, {"best", {20, 50, 87}}) && ok;
+        }
+        if (wanted("square")) {
+            const fs::path square = MakeClip(clips, 4096, 4096, 20);
+            ok = MeasureGif(square, out, 4096, 4096, {"web216", {5, 10, 20}}) && ok;
+            ok = MeasureGif(square, out, 4096, 4096, {"best", {5, 10, 15}}) && ok; // 15 at 4096 rows
+        }
+        if (!wanted("8k")) {
+            fs::remove_all(clips);
+            return ok ? 0 : 1;
+        }
         const fs::path eightK = MakeClip(clips, 7680, 4320, 25);
         fs::remove_all(out / "OutputPics");
         const double png = PeakOfCli({"-o", out.string(), "-f", "png", "-r", "1", "--quiet", eightK.string()});

@@ -492,6 +492,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysW
     const Writer writers[] = {{"gif writer", OutputFormat::AnimatedGif, imaging::GifQuality::Web216},
                               {"gif writer, best quality", OutputFormat::AnimatedGif, imaging::GifQuality::BestQuality},
                               {"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256}};
+    int faultsTried = 0;
     for (const Writer& writer : writers) {
         FaultyFileCalls sized;
         const Files clean = CleanRun(writer, 10.0, 0, sized);
@@ -508,6 +509,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysW
                 FaultyFileCalls calls;
                 calls.Fault = FileCallFault{kind.Kind, k, kind.Error, kind.Lasting};
                 const RunReport report = RunWith(calls, writer, 10.0, chunk);
+                ++faultsTried;
                 EXPECT_EQ(report.Outcome, RunOutcome::Failed);
                 EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
                 ASSERT_EQ(host_.Tips.size(), 1u);
@@ -518,6 +520,7 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysW
             }
         }
     }
+    RecordProperty("faults", faultsTried);
 }
 
 // OutputPics taken away or made read-only while the run goes on, on every path: the pictures
