@@ -105,6 +105,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         main(settings, picturesPerSecond, report);
     } catch (const std::exception& error) {
         // Whatever ended the run is what the user is told, never an unrelated earlier text.
+        CollectStillWrite(report);
         report.Outcome = RunOutcome::Failed;
         report.FailureText = error.what();
         host_.ShowTips(report.FailureText);
@@ -236,6 +237,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
     }
 
+    // The last still picture is whole on the disk before the run says anything.
+    CollectStillWrite(report);
     if (gif && gif->FrameCount() > 0) {
         report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
     }
@@ -316,8 +319,34 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         ++report.NotDecoded;
         return imaging::GifFrameResult::Added;
     }
+    // The writer is free once the picture before this one is written.
+    CollectStillWrite(report);
     try {
         writer_.TakePicture(staging_);
+    } catch (const std::exception& error) {
+        CountFailure(report, error.what());
+        return imaging::GifFrameResult::Added;
+    }
+    if (gif == nullptr) {
+        // A still picture is prepared and written on a thread of its own while the decoder moves on
+        // to the next one: resizing, effects, encoding and the disk's sync take as long as decoding.
+        const std::int32_t width = state_.VideoWidth;
+        const std::int32_t height = state_.VideoHeight;
+        try {
+            stillWrite_ = std::async(std::launch::async, [this, fileName, settings, width, height] {
+                return PrepareAndWriteStill(fileName, settings, width, height);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the picture is written here.
+            std::promise<StillWriteOutcome> done;
+            done.set_value(PrepareAndWriteStill(fileName, settings, width, height));
+            stillWrite_ = done.get_future();
+        }
+        return imaging::GifFrameResult::Added;
+    }
+    // The animated GIF's frames go in one after the other, and whether its strip is full must be
+    // known before the next picture.
+    try {
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
         source_.ProcessEvents();
@@ -330,6 +359,35 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         // One picture that cannot be prepared or written is skipped; the run goes on.
         CountFailure(report, error.what());
         return imaging::GifFrameResult::Added;
+    }
+}
+
+RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const std::string& fileName, const RunSettings& settings,
+                                                             std::int32_t videoWidth, std::int32_t videoHeight)
+{
+    StillWriteOutcome outcome;
+    try {
+        writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
+        ApplyPictureEffect(settings.Effect, writer_.Working());
+        outcome.Written =
+            writer_.WritePictureFile(fileName, settings.Picture, nullptr) == imaging::GifFrameResult::Added;
+    } catch (const std::exception& error) {
+        // One picture that cannot be prepared or written is skipped; the run goes on.
+        outcome.Failure = error.what();
+    }
+    return outcome;
+}
+
+void RunEngine::CollectStillWrite(RunReport& report)
+{
+    if (!stillWrite_.valid()) {
+        return;
+    }
+    const StillWriteOutcome outcome = stillWrite_.get();
+    if (outcome.Written) {
+        ++report.Written;
+    } else if (!outcome.Failure.empty()) {
+        CountFailure(report, outcome.Failure);
     }
 }
 

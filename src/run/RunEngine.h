@@ -10,6 +10,7 @@
 #include "run/RunProgress.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,16 @@ private:
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
                                          imaging::AnimatedGif* gif, RunReport& report);
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
+    // What became of a still picture written beside the decoding of the next one.
+    struct StillWriteOutcome {
+        bool Written = false;
+        std::string Failure; // why it could not be prepared or written
+    };
+    // Prepares the writer's picture and writes it; a failure is returned, not thrown.
+    StillWriteOutcome PrepareAndWriteStill(const std::string& fileName, const RunSettings& settings,
+                                           std::int32_t videoWidth, std::int32_t videoHeight);
+    // Waits for the still picture being written, if any, and counts what became of it.
+    void CollectStillWrite(RunReport& report);
 
     enum class Advance {
         Moved,       // the decoder holds the picture for the next number
@@ -194,6 +205,9 @@ private:
     imaging::PictureWriter& writer_;
     IRunHost& host_;
     imaging::Picture staging_; // the decoder's picture as last copied in this run
+    // The still picture being prepared and written while the next one is decoded; it alone uses
+    // the writer until it is collected.
+    std::future<StillWriteOutcome> stillWrite_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
 

@@ -318,8 +318,12 @@ TEST_F(RunFaultsTest, AnAbandonedSeekEndsThePictureLoop)
     Load("clip.mp4", 10);
     Window(0, 10);
     host_.OnProcessEvents = [&] {
-        // The first picture is written; the seek to the second one meets Esc held.
-        if (FilesIn(Pics()).size() == 1) {
+        // Esc is held from the first picture's pass on: its picture is written, the seek to the
+        // second one meets Esc.
+        const bool firstPassBegun = std::any_of(host_.Progress.begin(), host_.Progress.end(), [](const RunProgress& p) {
+            return p.Stage == ProgressStage::Pictures && p.Done == 1;
+        });
+        if (firstPassBegun) {
             preview_.SetEscapeHeld(true);
         }
     };
