@@ -4,5 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
-cmake --build build/release --target velmora velmora-cli
+# Everything cmake --install lays out is built too (the manual pages beside the programs).
+cmake --build build/release
 exec build/release/src/velmora "$@"
