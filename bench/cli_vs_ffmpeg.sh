@@ -17,7 +17,8 @@
 #   1 per second over 10 minutes (the main clip ten times over): peak memory against 60 s, and
 #   against ffmpeg's for the same job                                                target <= 1.0
 # Each pair runs ROUNDS times (default 3) in alternating order; the summed wall times give the
-# ratio. The script exits non-zero when a target of the main clip is missed.
+# ratio. PARTS chooses what runs (default "main phone 4k memory"). The script exits non-zero when a
+# target of the main clip is missed.
 #
 # Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build/bench/src/velmora-cli; the
 # window's run is taken from bench/bench_window_run beside its src folder; bench/run-all.sh builds
@@ -145,18 +146,21 @@ self_pair() {
   [ "$(verdict "$ratio" "$target" "$enforced")" != "  ABOVE TARGET" ] || status=2
 }
 
-clip_cases() { # LABEL CLIP SECONDS ENFORCED
-  local label="$1" clip="$2" seconds="$3" enforced="$4"
+# LABEL CLIP SECONDS ENFORCED TAIL: TAIL is a whole number of key-frame intervals, so that the last
+# stretch and the one in the middle both start on a key frame and differ only by where they lie.
+clip_cases() {
+  local label="$1" clip="$2" seconds="$3" enforced="$4" tail="$5"
   pair "$label 1 per second" "$clip" "$seconds" 0.85 "$enforced" "-r 1" -i "$clip" -vf fps=1
-  pair "$label 0.1 per second" "$clip" $((seconds / 10)) 0.15 "$enforced" "-r 0.1" -i "$clip" -vf fps=0.1
-  pair "$label 0.1 per second from 5 s" "$clip" $(((seconds - 5 + 9) / 10)) 0.5 "$enforced" "-r 0.1 --start 5" \
-    -ss 5 -i "$clip" -vf fps=0.1
+  if [ "$seconds" -ge 20 ]; then # a clip shorter has fewer than two pictures at 0.1 a second
+    pair "$label 0.1 per second" "$clip" $((seconds / 10)) 0.15 "$enforced" "-r 0.1" -i "$clip" -vf fps=0.1
+    pair "$label 0.1 per second from 5 s" "$clip" $(((seconds - 5 + 9) / 10)) 0.5 "$enforced" "-r 0.1 --start 5" \
+      -ss 5 -i "$clip" -vf fps=0.1
+  fi
   local rate
   rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate -of csv=p=0 "$clip" | awk -F/ '{ print $1 / $2 }')
   local all=$((seconds < 10 ? seconds : 10))
   pair "$label every frame of $all s" "$clip" $((all * ${rate%.*})) 0.8 "$enforced" "-r $rate --end $all" -i "$clip" -t "$all"
-  local tail=$((seconds / 6))
-  local middle=$((seconds / 2))
+  local middle=$((seconds / 2 / tail * tail))
   self_pair "end_vs_middle $label the last $tail s against $tail s in the middle" 1.05 "$enforced" \
     "$cli" "${jpeg[@]}" -o "$work/a" -r 1 --start $((seconds - tail)) "$clip" -- \
     "$cli" "${jpeg[@]}" -o "$work/b" -r 1 --start "$middle" --end $((middle + tail)) "$clip"
@@ -168,9 +172,12 @@ clip_cases() { # LABEL CLIP SECONDS ENFORCED
   fi
 }
 
-clip_cases main "$main_clip" 60 yes
-clip_cases phone "$phone_clip" 20 no
-clip_cases 4k "$uhd_clip" 8 no
+# PARTS chooses what runs (default: all of them).
+parts="${PARTS:-main phone 4k memory}"
+case " $parts " in *" main "*) clip_cases main "$main_clip" 60 yes 10 ;; esac
+case " $parts " in *" phone "*) clip_cases phone "$phone_clip" 20 no 3 ;; esac
+case " $parts " in *" 4k "*) clip_cases 4k "$uhd_clip" 8 no 2 ;; esac
+case " $parts " in *" memory "*) ;; *) exit "$status" ;; esac
 
 # Memory over a long run: the same job over 10 minutes and over 1 minute, and ffmpeg's.
 measure "$work/a" "$cli" "${jpeg[@]}" -o "$work/a" -r 1 "$long_clip"

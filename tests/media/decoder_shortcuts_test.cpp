@@ -113,15 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, DecoderShortcuts,
                                            ShortcutClip{"hevc-pyramid-open-gop.mp4", ClipCodec::Hevc, true},
                                            ShortcutClip{"mpeg4-bframes.mp4", ClipCodec::Mpeg4, true},
                                            ShortcutClip{"vp9-alt-ref.webm", ClipCodec::Vp9, false}),
-                         [](const auto& info) {
-                             std::string name = info.param.Name;
-                             for (char& c : name) {
-                                 if (c == '-' || c == '.') {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return testsupport::TestNameOfFile(info.param.Name); });
 
 TEST(DecoderStreamEnd, TheLastPictureStaysAfterTheStreamEnds)
 {

@@ -144,15 +144,7 @@ TEST_P(DecoderClips, SeekThenDecodeForwardReachesTheFrameAtTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, DecoderClips, ::testing::ValuesIn(Clips()),
-                         [](const auto& param) {
-                             std::string name = param.param.Name;
-                             for (char& c : name) {
-                                 if (c == '.' || c == '-') {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         [](const auto& param) { return testsupport::TestNameOfFile(param.param.Name); });
 
 TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
 {

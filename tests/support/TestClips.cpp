@@ -469,6 +469,16 @@ std::string FileBytes(const std::filesystem::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string TestNameOfFile(std::string fileName)
+{
+    for (char& c : fileName) {
+        if (c == '.' || c == '-') {
+            c = '_';
+        }
+    }
+    return fileName;
+}
+
 } // namespace velmora::testsupport
 
 // libx265 keeps a few allocations of every encoder after it is closed; they are the library's,

@@ -82,6 +82,9 @@ int FrameIndexInFile(const std::filesystem::path& file);
 // every pixel; the pictures have the same size.
 double MeanAbsoluteDifference(const imaging::Picture& left, const imaging::Picture& right);
 
+// A clip's file name as a test case's name: "reordered-b.mp4" becomes "reordered_b_mp4".
+std::string TestNameOfFile(std::string fileName);
+
 // A fresh folder for one test, removed with everything in it when the test ends.
 class ScratchFolder {
 public:
