@@ -480,10 +480,3 @@ std::string TestNameOfFile(std::string fileName)
 }
 
 } // namespace velmora::testsupport
-
-// libx265 keeps a few allocations of every encoder after it is closed; they are the library's,
-// not Velmora's, and must not fail the tests that make HEVC clips. Read by LeakSanitizer at exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libx265.so\n";
-}
