@@ -51,7 +51,7 @@ public:
     virtual int VideoStreamCount() const = 0;
 
     // Decodes the next picture of the first video stream; false when none could be decoded. When
-    // the stream has ended, the last picture stays ready (a decoder that cannot keep it has none).
+    // the stream has ended, the last picture stays ready with its time.
     virtual bool Decode() = 0;
     // Decode, for a caller that wants the first picture at or after targetUs: pictures that lie
     // before that time and that no other picture refers to may be left out, never decoded nor

@@ -7,27 +7,15 @@
 
 namespace velmora::run {
 
-int PreviewFrameSource::VideoStreamCount() const { return preview_.Decoder().VideoStreamCount(); }
-
 bool PreviewFrameSource::SeekTo(std::int64_t timeUs) { return preview_.MYSeek(timeUs); }
 
 bool PreviewFrameSource::DecodeOnTo(std::int64_t timeUs) { return preview_.DecodeOnTo(timeUs); }
 
 bool PreviewFrameSource::StepToward(std::int64_t timeUs) { return preview_.DecodeNextToward(timeUs); }
 
-media::SeekLanding PreviewFrameSource::LandingOfSeek(std::int64_t timeUs) const
-{
-    return preview_.Decoder().LandingOfSeek(timeUs);
-}
-
 std::int64_t PreviewFrameSource::CurrentTimeUs() const { return preview_.PictureTimeUs(); }
 
-bool PreviewFrameSource::HoldsPicture() const { return preview_.Decoder().HasPicture(); }
-
-bool PreviewFrameSource::CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout)
-{
-    return preview_.Decoder().CopyToBitmap(picture, layout);
-}
+const media::IVideoDecoder& PreviewFrameSource::Decoder() const { return preview_.Decoder(); }
 
 void PreviewFrameSource::ProcessEvents() { preview_.ProcessEvents(); }
 
@@ -39,8 +27,6 @@ DecoderFrameSource::DecoderFrameSource(media::IVideoDecoder& decoder, VideoState
     : state_(state), host_(host), cursor_(decoder, state), pacer_(host)
 {
 }
-
-int DecoderFrameSource::VideoStreamCount() const { return cursor_.Decoder().VideoStreamCount(); }
 
 bool DecoderFrameSource::SeekTo(std::int64_t timeUs)
 {
@@ -65,19 +51,7 @@ bool DecoderFrameSource::DecodeOnTo(std::int64_t timeUs)
 
 bool DecoderFrameSource::StepToward(std::int64_t timeUs) { return cursor_.DecodeNextToward(timeUs); }
 
-media::SeekLanding DecoderFrameSource::LandingOfSeek(std::int64_t timeUs) const
-{
-    return cursor_.Decoder().LandingOfSeek(timeUs);
-}
-
 std::int64_t DecoderFrameSource::CurrentTimeUs() const { return cursor_.PictureTimeUs(); }
-
-bool DecoderFrameSource::HoldsPicture() const { return cursor_.Decoder().HasPicture(); }
-
-bool DecoderFrameSource::CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout)
-{
-    return cursor_.Decoder().CopyToBitmap(picture, layout);
-}
 
 void DecoderFrameSource::ProcessEvents() { host_.ProcessEvents(); }
 

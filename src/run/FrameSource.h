@@ -25,7 +25,7 @@ class IFrameSource {
 public:
     virtual ~IFrameSource() = default;
 
-    virtual int VideoStreamCount() const = 0;
+    int VideoStreamCount() const { return Decoder().VideoStreamCount(); }
     // To the first picture at or after timeUs; past the end of the video, the last picture.
     // False when the user gave the seek up (the decoder then holds some other picture).
     virtual bool SeekTo(std::int64_t timeUs) = 0;
@@ -36,19 +36,23 @@ public:
     // before it that no other picture refers to may be left out); false when none comes.
     virtual bool StepToward(std::int64_t timeUs) = 0;
     // Where a seek to timeUs would land against what was read since the last seek.
-    virtual media::SeekLanding LandingOfSeek(std::int64_t timeUs) const = 0;
+    media::SeekLanding LandingOfSeek(std::int64_t timeUs) const { return Decoder().LandingOfSeek(timeUs); }
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
-    // Whether the decoder holds a picture to copy.
-    virtual bool HoldsPicture() const = 0;
     // Copies the current picture; false (picture untouched) when the decoder holds none.
-    virtual bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) = 0;
+    bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) const
+    {
+        return Decoder().CopyToBitmap(picture, layout);
+    }
 
     // Handles the front end's pending events once, or for `ms` milliseconds.
     virtual void ProcessEvents() = 0;
     virtual void Delay(int ms) = 0;
     // Between decoded pictures: handles pending events when their time has come, never sleeping.
     virtual void KeepResponsive() = 0;
+
+protected:
+    virtual const media::IVideoDecoder& Decoder() const = 0;
 };
 
 // The window's source: its preview, which shows every picture the run seeks to.
@@ -56,19 +60,17 @@ class PreviewFrameSource final : public IFrameSource {
 public:
     explicit PreviewFrameSource(Preview& preview) : preview_(preview) {}
 
-    int VideoStreamCount() const override;
     bool SeekTo(std::int64_t timeUs) override;
     bool DecodeOnTo(std::int64_t timeUs) override;
     bool StepToward(std::int64_t timeUs) override;
-    media::SeekLanding LandingOfSeek(std::int64_t timeUs) const override;
     std::int64_t CurrentTimeUs() const override;
-    bool HoldsPicture() const override;
-    bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;
     void ProcessEvents() override;
     void Delay(int ms) override;
     void KeepResponsive() override;
 
 private:
+    const media::IVideoDecoder& Decoder() const override;
+
     Preview& preview_;
 };
 
@@ -77,19 +79,17 @@ class DecoderFrameSource final : public IFrameSource {
 public:
     DecoderFrameSource(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host);
 
-    int VideoStreamCount() const override;
     bool SeekTo(std::int64_t timeUs) override;
     bool DecodeOnTo(std::int64_t timeUs) override;
     bool StepToward(std::int64_t timeUs) override;
-    media::SeekLanding LandingOfSeek(std::int64_t timeUs) const override;
     std::int64_t CurrentTimeUs() const override;
-    bool HoldsPicture() const override;
-    bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) override;
     void ProcessEvents() override;
     void Delay(int ms) override;
     void KeepResponsive() override;
 
 private:
+    const media::IVideoDecoder& Decoder() const override { return cursor_.Decoder(); }
+
     VideoState& state_;
     IPreviewHost& host_;
     DecoderCursor cursor_;

@@ -156,7 +156,6 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
 
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
-    decoderRanDry_ = false;
     source_.ProcessEvents();
 
     if (IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256) {
@@ -299,11 +298,7 @@ void RunEngine::TellOutcome(RunReport& report)
         source_.ProcessEvents();
         host_.ShowTips(RunProblemsText(report));
     } else if (report.Skipped < report.CompletedPasses) {
-        source_.ProcessEvents();
-        report.CompletionAsked = true;
-        if (host_.AskCompletion()) {
-            host_.OpenOutput(report.LastFile);
-        }
+        AskCompletion(report);
     }
     source_.ProcessEvents();
     Converting_ = false;
@@ -312,8 +307,8 @@ void RunEngine::TellOutcome(RunReport& report)
 imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, RunSettings& settings,
                                                 imaging::AnimatedGif* gif, RunReport& report)
 {
-    // A decoder that gives no picture (it ran dry, or a picture could not be decoded) leaves the
-    // staging picture as it was, so the number repeats the last picture of this run. Before the
+    // A decoder that gives no picture (one could not be decoded) leaves the staging picture as it
+    // was, so the number repeats the last picture of this run. Before the
     // first picture there is nothing to repeat: the number has no picture.
     if (!source_.CopyCurrent(staging_, imaging::PixelLayout::Bgr24) && staging_.Empty()) {
         ++report.NotDecoded;
@@ -446,7 +441,8 @@ RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
         return SeekToNextPicture();
     }
     // Decode forward: at least one new picture per step, then on to the first picture whose time
-    // reaches the position. The window keeps answering on the way.
+    // reaches the position. The window keeps answering on the way. A decoder that runs dry keeps
+    // the video's last picture, which the remaining numbers then repeat.
     bool ranDry = !source_.StepToward(state_.PositionUs);
     if (!ranDry) {
         while (source_.CurrentTimeUs() < state_.PositionUs) {
@@ -460,15 +456,7 @@ RunEngine::Advance RunEngine::AdvanceToNextPicture(double picturesPerSecond)
             source_.KeepResponsive();
         }
     }
-    if (ranDry && !decoderRanDry_) {
-        decoderRanDry_ = true;
-        if (!source_.HoldsPicture()) {
-            // A decoder that gives up its picture when it runs dry: one seek brings back the last
-            // picture of the video, which the remaining numbers then repeat.
-            source_.SeekTo(state_.PositionUs);
-        }
-    }
-    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+    return OutcomeOfMove(ranDry);
 }
 
 RunEngine::Advance RunEngine::SeekToNextPicture()
@@ -478,8 +466,7 @@ RunEngine::Advance RunEngine::SeekToNextPicture()
         // ends as after any advance that fails.
         return Advance::WindowDone;
     }
-    const bool ranDry = source_.CurrentTimeUs() < state_.PositionUs;
-    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+    return OutcomeOfMove(source_.CurrentTimeUs() < state_.PositionUs);
 }
 
 RunEngine::Advance RunEngine::DecodeOnToNextPicture()
@@ -487,11 +474,11 @@ RunEngine::Advance RunEngine::DecodeOnToNextPicture()
     if (!source_.DecodeOnTo(state_.PositionUs)) {
         return Advance::WindowDone; // given up, as a seek can be
     }
-    if (source_.CurrentTimeUs() < state_.PositionUs && !source_.HoldsPicture()) {
-        // Ran dry, and the decoder gave its last picture up: the seek brings it back.
-        return SeekToNextPicture();
-    }
-    const bool ranDry = source_.CurrentTimeUs() < state_.PositionUs;
+    return OutcomeOfMove(source_.CurrentTimeUs() < state_.PositionUs);
+}
+
+RunEngine::Advance RunEngine::OutcomeOfMove(bool ranDry) const
+{
     return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
 }
 
@@ -500,6 +487,15 @@ bool RunEngine::MovePositionOn(double picturesPerSecond)
     state_.PositionUs = RoundToInt64(static_cast<double>(state_.PositionUs) +
                                      static_cast<double>(PictureStepUs(picturesPerSecond)));
     return source_.CurrentTimeUs() > state_.EndPointUs || state_.PositionUs > state_.EndPointUs;
+}
+
+void RunEngine::AskCompletion(RunReport& report)
+{
+    source_.ProcessEvents();
+    report.CompletionAsked = true;
+    if (host_.AskCompletion()) {
+        host_.OpenOutput(report.LastFile);
+    }
 }
 
 bool RunEngine::StreamEndedLongBefore(std::int64_t positionUs) const

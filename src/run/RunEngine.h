@@ -182,6 +182,10 @@ private:
     Advance AdvanceToNextPicture(double picturesPerSecond);
     Advance SeekToNextPicture();
     Advance DecodeOnToNextPicture();
+    // Moved, unless the pictures ran out long before the position: the header claims too much.
+    Advance OutcomeOfMove(bool ranDry) const;
+    // The completion question, and the output shown when the user wants it.
+    void AskCompletion(RunReport& report);
     // Moves the position on by one picture step; true when the window is done with it.
     bool MovePositionOn(double picturesPerSecond);
     // What happens at a picture's name: asks the overwrite question when the name is taken.
@@ -215,7 +219,6 @@ private:
     bool CancelRequested_ = false;
     bool SureYesToAll_ = false;
     bool SureCancel_ = false;
-    bool decoderRanDry_ = false;
     bool EncoderRunning_ = false;
 };
 

@@ -118,11 +118,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
         report.Outcome = RunOutcome::Finished;
     }
     // Asked after a cancelled task as well; the output shows the GIF when it was written.
-    source_.ProcessEvents();
-    report.CompletionAsked = true;
-    if (host_.AskCompletion()) {
-        host_.OpenOutput(report.LastFile);
-    }
+    AskCompletion(report);
     source_.ProcessEvents();
     Converting_ = false;
 }

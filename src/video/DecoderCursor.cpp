@@ -18,19 +18,9 @@ std::int64_t TickCountMs()
 
 bool DecoderCursor::SeekTo(std::int64_t targetUs, const Yield& yield)
 {
-    const Reach outcome = SeekForward(targetUs, yield);
-    if (outcome == Reach::GaveUp) {
-        return false;
-    }
-    if (outcome == Reach::RanOutOfPictures && !decoder_.HasPicture() && decoder_.PTS() > 0 &&
-        decoder_.PTS() < targetUs) {
-        // The search passed the last picture, and this decoder does not keep it once it has
-        // reported the end; look for that picture again so that it is the one taken.
-        if (SeekForward(decoder_.PTS(), yield) == Reach::GaveUp) {
-            return false;
-        }
-    }
-    return true;
+    // Past the last picture the search runs out of pictures; the decoder still holds the last one,
+    // which is the one taken.
+    return SeekForward(targetUs, yield) != Reach::GaveUp;
 }
 
 DecoderCursor::Reach DecoderCursor::SeekForward(std::int64_t targetUs, const Yield& yield)

@@ -91,6 +91,7 @@ public:
     const imaging::Picture& Bitmap() const { return FBitmap; }
     const imaging::Picture& DisplayPicture() const { return display_; }
     media::IVideoDecoder& Decoder() { return decoder_; }
+    const media::IVideoDecoder& Decoder() const { return decoder_; }
     VideoState& State() { return state_; }
 
 private:
