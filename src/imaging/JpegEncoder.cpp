@@ -3,6 +3,8 @@
 #include "imaging/PictureEncoders.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -85,10 +87,180 @@ extern "C" void JpegErrorExit(j_common_ptr info)
 
 extern "C" void JpegSilentMessage(j_common_ptr, int) {}
 
+// Fixed point with 16 fraction bits, for the conversion of video samples to JPEG's.
+constexpr int kOne = 1 << 16;
+
+inline JSAMPLE Clamped(std::int32_t fixed) { return static_cast<JSAMPLE>(std::clamp(fixed >> 16, 0, 255)); }
+
+struct LumaCoefficients {
+    std::int32_t Gain = 0;
+    std::int32_t Offset = 0; // with the half for rounding
+    std::int32_t OfCb = 0;
+    std::int32_t OfCr = 0;
+};
+
+struct ChromaCoefficients {
+    std::int32_t CbOfCb = 0;
+    std::int32_t CbOfCr = 0;
+    std::int32_t CrOfCb = 0;
+    std::int32_t CrOfCr = 0;
+};
+
+// The row loops take their values as arguments: their stores are bytes, which may alias anything,
+// so values read from memory inside them would be read again for every sample. Each is built for
+// AVX2 as well, picked when the processor has it: 32-bit products are slow without it.
+#define VELMORA_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+
+VELMORA_ROW_LOOP void ConvertChroma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width,
+                                    ChromaCoefficients k, JSAMPROW cbOut, JSAMPROW crOut)
+{
+    constexpr std::int32_t kMiddle = 128 * kOne + kOne / 2;
+    for (int x = 0; x < width; ++x) {
+        const std::int32_t u = cbIn[x] - 128;
+        const std::int32_t v = crIn[x] - 128;
+        cbOut[x] = Clamped(kMiddle + u * k.CbOfCb + v * k.CbOfCr);
+        crOut[x] = Clamped(kMiddle + u * k.CrOfCb + v * k.CrOfCr);
+    }
+}
+
+// What the colour of a chroma row adds to the luma of each column of its two luma rows.
+VELMORA_ROW_LOOP void ShiftLuma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width, LumaCoefficients k,
+                                std::int32_t* shift)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::int32_t value = k.Offset + (cbIn[x] - 128) * k.OfCb + (crIn[x] - 128) * k.OfCr;
+        shift[2 * x] = value;
+        shift[2 * x + 1] = value;
+    }
+}
+
+VELMORA_ROW_LOOP void ConvertLuma(const std::uint8_t* in, const std::int32_t* shift, int width, std::int32_t gain,
+                                  JSAMPROW out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = Clamped(in[x] * gain + shift[x]);
+}
+
+// The samples of a 4:2:0 video picture as JPEG keeps them: full range and the BT.601 matrix,
+// 16 luma rows (one row of whole blocks of every component) at a time. The edges are repeated out to
+// whole blocks, as libjpeg does for the pictures it converts itself.
+class JpegYccRows {
+public:
+    explicit JpegYccRows(const YuvPicture420& picture)
+        : picture_(picture), chromaWidth_((picture.Width + 1) / 2), chromaHeight_((picture.Height + 1) / 2),
+          paddedWidth_((picture.Width + 15) / 16 * 16), luma_(static_cast<std::size_t>(paddedWidth_) * 16),
+          cb_(static_cast<std::size_t>(paddedWidth_ / 2) * 8), cr_(cb_.size()),
+          lumaShift_(static_cast<std::size_t>(paddedWidth_))
+    {
+        SetCoefficients();
+        for (std::size_t row = 0; row < lumaRows_.size(); ++row)
+            lumaRows_[row] = luma_.data() + row * static_cast<std::size_t>(paddedWidth_);
+        for (std::size_t row = 0; row < cbRows_.size(); ++row) {
+            cbRows_[row] = cb_.data() + row * static_cast<std::size_t>(paddedWidth_ / 2);
+            crRows_[row] = cr_.data() + row * static_cast<std::size_t>(paddedWidth_ / 2);
+        }
+        planes_ = {lumaRows_.data(), cbRows_.data(), crRows_.data()};
+    }
+
+    // The three components' rows of block row `index` (16 luma rows, 8 chroma rows).
+    JSAMPIMAGE Fill(int index)
+    {
+        for (int row = 0; row < 8; ++row)
+            FillChromaRow(std::min(index * 8 + row, chromaHeight_ - 1), cbRows_[static_cast<std::size_t>(row)],
+                          crRows_[static_cast<std::size_t>(row)]);
+        int shiftRow = -1;
+        for (int row = 0; row < 16; ++row) {
+            const int y = std::min(index * 16 + row, picture_.Height - 1);
+            if (y / 2 != shiftRow) {
+                shiftRow = y / 2;
+                FillLumaShift(shiftRow);
+            }
+            FillLumaRow(y, lumaRows_[static_cast<std::size_t>(row)]);
+        }
+        return planes_.data();
+    }
+
+private:
+    static std::int32_t Fixed(double value) { return static_cast<std::int32_t>(std::lround(value * kOne)); }
+
+    // The source's Y'CbCr to RGB, then RGB to JPEG's Y'CbCr; both linear, so one 3 x 3 step.
+    void SetCoefficients()
+    {
+        const bool bt709 = picture_.Matrix == YuvMatrix::Bt709;
+        const double kr = bt709 ? 0.2126 : 0.299;
+        const double kb = bt709 ? 0.0722 : 0.114;
+        const double kg = 1.0 - kr - kb;
+        constexpr double jr = 0.299;
+        constexpr double jb = 0.114;
+        constexpr double jg = 1.0 - jr - jb;
+        // RGB of one unit of u (Cb) and of v (Cr), normalized to -0.5 .. 0.5.
+        const double redOfV = 2.0 * (1.0 - kr);
+        const double blueOfU = 2.0 * (1.0 - kb);
+        const double greenOfU = -2.0 * kb * (1.0 - kb) / kg;
+        const double greenOfV = -2.0 * kr * (1.0 - kr) / kg;
+        const double lumaOfU = jg * greenOfU + jb * blueOfU;
+        const double lumaOfV = jr * redOfV + jg * greenOfV;
+        const double cbOfU = (blueOfU - lumaOfU) / (2.0 * (1.0 - jb));
+        const double cbOfV = -lumaOfV / (2.0 * (1.0 - jb));
+        const double crOfU = -lumaOfU / (2.0 * (1.0 - jr));
+        const double crOfV = (redOfV - lumaOfV) / (2.0 * (1.0 - jr));
+
+        const double lumaScale = picture_.FullRange ? 1.0 : 255.0 / 219.0;
+        const double chromaScale = picture_.FullRange ? 1.0 : 255.0 / 224.0;
+        lumaOf_ = {Fixed(lumaScale), Fixed(picture_.FullRange ? 0.5 : 0.5 - 16.0 * lumaScale), Fixed(chromaScale * lumaOfU),
+                 Fixed(chromaScale * lumaOfV)};
+        chromaOf_ = {Fixed(chromaScale * cbOfU), Fixed(chromaScale * cbOfV), Fixed(chromaScale * crOfU),
+                   Fixed(chromaScale * crOfV)};
+    }
+
+    void FillChromaRow(int y, JSAMPROW cbOut, JSAMPROW crOut) const
+    {
+        ConvertChroma(picture_.Cb + y * picture_.CbStride, picture_.Cr + y * picture_.CrStride, chromaWidth_,
+                      chromaOf_, cbOut, crOut);
+        std::fill(cbOut + chromaWidth_, cbOut + paddedWidth_ / 2, cbOut[chromaWidth_ - 1]);
+        std::fill(crOut + chromaWidth_, crOut + paddedWidth_ / 2, crOut[chromaWidth_ - 1]);
+    }
+
+    void FillLumaShift(int y)
+    {
+        ShiftLuma(picture_.Cb + y * picture_.CbStride, picture_.Cr + y * picture_.CrStride, chromaWidth_, lumaOf_,
+                  lumaShift_.data());
+    }
+
+    void FillLumaRow(int y, JSAMPROW out) const
+    {
+        ConvertLuma(picture_.Luma + y * picture_.LumaStride, lumaShift_.data(), picture_.Width, lumaOf_.Gain, out);
+        std::fill(out + picture_.Width, out + paddedWidth_, out[picture_.Width - 1]);
+    }
+
+    YuvPicture420 picture_;
+    int chromaWidth_;
+    int chromaHeight_;
+    int paddedWidth_; // of a luma row; chroma rows have half
+    std::vector<JSAMPLE> luma_;
+    std::vector<JSAMPLE> cb_;
+    std::vector<JSAMPLE> cr_;
+    std::vector<std::int32_t> lumaShift_;
+    std::array<JSAMPROW, 16> lumaRows_{};
+    std::array<JSAMPROW, 8> cbRows_{};
+    std::array<JSAMPROW, 8> crRows_{};
+    std::array<JSAMPARRAY, 3> planes_{};
+    LumaCoefficients lumaOf_;
+    ChromaCoefficients chromaOf_;
+};
+
+// What a compression takes its pixels from: a picture of 24 or 32 bits, or a video's 4:2:0 planes.
+struct CompressSource {
+    const Picture* Pixels = nullptr;
+    JpegYccRows* Planes = nullptr;
+    int Width = 0;
+    int Height = 0;
+};
+
 // Only plain data lives in this frame, so the jump back from the error handler skips no
 // destructor. Returns false with `error` filled on failure; `*out` is malloc'ed by libjpeg.
-bool Compress(const Picture& picture, int quality, const std::uint8_t* exif, unsigned exifSize, unsigned char** out,
-              unsigned long* outSize, char* error, std::size_t errorSize)
+bool Compress(const CompressSource& source, int quality, const std::uint8_t* exif, unsigned exifSize,
+              unsigned char** out, unsigned long* outSize, char* error, std::size_t errorSize)
 {
     jpeg_compress_struct info;
     JpegErrorManager errors;
@@ -103,25 +275,54 @@ bool Compress(const Picture& picture, int quality, const std::uint8_t* exif, uns
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, out, outSize);
-    info.image_width = static_cast<JDIMENSION>(picture.Width());
-    info.image_height = static_cast<JDIMENSION>(picture.Height());
-    const bool padded = picture.Layout() == PixelLayout::Bgrx32;
-    info.input_components = padded ? 4 : 3;
-    info.in_color_space = padded ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    info.image_width = static_cast<JDIMENSION>(source.Width);
+    info.image_height = static_cast<JDIMENSION>(source.Height);
+    info.input_components = 3;
+    if (source.Planes != nullptr) {
+        info.in_color_space = JCS_YCbCr;
+    } else {
+        const bool padded = source.Pixels->Layout() == PixelLayout::Bgrx32;
+        info.input_components = padded ? 4 : 3;
+        info.in_color_space = padded ? JCS_EXT_BGRX : JCS_EXT_BGR;
+    }
+    // Y'CbCr with the colour at half the width and height, whatever the input.
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    info.raw_data_in = source.Planes != nullptr ? TRUE : FALSE;
     if (exifSize > 0)
         info.write_JFIF_header = FALSE; // the EXIF block stands in its place, first after SOI
     jpeg_start_compress(&info, TRUE);
     if (exifSize > 0)
         jpeg_write_marker(&info, JPEG_APP0 + 1, exif, exifSize);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(picture.Row(static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
+    if (source.Planes != nullptr) {
+        for (int blockRow = 0; info.next_scanline < info.image_height; ++blockRow)
+            jpeg_write_raw_data(&info, source.Planes->Fill(blockRow), 16);
+    } else {
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<JSAMPROW>(source.Pixels->Row(static_cast<int>(info.next_scanline)));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return true;
+}
+
+// The JPEG file of the source with the parameters' quality and EXIF texts.
+std::vector<std::uint8_t> EncodeJpeg(const CompressSource& source, const SaveParameters& parameters)
+{
+    std::vector<std::uint8_t> exif;
+    if (parameters.ExifHasExifData)
+        exif = BuildExifBlock(parameters);
+    unsigned char* raw = nullptr;
+    unsigned long size = 0;
+    char error[JMSG_LENGTH_MAX] = {};
+    const bool ok = Compress(source, std::clamp(parameters.JpegQuality, 1, 100), exif.data(),
+                             static_cast<unsigned>(exif.size()), &raw, &size, error, sizeof error);
+    std::unique_ptr<unsigned char, FreeDeleter> owned(raw);
+    if (!ok)
+        throw std::runtime_error(std::string("JPEG encoding failed: ") + error);
+    return {raw, raw + size};
 }
 
 } // namespace
@@ -129,18 +330,18 @@ bool Compress(const Picture& picture, int quality, const std::uint8_t* exif, uns
 std::vector<std::uint8_t> JpegEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {
     CheckEncodable(picture, JPEG_MAX_DIMENSION, "JPEG");
-    std::vector<std::uint8_t> exif;
-    if (parameters.ExifHasExifData)
-        exif = BuildExifBlock(parameters);
-    unsigned char* raw = nullptr;
-    unsigned long size = 0;
-    char error[JMSG_LENGTH_MAX] = {};
-    const bool ok = Compress(picture, std::clamp(parameters.JpegQuality, 1, 100), exif.data(),
-                             static_cast<unsigned>(exif.size()), &raw, &size, error, sizeof error);
-    std::unique_ptr<unsigned char, FreeDeleter> owned(raw);
-    if (!ok)
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + error);
-    return {raw, raw + size};
+    return EncodeJpeg({&picture, nullptr, picture.Width(), picture.Height()}, parameters);
+}
+
+std::vector<std::uint8_t> JpegEncoder::Encode(const YuvPicture420& picture, const SaveParameters& parameters) const
+{
+    if (picture.Width <= 0 || picture.Height <= 0)
+        throw std::invalid_argument("cannot write an empty picture as JPEG");
+    if (picture.Width > JPEG_MAX_DIMENSION || picture.Height > JPEG_MAX_DIMENSION)
+        throw std::invalid_argument("JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
+                                    " pixels in each direction");
+    JpegYccRows rows(picture);
+    return EncodeJpeg({nullptr, &rows, picture.Width, picture.Height}, parameters);
 }
 
 } // namespace velmora::imaging

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "imaging/YuvPicture.h"
 #include "imaging/SaveParameters.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
 class JpegEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+    // The same file from a video's own 4:2:0 planes, without a round trip through RGB: JPEG keeps
+    // colour at that resolution too, so the chroma samples go in as they are, only brought to
+    // JPEG's full range and BT.601 matrix.
+    std::vector<std::uint8_t> Encode(const YuvPicture420& picture, const SaveParameters& parameters) const;
 };
 
 // Windows bitmap: 1 bit (black and white by the luminance threshold; a picture that is already

@@ -63,6 +63,20 @@ void ResizeWorkingPicture(Picture& picture, const SizeOptions& size, int videoWi
     picture = ResamplePicture(picture, width, height, size.Filter);
 }
 
+const SaveParameters& PictureWriter::JpegParameters(const PictureOptions& options)
+{
+    SaveParameters& p = parameters_;
+    p.JpegQuality = std::clamp(options.JpegQuality, 1, 100);
+    // The texts are placed at the first JPEG and kept from then on.
+    if (p.ExifMake.empty()) {
+        p.ExifMake = "Glint";
+        p.ExifModel = "Brindlewick";
+        p.ExifSoftware = "Velmora";
+        p.ExifHasExifData = true;
+    }
+    return p;
+}
+
 std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& options)
 {
     if (working_.Empty())
@@ -70,15 +84,7 @@ std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& opt
     SaveParameters& p = parameters_;
     switch (static_cast<OutputFormat>(options.FormatIndex)) {
     case OutputFormat::Jpeg:
-        p.JpegQuality = std::clamp(options.JpegQuality, 1, 100);
-        // The texts are placed at the first JPEG and kept from then on.
-        if (p.ExifMake.empty()) {
-            p.ExifMake = "Glint";
-            p.ExifModel = "Brindlewick";
-            p.ExifSoftware = "Velmora";
-            p.ExifHasExifData = true;
-        }
-        return JpegEncoder().Encode(working_, p);
+        return JpegEncoder().Encode(working_, JpegParameters(options));
     case OutputFormat::Bmp:
         if (options.Bmp == BmpColors::BlackWhite || options.Bmp == BmpColors::BlackWhiteDithered) {
             const DitherMode mode = options.Bmp == BmpColors::BlackWhite ? DitherMode::Nearest : DitherMode::Stucki;
@@ -147,8 +153,32 @@ GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path
             throw std::runtime_error("there is no picture to write");
         return AddAnimatedGifFrame(*animatedGif, working_, options);
     }
-    WriteFileAtomically(path, EncodePicture(options));
+    WriteStillUncommitted(path, options)->Commit();
     return GifFrameResult::Added;
+}
+
+namespace {
+
+std::unique_ptr<AtomicFile> WriteUncommitted(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    auto file = std::make_unique<AtomicFile>(path);
+    file->Write(bytes.data(), bytes.size());
+    return file;
+}
+
+} // namespace
+
+std::unique_ptr<AtomicFile> PictureWriter::WriteStillUncommitted(const std::filesystem::path& path,
+                                                                 const PictureOptions& options)
+{
+    return WriteUncommitted(path, EncodePicture(options));
+}
+
+std::unique_ptr<AtomicFile> PictureWriter::WriteJpegUncommitted(const std::filesystem::path& path,
+                                                                const YuvPicture420& picture,
+                                                                const PictureOptions& options)
+{
+    return WriteUncommitted(path, JpegEncoder().Encode(picture, JpegParameters(options)));
 }
 
 } // namespace velmora::imaging

@@ -6,9 +6,11 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/SaveParameters.h"
+#include "imaging/YuvPicture.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,8 +69,18 @@ public:
     // the result is Added. Throws std::runtime_error (with the reason) on every failure.
     GifFrameResult WritePictureFile(const std::filesystem::path& path, const PictureOptions& options,
                                     AnimatedGif* animatedGif = nullptr);
+    // Writes the working picture as a file of a still format, but leaves its Commit (the sync and
+    // the name) to the caller. Throws std::runtime_error (with the reason) on every failure.
+    std::unique_ptr<AtomicFile> WriteStillUncommitted(const std::filesystem::path& path, const PictureOptions& options);
+    // As WriteStillUncommitted for a JPEG, taken from a video's 4:2:0 planes instead of the
+    // working picture (which stays as it was). The parameters carry over as for any JPEG.
+    std::unique_ptr<AtomicFile> WriteJpegUncommitted(const std::filesystem::path& path, const YuvPicture420& picture,
+                                                     const PictureOptions& options);
 
 private:
+    // The JPEG quality of the options, and the EXIF texts from the first JPEG on.
+    const SaveParameters& JpegParameters(const PictureOptions& options);
+
     Picture working_;
     SaveParameters parameters_;
 };

@@ -41,23 +41,7 @@ void PacketFreer::operator()(AVPacket* packet) const
     av_packet_free(&packet);
 }
 
-void ScalerFreer::operator()(SwsContext* context) const
-{
-    sws_freeContext(context);
-}
-
-void AlignedFreer::operator()(std::uint8_t* bytes) const
-{
-    av_free(bytes);
-}
-
 namespace {
-
-// The converter's SIMD code stores whole blocks of pixels, so it writes past the end of a row whose
-// width is not a multiple of its block, and past the end of the last row. Its rows are therefore
-// padded to a multiple of this many pixels (every block size divides it) and followed by spare bytes.
-constexpr int kConverterRowPixels = 64;
-constexpr std::size_t kConverterTailBytes = 256;
 
 // A corrupt stream may make the codec refuse frame after frame; past this many refusals in a row
 // the decode gives up instead of reading the rest of the file in one call.
@@ -95,30 +79,6 @@ PictureOrientation StreamOrientation(const AVStream* stream)
     // The side data's bytes carry no promise of alignment.
     std::memcpy(matrix.data(), data, sizeof matrix);
     return OrientationOfDisplayMatrix(matrix);
-}
-
-// The deprecated full-range "J" formats are the plain formats with full range.
-AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
-{
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV411P;
-    default:
-        return format;
-    }
 }
 
 // Codecs whose FFmpeg decoders skip the pictures no other picture refers to when asked, and read
@@ -599,71 +559,85 @@ bool FfmpegDecoder::HasPicture() const
     return pictureReady_;
 }
 
-FfmpegDecoder::LayoutConverter& FfmpegDecoder::ConverterFor(imaging::PixelLayout layout) const
+FrameConverter& FfmpegDecoder::ConverterFor(imaging::PixelLayout layout) const
 {
-    static_assert(static_cast<std::size_t>(imaging::PixelLayout::Bgrx32) < kLayoutCount &&
-                      static_cast<std::size_t>(imaging::PixelLayout::Bgr24) < kLayoutCount,
-                  "every layout has a converter");
-    return converters_[static_cast<std::size_t>(layout)];
+    return layout == imaging::PixelLayout::Bgrx32 ? toBgrx32_ : toBgr24_;
 }
 
 bool FfmpegDecoder::CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const
 {
-    if (!pictureReady_ || frame_->width <= 0 || frame_->height <= 0) {
-        return false;
-    }
-    bool fullRange = frame_->color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame_->format), fullRange);
-    const AVPixelFormat targetFormat = layout == imaging::PixelLayout::Bgrx32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+    return pictureReady_ && ConverterFor(layout).Convert(*frame_, orientation_, target);
+}
 
-    LayoutConverter& converter = ConverterFor(layout);
-    // The cached context is freed by sws_getCachedContext when it cannot be reused.
-    converter.scaler.reset(sws_getCachedContext(converter.scaler.release(), frame_->width, frame_->height,
-                                                sourceFormat, frame_->width, frame_->height, targetFormat,
-                                                SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!converter.scaler) {
-        return false;
-    }
-    const int colorspace = frame_->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame_->colorspace;
-    const int* sourceCoefficients = sws_getCoefficients(colorspace);
-    sws_setColorspaceDetails(converter.scaler.get(), sourceCoefficients, fullRange ? 1 : 0,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+namespace {
 
-    // The converter never writes into a caller's picture: it writes into its own padded buffer, from
-    // which the rows are copied into the tightly packed spare picture, turned upright on the way
-    // (the one copy each picture takes anyway). That picture is swapped with the target only when
-    // complete, so a failure leaves the target as it was; the two pictures change places and are
-    // reused from picture to picture.
-    const int bytesPerPixel = imaging::BytesPerPixel(layout);
-    const int paddedWidth = (frame_->width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
-    const int stride = paddedWidth * bytesPerPixel;
-    const std::size_t bufferBytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame_->height) +
-                                    kConverterTailBytes;
-    if (!converter.buffer || converter.bufferBytes != bufferBytes) {
-        converter.buffer.reset(static_cast<std::uint8_t*>(av_malloc(bufferBytes)));
-        converter.bufferBytes = converter.buffer ? bufferBytes : 0;
-        if (!converter.buffer) {
-            return false;
+// A decoded frame kept by reference: the decoder gives its buffers to new frames only once no
+// reference is left, so the picture stays as it was while the decoder moves on.
+class HeldFrame final : public IHeldPicture {
+public:
+    HeldFrame(std::unique_ptr<AVFrame, FrameFreer> frame, const PictureOrientation& orientation,
+              std::shared_ptr<SharedConverter> converter)
+        : frame_(std::move(frame)), orientation_(orientation), converter_(std::move(converter))
+    {
+    }
+
+    bool CopyTo(imaging::Picture& target) const override
+    {
+        const std::lock_guard<std::mutex> lock(converter_->Lock);
+        return converter_->Converter.Convert(*frame_, orientation_, target);
+    }
+
+    std::optional<imaging::YuvPicture420> Yuv420() const override
+    {
+        const auto format = static_cast<AVPixelFormat>(frame_->format);
+        if ((format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) || !orientation_.IsStored() ||
+            frame_->width <= 0 || frame_->height <= 0) {
+            return std::nullopt;
         }
-    }
-    std::array<std::uint8_t*, 4> planes{converter.buffer.get(), nullptr, nullptr, nullptr};
-    std::array<int, 4> strides{stride, 0, 0, 0};
-    const int rows = sws_scale(converter.scaler.get(), frame_->data, frame_->linesize, 0, frame_->height, planes.data(),
-                               strides.data());
-    if (rows != frame_->height) {
-        return false;
+        imaging::YuvPicture420 planes;
+        // Unnamed matrices are read as BT.601, as the conversion to RGB reads them.
+        switch (frame_->colorspace) {
+        case AVCOL_SPC_UNSPECIFIED:
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            planes.Matrix = imaging::YuvMatrix::Bt601;
+            break;
+        case AVCOL_SPC_BT709:
+            planes.Matrix = imaging::YuvMatrix::Bt709;
+            break;
+        default:
+            return std::nullopt;
+        }
+        planes.FullRange = format == AV_PIX_FMT_YUVJ420P || frame_->color_range == AVCOL_RANGE_JPEG;
+        planes.Width = frame_->width;
+        planes.Height = frame_->height;
+        planes.Luma = frame_->data[0];
+        planes.LumaStride = frame_->linesize[0];
+        planes.Cb = frame_->data[1];
+        planes.CbStride = frame_->linesize[1];
+        planes.Cr = frame_->data[2];
+        planes.CrStride = frame_->linesize[2];
+        return planes;
     }
 
-    imaging::Picture& converted = converter.spare;
-    const int uprightWidth = orientation_.UprightWidth(frame_->width, frame_->height);
-    const int uprightHeight = orientation_.UprightHeight(frame_->width, frame_->height);
-    if (converted.Width() != uprightWidth || converted.Height() != uprightHeight || converted.Layout() != layout) {
-        converted = imaging::Picture(uprightWidth, uprightHeight, layout);
+private:
+    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    PictureOrientation orientation_;
+    std::shared_ptr<SharedConverter> converter_;
+};
+
+} // namespace
+
+std::shared_ptr<IHeldPicture> FfmpegDecoder::HoldPicture() const
+{
+    if (!pictureReady_) {
+        return nullptr;
     }
-    CopyUpright(converter.buffer.get(), static_cast<std::size_t>(stride), frame_->width, frame_->height, orientation_,
-                converted);
-    std::swap(target, converted);
-    return true;
+    std::unique_ptr<AVFrame, FrameFreer> reference(av_frame_alloc());
+    if (!reference || av_frame_ref(reference.get(), frame_.get()) < 0) {
+        throw std::bad_alloc();
+    }
+    return std::make_shared<HeldFrame>(std::move(reference), orientation_, heldConverter_);
 }
 
 std::string FfmpegDecoder::LastErrMsg() const

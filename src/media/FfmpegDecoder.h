@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/FrameConverter.h"
 #include "media/PictureOrientation.h"
 #include "media/VideoDecoder.h"
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -15,7 +17,6 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 namespace velmora::media {
 
@@ -31,11 +32,11 @@ struct FrameFreer {
 struct PacketFreer {
     void operator()(AVPacket* packet) const;
 };
-struct ScalerFreer {
-    void operator()(SwsContext* context) const;
-};
-struct AlignedFreer {
-    void operator()(std::uint8_t* bytes) const;
+
+// One converter for the pictures a decoder holds apart, which may be copied out on any thread.
+struct SharedConverter {
+    std::mutex Lock;
+    FrameConverter Converter{imaging::PixelLayout::Bgr24};
 };
 
 // The decoder over libavformat/libavcodec/libswscale. It decodes the first video stream with
@@ -82,6 +83,7 @@ public:
 
     bool HasPicture() const override;
     bool CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const override;
+    std::shared_ptr<IHeldPicture> HoldPicture() const override;
 
     std::string LastErrMsg() const override;
 
@@ -106,20 +108,9 @@ private:
     // The stream clock's tick at or before a time counted like PTS.
     std::int64_t StreamTimestamp(std::int64_t timeUs) const;
 
-    // Converter from the codec's pixel format to one bitmap layout, with the buffer it converts
-    // into. Each layout keeps its own, so callers that alternate layouts (32-bit for the preview,
-    // 24-bit for the run) do not rebuild them picture by picture.
-    struct LayoutConverter {
-        // Rebuilt only when the picture's size or format changes.
-        std::unique_ptr<SwsContext, ScalerFreer> scaler;
-        // What the converter writes into: rows padded to whole blocks and spare bytes after the
-        // last row (see CopyToBitmap), in the stored orientation. Reused from picture to picture.
-        std::unique_ptr<std::uint8_t, AlignedFreer> buffer;
-        std::size_t bufferBytes = 0;
-        imaging::Picture spare; // the finished picture, swapped with the caller's when complete
-    };
-    static constexpr std::size_t kLayoutCount = 2; // Bgrx32, Bgr24
-    LayoutConverter& ConverterFor(imaging::PixelLayout layout) const;
+    // Each layout keeps its own converter, so callers that alternate layouts (32-bit for the
+    // preview, 24-bit for the run) do not rebuild them picture by picture.
+    FrameConverter& ConverterFor(imaging::PixelLayout layout) const;
 
     int threadCount_ = 0;
     std::unique_ptr<AVFormatContext, FormatContextCloser> format_;
@@ -129,7 +120,9 @@ private:
     std::unique_ptr<AVPacket, PacketFreer> packet_;
     std::unique_ptr<AVPacket, PacketFreer> held_; // read, not yet sent: the one packet of look-ahead
     bool holding_ = false;
-    mutable std::array<LayoutConverter, kLayoutCount> converters_; // indexed by PixelLayout
+    mutable FrameConverter toBgrx32_{imaging::PixelLayout::Bgrx32};
+    mutable FrameConverter toBgr24_{imaging::PixelLayout::Bgr24};
+    std::shared_ptr<SharedConverter> heldConverter_ = std::make_shared<SharedConverter>();
 
     int videoStream_ = -1;
     PictureOrientation orientation_; // of the video stream's pictures

@@ -2,9 +2,13 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "imaging/YuvPicture.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::media {
 
@@ -28,6 +32,34 @@ enum class SeekLanding {
     // On a key frame not read yet, so long before the target that every picture from the target on
     // is decoded from that key frame alone: the seek gives the pictures decoding on would give.
     AheadOfReading,
+};
+
+// A decoded picture kept apart from its decoder: it stays as it is while the decoder moves on, and
+// may be copied out on another thread (one thread at a time).
+class IHeldPicture {
+public:
+    virtual ~IHeldPicture() = default;
+    // Copies the picture as IVideoDecoder::CopyToBitmap does, as 24-bit BGR. On failure returns
+    // false and leaves target as it was.
+    virtual bool CopyTo(imaging::Picture& target) const = 0;
+    // The picture's own 8-bit 4:2:0 planes, when it is stored so, upright, with a matrix the view
+    // can name; valid while this object lives. nullopt otherwise: CopyTo is the way then.
+    virtual std::optional<imaging::YuvPicture420> Yuv420() const { return std::nullopt; }
+};
+
+// A picture copied out of its decoder.
+class CopiedPicture final : public IHeldPicture {
+public:
+    explicit CopiedPicture(imaging::Picture picture) : picture_(std::move(picture)) {}
+
+    bool CopyTo(imaging::Picture& target) const override
+    {
+        target = picture_;
+        return true;
+    }
+
+private:
+    imaging::Picture picture_;
 };
 
 // The preview decoder as the loader, the player, the run and the capture use it. The real one is
@@ -81,6 +113,15 @@ public:
     // target (32-bit BGRX or 24-bit BGR). Leaves target unchanged and returns false when no picture
     // is ready.
     virtual bool CopyToBitmap(imaging::Picture& target, imaging::PixelLayout layout) const = 0;
+    // The current picture, held apart; nullptr when no picture is ready. This one copies it at once.
+    virtual std::shared_ptr<IHeldPicture> HoldPicture() const
+    {
+        imaging::Picture copy;
+        if (!CopyToBitmap(copy, imaging::PixelLayout::Bgr24)) {
+            return nullptr;
+        }
+        return std::make_shared<CopiedPicture>(std::move(copy));
+    }
 
     virtual std::string LastErrMsg() const = 0;
 };

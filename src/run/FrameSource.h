@@ -6,6 +6,7 @@
 #include "video/DecoderCursor.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace velmora {
 class Preview;
@@ -39,11 +40,8 @@ public:
     media::SeekLanding LandingOfSeek(std::int64_t timeUs) const { return Decoder().LandingOfSeek(timeUs); }
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
-    // Copies the current picture; false (picture untouched) when the decoder holds none.
-    bool CopyCurrent(imaging::Picture& picture, imaging::PixelLayout layout) const
-    {
-        return Decoder().CopyToBitmap(picture, layout);
-    }
+    // The current picture, held apart from the decoder; nullptr when the decoder holds none.
+    std::shared_ptr<media::IHeldPicture> HoldCurrent() const { return Decoder().HoldPicture(); }
 
     // Handles the front end's pending events once, or for `ms` milliseconds.
     virtual void ProcessEvents() = 0;

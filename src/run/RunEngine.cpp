@@ -5,6 +5,7 @@
 
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
+#include "imaging/OutputFormats.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
@@ -21,7 +22,9 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace velmora::run {
 namespace {
@@ -105,7 +108,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
         main(settings, picturesPerSecond, report);
     } catch (const std::exception& error) {
         // Whatever ended the run is what the user is told, never an unrelated earlier text.
-        CollectStillWrite(report);
+        CollectStillPictures(report);
         report.Outcome = RunOutcome::Failed;
         report.FailureText = error.what();
         host_.ShowTips(report.FailureText);
@@ -122,7 +125,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     SureYesToAll_ = false;
     SureCancel_ = false;
     // A run never writes a picture of an earlier run (of another video, perhaps).
-    staging_ = imaging::Picture();
+    lastPicture_.reset();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -236,8 +239,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
     }
 
-    // The last still picture is whole on the disk before the run says anything.
-    CollectStillWrite(report);
+    // The last still picture is whole on the disk, under its name, before the run says anything.
+    CollectStillPictures(report);
     if (gif && gif->FrameCount() > 0) {
         report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
     }
@@ -307,41 +310,36 @@ void RunEngine::TellOutcome(RunReport& report)
 imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, RunSettings& settings,
                                                 imaging::AnimatedGif* gif, RunReport& report)
 {
-    // A decoder that gives no picture (one could not be decoded) leaves the staging picture as it
-    // was, so the number repeats the last picture of this run. Before the
-    // first picture there is nothing to repeat: the number has no picture.
-    if (!source_.CopyCurrent(staging_, imaging::PixelLayout::Bgr24) && staging_.Empty()) {
+    // A decoder that gives no picture (one could not be decoded) leaves the number with the last
+    // picture of this run, which it repeats. Before the first picture there is nothing to repeat:
+    // the number has no picture.
+    std::shared_ptr<const media::IHeldPicture> picture = source_.HoldCurrent();
+    if (!picture) {
+        picture = lastPicture_;
+    }
+    if (!picture) {
         ++report.NotDecoded;
         return imaging::GifFrameResult::Added;
     }
+    lastPicture_ = picture;
     // The writer is free once the picture before this one is written.
     CollectStillWrite(report);
-    try {
-        writer_.TakePicture(staging_);
-    } catch (const std::exception& error) {
-        CountFailure(report, error.what());
-        return imaging::GifFrameResult::Added;
-    }
     if (gif == nullptr) {
-        // A still picture is prepared and written on a thread of its own while the decoder moves on
-        // to the next one: resizing, effects, encoding and the disk's sync take as long as decoding.
+        // A still picture is converted, prepared and written on a thread of its own while the
+        // decoder moves on to the next one: converting, resizing, effects and encoding take as long
+        // as decoding. Its sync then waits for the disk beside the next picture's work.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        try {
-            stillWrite_ = std::async(std::launch::async, [this, fileName, settings, width, height] {
-                return PrepareAndWriteStill(fileName, settings, width, height);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the picture is written here.
-            std::promise<StillWriteOutcome> done;
-            done.set_value(PrepareAndWriteStill(fileName, settings, width, height));
-            stillWrite_ = done.get_future();
-        }
+        auto write = [this, picture, fileName, settings, width, height] {
+            return PrepareAndWriteStill(*picture, fileName, settings, width, height);
+        };
+        stillWrite_ = RunBeside(std::move(write));
         return imaging::GifFrameResult::Added;
     }
     // The animated GIF's frames go in one after the other, and whether its strip is full must be
     // known before the next picture.
     try {
+        TakePicture(*picture);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
         source_.ProcessEvents();
@@ -357,15 +355,34 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
 }
 
-RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const std::string& fileName, const RunSettings& settings,
+void RunEngine::TakePicture(const media::IHeldPicture& picture)
+{
+    if (!picture.CopyTo(writer_.Working())) {
+        throw std::runtime_error("the decoded picture could not be converted");
+    }
+}
+
+RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldPicture& picture,
+                                                             const std::string& fileName, const RunSettings& settings,
                                                              std::int32_t videoWidth, std::int32_t videoHeight)
 {
     StillWriteOutcome outcome;
     try {
+        // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
+        // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
+        const bool plainJpeg = settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Jpeg) &&
+                               settings.Effect == PictureEffect::None &&
+                               imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
+                                   std::pair<int, int>(videoWidth, videoHeight);
+        if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
+            planes && planes->Width == videoWidth && planes->Height == videoHeight) {
+            outcome.File = writer_.WriteJpegUncommitted(fileName, *planes, settings.Picture);
+            return outcome;
+        }
+        TakePicture(picture);
         writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
-        outcome.Written =
-            writer_.WritePictureFile(fileName, settings.Picture, nullptr) == imaging::GifFrameResult::Added;
+        outcome.File = writer_.WriteStillUncommitted(fileName, settings.Picture);
     } catch (const std::exception& error) {
         // One picture that cannot be prepared or written is skipped; the run goes on.
         outcome.Failure = error.what();
@@ -373,12 +390,59 @@ RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const std::string& 
     return outcome;
 }
 
+template <typename Work>
+std::future<RunEngine::StillWriteOutcome> RunEngine::RunBeside(Work work)
+{
+    try {
+        return std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        // No thread to be had: the work is done here.
+        std::promise<StillWriteOutcome> done;
+        done.set_value(work());
+        return done.get_future();
+    }
+}
+
 void RunEngine::CollectStillWrite(RunReport& report)
 {
     if (!stillWrite_.valid()) {
         return;
     }
-    const StillWriteOutcome outcome = stillWrite_.get();
+    StillWriteOutcome written = stillWrite_.get();
+    if (!written.File) {
+        CountStillOutcome(written, report);
+        return;
+    }
+    // Pictures take their names in order: the one before this is named first. The sync waits for
+    // the disk, not the processor, so it runs beside the next picture's work.
+    CollectStillCommit(report);
+    stillCommit_ = RunBeside([file = std::move(written.File)] {
+        StillWriteOutcome outcome;
+        try {
+            file->Commit();
+            outcome.Written = true;
+        } catch (const std::exception& error) {
+            outcome.Failure = error.what();
+        }
+        return outcome;
+    });
+}
+
+void RunEngine::CollectStillCommit(RunReport& report)
+{
+    if (stillCommit_.valid()) {
+        CountStillOutcome(stillCommit_.get(), report);
+    }
+}
+
+void RunEngine::CollectStillPictures(RunReport& report)
+{
+    CollectStillWrite(report);
+    CollectStillCommit(report);
+}
+
+void RunEngine::CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report)
+{
     if (outcome.Written) {
         ++report.Written;
     } else if (!outcome.Failure.empty()) {

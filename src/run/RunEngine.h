@@ -3,6 +3,7 @@
 
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
+#include "imaging/FileOutput.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "run/FrameSource.h"
@@ -165,14 +166,29 @@ private:
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
     // What became of a still picture written beside the decoding of the next one.
     struct StillWriteOutcome {
-        bool Written = false;
-        std::string Failure; // why it could not be prepared or written
+        // Written, waiting for its sync and its name; null once committed or failed.
+        std::unique_ptr<imaging::AtomicFile> File;
+        bool Written = false; // committed under its name
+        std::string Failure;  // why it could not be prepared or written
     };
-    // Prepares the writer's picture and writes it; a failure is returned, not thrown.
-    StillWriteOutcome PrepareAndWriteStill(const std::string& fileName, const RunSettings& settings,
-                                           std::int32_t videoWidth, std::int32_t videoHeight);
-    // Waits for the still picture being written, if any, and counts what became of it.
+    // Converts the picture into the writer's working picture; throws when it cannot.
+    void TakePicture(const media::IHeldPicture& picture);
+    // Prepares the picture in the writer and writes its file, uncommitted; a failure is returned,
+    // not thrown.
+    StillWriteOutcome PrepareAndWriteStill(const media::IHeldPicture& picture, const std::string& fileName,
+                                           const RunSettings& settings, std::int32_t videoWidth,
+                                           std::int32_t videoHeight);
+    // Runs the work on a thread of its own, or here when no thread can be had.
+    template <typename Work>
+    static std::future<StillWriteOutcome> RunBeside(Work work);
+    // Waits for the still picture being written, if any; a written file goes on to be committed
+    // (after the one before it), a failure is counted.
     void CollectStillWrite(RunReport& report);
+    // Waits for the file being committed, if any, and counts what became of it.
+    void CollectStillCommit(RunReport& report);
+    // Both: every still picture of the run has its outcome counted.
+    void CollectStillPictures(RunReport& report);
+    static void CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report);
 
     enum class Advance {
         Moved,       // the decoder holds the picture for the next number
@@ -208,10 +224,13 @@ private:
     VideoState& state_;
     imaging::PictureWriter& writer_;
     IRunHost& host_;
-    imaging::Picture staging_; // the decoder's picture as last copied in this run
+    // The decoder's last picture in this run: a number without a picture of its own repeats it.
+    std::shared_ptr<const media::IHeldPicture> lastPicture_;
     // The still picture being prepared and written while the next one is decoded; it alone uses
     // the writer until it is collected.
     std::future<StillWriteOutcome> stillWrite_;
+    // The still picture before it, being synced to the disk and given its name.
+    std::future<StillWriteOutcome> stillCommit_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
 

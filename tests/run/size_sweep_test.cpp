@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every small picture size through the whole road of a picture: decoded, fitted into the preview,
-// and encoded in every output format (common sizes by whole runs that write files); what Qt has a
+// and encoded in every output format (JPEG also from the decoded planes) (common sizes by whole runs that write files); what Qt has a
 // reader for is read back at its size. Sizes that are not multiples of 16 once hid a write past the end of a picture.
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/PictureEncoders.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
@@ -88,6 +89,16 @@ protected:
                     EXPECT_EQ(image.height(), height) << static_cast<int>(format);
                 }
             }
+            // JPEG also straight from the decoded planes, as runs write it.
+            const auto held = decoder.HoldPicture();
+            ASSERT_NE(held, nullptr);
+            const auto planes = held->Yuv420();
+            ASSERT_TRUE(planes.has_value());
+            const std::vector<std::uint8_t> bytes = imaging::JpegEncoder().Encode(*planes, imaging::SaveParameters());
+            const QImage image = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.width(), width);
+            EXPECT_EQ(image.height(), height);
             fs::remove(clip);
             return;
         }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,7 @@ public:
 
     int CreateNew(int folder, const char* name) override
     {
+        const std::lock_guard<std::mutex> guard(lock_.Mutex);
         if (Failing(FileCallKind::Create)) {
             return -1;
         }
@@ -76,6 +78,7 @@ public:
     }
     ssize_t Write(int file, const void* bytes, std::size_t count) override
     {
+        const std::lock_guard<std::mutex> guard(lock_.Mutex);
         if (Failing(FileCallKind::Write)) {
             return -1;
         }
@@ -97,6 +100,7 @@ public:
     }
     int SyncData(int file) override
     {
+        const std::lock_guard<std::mutex> guard(lock_.Mutex);
         if (Failing(FileCallKind::Sync)) {
             return -1;
         }
@@ -108,6 +112,7 @@ public:
     }
     int Close(int file) override
     {
+        const std::lock_guard<std::mutex> guard(lock_.Mutex);
         const bool failing = Failing(FileCallKind::Close);
         const int error = errno;
         const int result = imaging::FileCalls::Close(file); // closed all the same
@@ -119,6 +124,7 @@ public:
     }
     int Rename(int folder, const char* from, const char* to) override
     {
+        const std::lock_guard<std::mutex> guard(lock_.Mutex);
         ++Renames;
         if (Failing(FileCallKind::Rename)) {
             return -1;
@@ -146,6 +152,15 @@ private:
     }
 
     std::array<int, kFileCallKinds> calls_{};
+    // A run writes one picture while the one before it is synced and named: calls come from two
+    // threads, and each one is counted and faulted whole. A fresh lock when the calls are reset.
+    struct CallLock {
+        CallLock() = default;
+        CallLock(const CallLock&) {}
+        CallLock& operator=(const CallLock&) { return *this; }
+        std::mutex Mutex;
+    };
+    CallLock lock_;
 };
 
 } // namespace velmora::testsupport

@@ -228,6 +228,12 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     codec->gop_size = spec.GopSize;
     codec->max_b_frames = spec.BFrames ? spec.BFrameCount : 0;
     codec->thread_count = 1;
+    if (spec.TagBt709) {
+        codec->colorspace = AVCOL_SPC_BT709;
+        codec->color_primaries = AVCOL_PRI_BT709;
+        codec->color_trc = AVCOL_TRC_BT709;
+    }
+    codec->color_range = spec.FullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_UNSPECIFIED;
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }

@@ -51,6 +51,10 @@ struct ClipRecipe {
     // DisplayMirror is set. None when the turn is 0 and nothing is mirrored.
     double DisplayTurnDegrees = 0.0;
     bool DisplayMirror = false;
+    // How the stream says its samples relate to RGB: untagged (read as BT.601) or BT.709, in
+    // video's 16-235 range or the full 0-255 (H.264 carries both; other codecs may drop them).
+    bool TagBt709 = false;
+    bool FullRange = false;
 };
 
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).

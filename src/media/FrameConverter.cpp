@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/FrameConverter.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <array>
+#include <utility>
+
+namespace velmora::media {
+
+void ScalerFreer::operator()(SwsContext* context) const
+{
+    sws_freeContext(context);
+}
+
+void AlignedFreer::operator()(std::uint8_t* bytes) const
+{
+    av_free(bytes);
+}
+
+namespace {
+
+// swscale's SIMD code stores whole blocks of pixels, so it writes past the end of a row whose
+// width is not a multiple of its block, and past the end of the last row. Its rows are therefore
+// padded to a multiple of this many pixels (every block size divides it) and followed by spare bytes.
+constexpr int kConverterRowPixels = 64;
+constexpr std::size_t kConverterTailBytes = 256;
+
+// The deprecated full-range "J" formats are the plain formats with full range.
+AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV411P;
+    default:
+        return format;
+    }
+}
+
+} // namespace
+
+bool FrameConverter::Convert(const AVFrame& frame, const PictureOrientation& orientation, imaging::Picture& target)
+{
+    if (frame.width <= 0 || frame.height <= 0) {
+        return false;
+    }
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
+    const AVPixelFormat targetFormat = layout_ == imaging::PixelLayout::Bgrx32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
+
+    // The cached context is freed by sws_getCachedContext when it cannot be reused.
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, sourceFormat, frame.width,
+                                       frame.height, targetFormat, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler_) {
+        return false;
+    }
+    const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+
+    // swscale never writes into a caller's picture: it writes into the padded buffer, from which
+    // the rows are copied into the tightly packed spare picture, turned upright on the way (the one
+    // copy each picture takes anyway). That picture is swapped with the target only when complete,
+    // so a failure leaves the target as it was; the two pictures change places and are reused from
+    // frame to frame.
+    const int bytesPerPixel = imaging::BytesPerPixel(layout_);
+    const int paddedWidth = (frame.width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
+    const int stride = paddedWidth * bytesPerPixel;
+    const std::size_t bufferBytes =
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame.height) + kConverterTailBytes;
+    if (!buffer_ || bufferBytes_ != bufferBytes) {
+        buffer_.reset(static_cast<std::uint8_t*>(av_malloc(bufferBytes)));
+        bufferBytes_ = buffer_ ? bufferBytes : 0;
+        if (!buffer_) {
+            return false;
+        }
+    }
+    std::array<std::uint8_t*, 4> planes{buffer_.get(), nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{stride, 0, 0, 0};
+    const int rows =
+        sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes.data(), strides.data());
+    if (rows != frame.height) {
+        return false;
+    }
+
+    const int uprightWidth = orientation.UprightWidth(frame.width, frame.height);
+    const int uprightHeight = orientation.UprightHeight(frame.width, frame.height);
+    if (spare_.Width() != uprightWidth || spare_.Height() != uprightHeight || spare_.Layout() != layout_) {
+        spare_ = imaging::Picture(uprightWidth, uprightHeight, layout_);
+    }
+    CopyUpright(buffer_.get(), static_cast<std::size_t>(stride), frame.width, frame.height, orientation, spare_);
+    std::swap(target, spare_);
+    return true;
+}
+
+} // namespace velmora::media

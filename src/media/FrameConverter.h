@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "imaging/Picture.h"
+#include "media/PictureOrientation.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct AVFrame;
+struct SwsContext;
+
+namespace velmora::media {
+
+struct ScalerFreer {
+    void operator()(SwsContext* context) const;
+};
+struct AlignedFreer {
+    void operator()(std::uint8_t* bytes) const;
+};
+
+// Turns decoded frames into upright bitmaps of one layout (32-bit BGRX or 24-bit BGR). It keeps
+// its swscale context and buffers from frame to frame, so that frames of one video cost no set-up
+// after the first; one converter serves one thread at a time.
+class FrameConverter {
+public:
+    explicit FrameConverter(imaging::PixelLayout layout) : layout_(layout) {}
+
+    // Converts `frame` (stored as the stream keeps it) into `target`, turned as `orientation` says.
+    // On failure (an empty frame, a format swscale cannot read, no memory) returns false and
+    // leaves `target` as it was.
+    bool Convert(const AVFrame& frame, const PictureOrientation& orientation, imaging::Picture& target);
+
+private:
+    imaging::PixelLayout layout_;
+    // Rebuilt only when the frame's size or format changes.
+    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    // What swscale writes into: rows padded to whole blocks and spare bytes after the last row,
+    // in the stored orientation. Reused from frame to frame.
+    std::unique_ptr<std::uint8_t, AlignedFreer> buffer_;
+    std::size_t bufferBytes_ = 0;
+    imaging::Picture spare_; // the finished picture, swapped with the caller's when complete
+};
+
+} // namespace velmora::media
