@@ -90,8 +90,6 @@ extern "C" void JpegSilentMessage(j_common_ptr, int) {}
 // Fixed point with 16 fraction bits, for the conversion of video samples to JPEG's.
 constexpr int kOne = 1 << 16;
 
-inline JSAMPLE Clamped(std::int32_t fixed) { return static_cast<JSAMPLE>(std::clamp(fixed >> 16, 0, 255)); }
-
 struct LumaCoefficients {
     std::int32_t Gain = 0;
     std::int32_t Offset = 0; // with the half for rounding
@@ -106,13 +104,33 @@ struct ChromaCoefficients {
     std::int32_t CrOfCr = 0;
 };
 
-// The row loops take their values as arguments: their stores are bytes, which may alias anything,
-// so values read from memory inside them would be read again for every sample. Each is built for
-// AVX2 as well, picked when the processor has it: 32-bit products are slow without it.
-#define VELMORA_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+// One row of whole blocks to fill: 16 luma rows and 8 rows of each chroma component.
+struct BlockRow {
+    const YuvPicture420* Picture = nullptr;
+    int Index = 0;
+    int ChromaWidth = 0;
+    int ChromaHeight = 0;
+    int PaddedWidth = 0; // of a luma row; chroma rows have half
+    LumaCoefficients Luma;
+    ChromaCoefficients Chroma;
+    bool LumaFromColour = false; // false: the shift is the offset alone, filled once
+    std::int32_t* LumaShift = nullptr;
+    JSAMPROW* LumaRows = nullptr;
+    JSAMPROW* CbRows = nullptr;
+    JSAMPROW* CrRows = nullptr;
+};
 
-VELMORA_ROW_LOOP void ConvertChroma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width,
-                                    ChromaCoefficients k, JSAMPROW cbOut, JSAMPROW crOut)
+// The row loops take their values as arguments: their stores are bytes, which may alias anything,
+// so values read from memory inside them would be read again for every sample. They are inlined
+// into FillBlockRow, which is built twice: for AVX2, picked when the processor has it (32-bit
+// products are slow without it), and for any x86-64.
+[[gnu::always_inline]] inline JSAMPLE Clamped(std::int32_t fixed)
+{
+    return static_cast<JSAMPLE>(std::clamp(fixed >> 16, 0, 255));
+}
+
+[[gnu::always_inline]] inline void ConvertChroma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width,
+                                                 ChromaCoefficients k, JSAMPROW cbOut, JSAMPROW crOut)
 {
     constexpr std::int32_t kMiddle = 128 * kOne + kOne / 2;
     for (int x = 0; x < width; ++x) {
@@ -124,8 +142,8 @@ VELMORA_ROW_LOOP void ConvertChroma(const std::uint8_t* cbIn, const std::uint8_t
 }
 
 // What the colour of a chroma row adds to the luma of each column of its two luma rows.
-VELMORA_ROW_LOOP void ShiftLuma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width, LumaCoefficients k,
-                                std::int32_t* shift)
+[[gnu::always_inline]] inline void ShiftLuma(const std::uint8_t* cbIn, const std::uint8_t* crIn, int width,
+                                             LumaCoefficients k, std::int32_t* shift)
 {
     for (int x = 0; x < width; ++x) {
         const std::int32_t value = k.Offset + (cbIn[x] - 128) * k.OfCb + (crIn[x] - 128) * k.OfCr;
@@ -134,11 +152,51 @@ VELMORA_ROW_LOOP void ShiftLuma(const std::uint8_t* cbIn, const std::uint8_t* cr
     }
 }
 
-VELMORA_ROW_LOOP void ConvertLuma(const std::uint8_t* in, const std::int32_t* shift, int width, std::int32_t gain,
-                                  JSAMPROW out)
+[[gnu::always_inline]] inline void ConvertLuma(const std::uint8_t* in, const std::int32_t* shift, int width,
+                                               std::int32_t gain, JSAMPROW out)
 {
     for (int x = 0; x < width; ++x)
         out[x] = Clamped(in[x] * gain + shift[x]);
+}
+
+[[gnu::always_inline]] inline void FillBlockRowInline(const BlockRow& job)
+{
+    const YuvPicture420& picture = *job.Picture;
+    const int chromaPadded = job.PaddedWidth / 2;
+    for (int row = 0; row < 8; ++row) {
+        const int y = std::min(job.Index * 8 + row, job.ChromaHeight - 1);
+        JSAMPROW cbOut = job.CbRows[row];
+        JSAMPROW crOut = job.CrRows[row];
+        ConvertChroma(picture.Cb + y * picture.CbStride, picture.Cr + y * picture.CrStride, job.ChromaWidth,
+                      job.Chroma, cbOut, crOut);
+        std::fill(cbOut + job.ChromaWidth, cbOut + chromaPadded, cbOut[job.ChromaWidth - 1]);
+        std::fill(crOut + job.ChromaWidth, crOut + chromaPadded, crOut[job.ChromaWidth - 1]);
+    }
+    int shiftRow = -1;
+    for (int row = 0; row < 16; ++row) {
+        const int y = std::min(job.Index * 16 + row, picture.Height - 1);
+        if (job.LumaFromColour && y / 2 != shiftRow) {
+            shiftRow = y / 2;
+            ShiftLuma(picture.Cb + shiftRow * picture.CbStride, picture.Cr + shiftRow * picture.CrStride,
+                      job.ChromaWidth, job.Luma, job.LumaShift);
+        }
+        JSAMPROW out = job.LumaRows[row];
+        ConvertLuma(picture.Luma + y * picture.LumaStride, job.LumaShift, picture.Width, job.Luma.Gain, out);
+        std::fill(out + picture.Width, out + job.PaddedWidth, out[picture.Width - 1]);
+    }
+}
+
+[[gnu::target("avx2")]] void FillBlockRowAvx2(const BlockRow& job) { FillBlockRowInline(job); }
+
+void FillBlockRowPlain(const BlockRow& job) { FillBlockRowInline(job); }
+
+void FillBlockRow(const BlockRow& job)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        FillBlockRowAvx2(job);
+    else
+        FillBlockRowPlain(job);
 }
 
 // The samples of a 4:2:0 video picture as JPEG keeps them: full range and the BT.601 matrix,
@@ -147,36 +205,37 @@ VELMORA_ROW_LOOP void ConvertLuma(const std::uint8_t* in, const std::int32_t* sh
 class JpegYccRows {
 public:
     explicit JpegYccRows(const YuvPicture420& picture)
-        : picture_(picture), chromaWidth_((picture.Width + 1) / 2), chromaHeight_((picture.Height + 1) / 2),
-          paddedWidth_((picture.Width + 15) / 16 * 16), luma_(static_cast<std::size_t>(paddedWidth_) * 16),
-          cb_(static_cast<std::size_t>(paddedWidth_ / 2) * 8), cr_(cb_.size()),
-          lumaShift_(static_cast<std::size_t>(paddedWidth_))
     {
-        SetCoefficients();
+        const int paddedWidth = (picture.Width + 15) / 16 * 16;
+        job_.Picture = &picture;
+        job_.ChromaWidth = (picture.Width + 1) / 2;
+        job_.ChromaHeight = (picture.Height + 1) / 2;
+        job_.PaddedWidth = paddedWidth;
+        SetCoefficients(picture);
+        luma_.resize(static_cast<std::size_t>(paddedWidth) * 16);
+        cb_.resize(static_cast<std::size_t>(paddedWidth / 2) * 8);
+        cr_.resize(cb_.size());
+        // With the matrices alike, colour adds nothing to luma: the shift is the offset alone.
+        lumaShift_.assign(static_cast<std::size_t>(paddedWidth), job_.Luma.Offset);
+        job_.LumaFromColour = job_.Luma.OfCb != 0 || job_.Luma.OfCr != 0;
         for (std::size_t row = 0; row < lumaRows_.size(); ++row)
-            lumaRows_[row] = luma_.data() + row * static_cast<std::size_t>(paddedWidth_);
+            lumaRows_[row] = luma_.data() + row * static_cast<std::size_t>(paddedWidth);
         for (std::size_t row = 0; row < cbRows_.size(); ++row) {
-            cbRows_[row] = cb_.data() + row * static_cast<std::size_t>(paddedWidth_ / 2);
-            crRows_[row] = cr_.data() + row * static_cast<std::size_t>(paddedWidth_ / 2);
+            cbRows_[row] = cb_.data() + row * static_cast<std::size_t>(paddedWidth / 2);
+            crRows_[row] = cr_.data() + row * static_cast<std::size_t>(paddedWidth / 2);
         }
+        job_.LumaShift = lumaShift_.data();
+        job_.LumaRows = lumaRows_.data();
+        job_.CbRows = cbRows_.data();
+        job_.CrRows = crRows_.data();
         planes_ = {lumaRows_.data(), cbRows_.data(), crRows_.data()};
     }
 
     // The three components' rows of block row `index` (16 luma rows, 8 chroma rows).
     JSAMPIMAGE Fill(int index)
     {
-        for (int row = 0; row < 8; ++row)
-            FillChromaRow(std::min(index * 8 + row, chromaHeight_ - 1), cbRows_[static_cast<std::size_t>(row)],
-                          crRows_[static_cast<std::size_t>(row)]);
-        int shiftRow = -1;
-        for (int row = 0; row < 16; ++row) {
-            const int y = std::min(index * 16 + row, picture_.Height - 1);
-            if (y / 2 != shiftRow) {
-                shiftRow = y / 2;
-                FillLumaShift(shiftRow);
-            }
-            FillLumaRow(y, lumaRows_[static_cast<std::size_t>(row)]);
-        }
+        job_.Index = index;
+        FillBlockRow(job_);
         return planes_.data();
     }
 
@@ -184,9 +243,9 @@ private:
     static std::int32_t Fixed(double value) { return static_cast<std::int32_t>(std::lround(value * kOne)); }
 
     // The source's Y'CbCr to RGB, then RGB to JPEG's Y'CbCr; both linear, so one 3 x 3 step.
-    void SetCoefficients()
+    void SetCoefficients(const YuvPicture420& picture)
     {
-        const bool bt709 = picture_.Matrix == YuvMatrix::Bt709;
+        const bool bt709 = picture.Matrix == YuvMatrix::Bt709;
         const double kr = bt709 ? 0.2126 : 0.299;
         const double kb = bt709 ? 0.0722 : 0.114;
         const double kg = 1.0 - kr - kb;
@@ -205,38 +264,15 @@ private:
         const double crOfU = -lumaOfU / (2.0 * (1.0 - jr));
         const double crOfV = (redOfV - lumaOfV) / (2.0 * (1.0 - jr));
 
-        const double lumaScale = picture_.FullRange ? 1.0 : 255.0 / 219.0;
-        const double chromaScale = picture_.FullRange ? 1.0 : 255.0 / 224.0;
-        lumaOf_ = {Fixed(lumaScale), Fixed(picture_.FullRange ? 0.5 : 0.5 - 16.0 * lumaScale), Fixed(chromaScale * lumaOfU),
-                 Fixed(chromaScale * lumaOfV)};
-        chromaOf_ = {Fixed(chromaScale * cbOfU), Fixed(chromaScale * cbOfV), Fixed(chromaScale * crOfU),
-                   Fixed(chromaScale * crOfV)};
+        const double lumaScale = picture.FullRange ? 1.0 : 255.0 / 219.0;
+        const double chromaScale = picture.FullRange ? 1.0 : 255.0 / 224.0;
+        job_.Luma = {Fixed(lumaScale), Fixed(picture.FullRange ? 0.5 : 0.5 - 16.0 * lumaScale),
+                     Fixed(chromaScale * lumaOfU), Fixed(chromaScale * lumaOfV)};
+        job_.Chroma = {Fixed(chromaScale * cbOfU), Fixed(chromaScale * cbOfV), Fixed(chromaScale * crOfU),
+                       Fixed(chromaScale * crOfV)};
     }
 
-    void FillChromaRow(int y, JSAMPROW cbOut, JSAMPROW crOut) const
-    {
-        ConvertChroma(picture_.Cb + y * picture_.CbStride, picture_.Cr + y * picture_.CrStride, chromaWidth_,
-                      chromaOf_, cbOut, crOut);
-        std::fill(cbOut + chromaWidth_, cbOut + paddedWidth_ / 2, cbOut[chromaWidth_ - 1]);
-        std::fill(crOut + chromaWidth_, crOut + paddedWidth_ / 2, crOut[chromaWidth_ - 1]);
-    }
-
-    void FillLumaShift(int y)
-    {
-        ShiftLuma(picture_.Cb + y * picture_.CbStride, picture_.Cr + y * picture_.CrStride, chromaWidth_, lumaOf_,
-                  lumaShift_.data());
-    }
-
-    void FillLumaRow(int y, JSAMPROW out) const
-    {
-        ConvertLuma(picture_.Luma + y * picture_.LumaStride, lumaShift_.data(), picture_.Width, lumaOf_.Gain, out);
-        std::fill(out + picture_.Width, out + paddedWidth_, out[picture_.Width - 1]);
-    }
-
-    YuvPicture420 picture_;
-    int chromaWidth_;
-    int chromaHeight_;
-    int paddedWidth_; // of a luma row; chroma rows have half
+    BlockRow job_;
     std::vector<JSAMPLE> luma_;
     std::vector<JSAMPLE> cb_;
     std::vector<JSAMPLE> cr_;
@@ -245,8 +281,6 @@ private:
     std::array<JSAMPROW, 8> cbRows_{};
     std::array<JSAMPROW, 8> crRows_{};
     std::array<JSAMPARRAY, 3> planes_{};
-    LumaCoefficients lumaOf_;
-    ChromaCoefficients chromaOf_;
 };
 
 // What a compression takes its pixels from: a picture of 24 or 32 bits, or a video's 4:2:0 planes.
