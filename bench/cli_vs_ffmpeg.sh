@@ -136,8 +136,14 @@ self_pair() {
   second=("$@")
   local a=0 b=0 a_rss=0 b_rss=0 round
   for round in $(seq 1 "$rounds"); do
+    # Alternating which goes first, as the pairs against ffmpeg do.
+    if [ $((round % 2)) -eq 0 ]; then
+      measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
+    fi
     measure "$work/a" "${first[@]}"; a=$(add "$a" "$wall"); a_rss=$(maximum "$a_rss" "$rss")
-    measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
+    if [ $((round % 2)) -ne 0 ]; then
+      measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
+    fi
   done
   local ratio
   ratio=$(awk -v x="$a" -v y="$b" 'BEGIN { printf "%.3f", x / y }')
