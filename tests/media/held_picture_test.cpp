@@ -47,6 +47,18 @@ TEST(HeldPicture, StaysAsDecodedWhileTheDecoderMovesOn)
     EXPECT_EQ(testsupport::FrameIndexOf(held), 0);
 }
 
+// The first picture of a clip made from the recipe, held past the end of its decoder: its frame
+// keeps the buffers it needs.
+std::shared_ptr<IHeldPicture> FirstPictureOf(const std::filesystem::path& clip, const ClipRecipe& spec)
+{
+    testsupport::WriteClip(clip, spec);
+    FfmpegDecoder decoder;
+    if (!decoder.LoadFile(clip.string()) || !decoder.Decode()) {
+        return nullptr;
+    }
+    return decoder.HoldPicture();
+}
+
 std::filesystem::path WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(file, std::ios::binary);
@@ -86,12 +98,7 @@ TEST(HeldPicture, AJpegFromThePlanesLooksLikeOneThroughRgb)
         spec.Pattern = ClipPattern::Scene;
         spec.TagBt709 = c.TagBt709;
         spec.FullRange = c.FullRange;
-        const auto clip = folder.File(std::string(c.Name) + ".mp4");
-        testsupport::WriteClip(clip, spec);
-        FfmpegDecoder decoder;
-        ASSERT_TRUE(decoder.LoadFile(clip.string()));
-        ASSERT_TRUE(decoder.Decode());
-        const auto held = decoder.HoldPicture();
+        const auto held = FirstPictureOf(folder.File(std::string(c.Name) + ".mp4"), spec);
         ASSERT_NE(held, nullptr);
         const auto planes = held->Yuv420();
         ASSERT_TRUE(planes.has_value());
@@ -129,12 +136,7 @@ TEST(HeldPicture, NoPlanesWhereTheyWouldBeWrong)
     ClipRecipe spec;
     spec.FrameCount = 1;
     spec.DisplayTurnDegrees = 90;
-    const auto clip = folder.File("turned.mp4");
-    testsupport::WriteClip(clip, spec);
-    FfmpegDecoder decoder;
-    ASSERT_TRUE(decoder.LoadFile(clip.string()));
-    ASSERT_TRUE(decoder.Decode());
-    const auto held = decoder.HoldPicture();
+    const auto held = FirstPictureOf(folder.File("turned.mp4"), spec);
     ASSERT_NE(held, nullptr);
     EXPECT_FALSE(held->Yuv420().has_value());
 }
