@@ -153,32 +153,13 @@ GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path
             throw std::runtime_error("there is no picture to write");
         return AddAnimatedGifFrame(*animatedGif, working_, options);
     }
-    WriteStillUncommitted(path, options)->Commit();
+    WriteFileAtomically(path, EncodePicture(options));
     return GifFrameResult::Added;
 }
 
-namespace {
-
-std::unique_ptr<AtomicFile> WriteUncommitted(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+std::vector<std::uint8_t> PictureWriter::EncodeJpeg(const YuvPicture420& picture, const PictureOptions& options)
 {
-    auto file = std::make_unique<AtomicFile>(path);
-    file->Write(bytes.data(), bytes.size());
-    return file;
-}
-
-} // namespace
-
-std::unique_ptr<AtomicFile> PictureWriter::WriteStillUncommitted(const std::filesystem::path& path,
-                                                                 const PictureOptions& options)
-{
-    return WriteUncommitted(path, EncodePicture(options));
-}
-
-std::unique_ptr<AtomicFile> PictureWriter::WriteJpegUncommitted(const std::filesystem::path& path,
-                                                                const YuvPicture420& picture,
-                                                                const PictureOptions& options)
-{
-    return WriteUncommitted(path, JpegEncoder().Encode(picture, JpegParameters(options)));
+    return JpegEncoder().Encode(picture, JpegParameters(options));
 }
 
 } // namespace velmora::imaging

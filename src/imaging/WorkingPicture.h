@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +60,9 @@ public:
     // Sets the parameters of the chosen format and encodes the working picture into memory.
     // The animated GIF has no single-picture encoding and throws here.
     std::vector<std::uint8_t> EncodePicture(const PictureOptions& options);
+    // A JPEG as EncodePicture makes it, taken from a video's 4:2:0 planes instead of the working
+    // picture (which stays as it was). The parameters carry over as for any JPEG.
+    std::vector<std::uint8_t> EncodeJpeg(const YuvPicture420& picture, const PictureOptions& options);
 
     // Writes the working picture as a file of the chosen format (FormatIndex). The bytes go to a
     // temporary file in the same folder that is renamed over the final name only when complete.
@@ -69,13 +71,6 @@ public:
     // the result is Added. Throws std::runtime_error (with the reason) on every failure.
     GifFrameResult WritePictureFile(const std::filesystem::path& path, const PictureOptions& options,
                                     AnimatedGif* animatedGif = nullptr);
-    // Writes the working picture as a file of a still format, but leaves its Commit (the sync and
-    // the name) to the caller. Throws std::runtime_error (with the reason) on every failure.
-    std::unique_ptr<AtomicFile> WriteStillUncommitted(const std::filesystem::path& path, const PictureOptions& options);
-    // As WriteStillUncommitted for a JPEG, taken from a video's 4:2:0 planes instead of the
-    // working picture (which stays as it was). The parameters carry over as for any JPEG.
-    std::unique_ptr<AtomicFile> WriteJpegUncommitted(const std::filesystem::path& path, const YuvPicture420& picture,
-                                                     const PictureOptions& options);
 
 private:
     // The JPEG quality of the options, and the EXIF texts from the first JPEG on.

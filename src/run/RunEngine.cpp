@@ -25,6 +25,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace velmora::run {
 namespace {
@@ -330,8 +331,8 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         // as decoding. Its sync then waits for the disk beside the next picture's work.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        auto write = [this, picture, fileName, settings, width, height] {
-            return PrepareAndWriteStill(*picture, fileName, settings, width, height);
+        auto write = [this, picture, fileName, settings, width, height, commitBefore = stillCommit_] {
+            return PrepareAndWriteStill(*picture, fileName, settings, width, height, commitBefore);
         };
         stillWrite_ = RunBeside(std::move(write));
         return imaging::GifFrameResult::Added;
@@ -364,10 +365,12 @@ void RunEngine::TakePicture(const media::IHeldPicture& picture)
 
 RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldPicture& picture,
                                                              const std::string& fileName, const RunSettings& settings,
-                                                             std::int32_t videoWidth, std::int32_t videoHeight)
+                                                             std::int32_t videoWidth, std::int32_t videoHeight,
+                                                             const std::shared_future<StillWriteOutcome>& commitBefore)
 {
     StillWriteOutcome outcome;
     try {
+        std::vector<std::uint8_t> bytes;
         // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
         // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
         const bool plainJpeg = settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Jpeg) &&
@@ -376,15 +379,23 @@ RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldP
                                    std::pair<int, int>(videoWidth, videoHeight);
         if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
             planes && planes->Width == videoWidth && planes->Height == videoHeight) {
-            outcome.File = writer_.WriteJpegUncommitted(fileName, *planes, settings.Picture);
-            return outcome;
+            bytes = writer_.EncodeJpeg(*planes, settings.Picture);
+        } else {
+            TakePicture(picture);
+            writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
+            ApplyPictureEffect(settings.Effect, writer_.Working());
+            bytes = writer_.EncodePicture(settings.Picture);
         }
-        TakePicture(picture);
-        writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
-        ApplyPictureEffect(settings.Effect, writer_.Working());
-        outcome.File = writer_.WriteStillUncommitted(fileName, settings.Picture);
+        // Files are made one after the other: this one once the one before has its name, so that
+        // the output folder sees one file open at a time, as a run without threads would show it.
+        if (commitBefore.valid()) {
+            commitBefore.wait();
+        }
+        outcome.File = std::make_unique<imaging::AtomicFile>(fileName);
+        outcome.File->Write(bytes.data(), bytes.size());
     } catch (const std::exception& error) {
         // One picture that cannot be prepared or written is skipped; the run goes on.
+        outcome.File.reset();
         outcome.Failure = error.what();
     }
     return outcome;
@@ -393,12 +404,14 @@ RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldP
 template <typename Work>
 std::future<RunEngine::StillWriteOutcome> RunEngine::RunBeside(Work work)
 {
+    // Shared, so that the work is still here when no thread can be had.
+    auto shared = std::make_shared<Work>(std::move(work));
     try {
-        return std::async(std::launch::async, std::move(work));
+        return std::async(std::launch::async, [shared] { return (*shared)(); });
     } catch (const std::system_error&) {
         // No thread to be had: the work is done here.
         std::promise<StillWriteOutcome> done;
-        done.set_value(work());
+        done.set_value((*shared)());
         return done.get_future();
     }
 }
@@ -413,25 +426,26 @@ void RunEngine::CollectStillWrite(RunReport& report)
         CountStillOutcome(written, report);
         return;
     }
-    // Pictures take their names in order: the one before this is named first. The sync waits for
-    // the disk, not the processor, so it runs beside the next picture's work.
+    // The sync waits for the disk, not the processor, so it runs beside the next picture's work.
     CollectStillCommit(report);
     stillCommit_ = RunBeside([file = std::move(written.File)] {
-        StillWriteOutcome outcome;
-        try {
-            file->Commit();
-            outcome.Written = true;
-        } catch (const std::exception& error) {
-            outcome.Failure = error.what();
-        }
-        return outcome;
-    });
+                       StillWriteOutcome outcome;
+                       try {
+                           file->Commit();
+                           outcome.Written = true;
+                       } catch (const std::exception& error) {
+                           outcome.Failure = error.what();
+                       }
+                       return outcome;
+                   }).share();
 }
 
 void RunEngine::CollectStillCommit(RunReport& report)
 {
     if (stillCommit_.valid()) {
         CountStillOutcome(stillCommit_.get(), report);
+        // A shared outcome stays readable after it was read: it is counted once.
+        stillCommit_ = {};
     }
 }
 

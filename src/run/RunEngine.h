@@ -173,11 +173,12 @@ private:
     };
     // Converts the picture into the writer's working picture; throws when it cannot.
     void TakePicture(const media::IHeldPicture& picture);
-    // Prepares the picture in the writer and writes its file, uncommitted; a failure is returned,
-    // not thrown.
+    // Prepares and encodes the picture in the writer and writes its file, uncommitted, once the
+    // commit before it (if any) has ended; a failure is returned, not thrown.
     StillWriteOutcome PrepareAndWriteStill(const media::IHeldPicture& picture, const std::string& fileName,
                                            const RunSettings& settings, std::int32_t videoWidth,
-                                           std::int32_t videoHeight);
+                                           std::int32_t videoHeight,
+                                           const std::shared_future<StillWriteOutcome>& commitBefore);
     // Runs the work on a thread of its own, or here when no thread can be had.
     template <typename Work>
     static std::future<StillWriteOutcome> RunBeside(Work work);
@@ -229,8 +230,9 @@ private:
     // The still picture being prepared and written while the next one is decoded; it alone uses
     // the writer until it is collected.
     std::future<StillWriteOutcome> stillWrite_;
-    // The still picture before it, being synced to the disk and given its name.
-    std::future<StillWriteOutcome> stillCommit_;
+    // The still picture before it, being synced to the disk and given its name; the next
+    // picture's file is made once it has ended.
+    std::shared_future<StillWriteOutcome> stillCommit_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
 
