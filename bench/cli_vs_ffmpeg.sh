@@ -98,32 +98,50 @@ verdict() {
 # velmora-cli's options for every run: JPEG pictures of quality 90, replacing older ones.
 jpeg=(--quiet --overwrite replace -f jpg --jpeg-quality 90)
 
-# pair NAME CLIP PICTURES TARGET ENFORCED "VELMORA-OPTIONS" FFMPEG-OPTIONS...
-pair() {
-  local name="$1" clip="$2" pictures="$3" target="$4" enforced="$5" options="$6"
-  shift 6
-  local ours=0 theirs=0 our_rss=0 their_rss=0 round
+# compare NAME TARGET ENFORCED FIRST SECOND FIRST-LABEL SECOND-LABEL: runs the functions FIRST and
+# SECOND (each runs one command through measure) ROUNDS times, in turns which goes first, and prints
+# the ratio of FIRST's summed wall time to SECOND's with both peak memories.
+compare() {
+  # Its names are its own: the functions it runs see the variables of whoever called it.
+  local c_name="$1" c_target="$2" c_enforced="$3" c_first="$4" c_second="$5" c_first_label="$6" c_second_label="$7"
+  local a=0 b=0 a_rss=0 b_rss=0 round
   for round in $(seq 1 "$rounds"); do
     if [ $((round % 2)) -eq 0 ]; then
-      measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error "$@" -q:v 3 -frames:v "$pictures" "$work/ff/p%04d.jpg"
-      theirs=$(add "$theirs" "$wall"); their_rss=$(maximum "$their_rss" "$rss")
+      "$c_second"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
     fi
-    # shellcheck disable=SC2086 # the options are words
-    measure "$work/cli" "$cli" "${jpeg[@]}" -o "$work/cli" $options "$clip"
-    ours=$(add "$ours" "$wall"); our_rss=$(maximum "$our_rss" "$rss")
-    local written
-    written=$(find "$work/cli/OutputPics" -type f | wc -l)
-    [ "$written" -eq "$pictures" ] || { echo "$name: velmora-cli wrote $written pictures, not $pictures" >&2; exit 1; }
+    "$c_first"; a=$(add "$a" "$wall"); a_rss=$(maximum "$a_rss" "$rss")
     if [ $((round % 2)) -ne 0 ]; then
-      measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error "$@" -q:v 3 -frames:v "$pictures" "$work/ff/p%04d.jpg"
-      theirs=$(add "$theirs" "$wall"); their_rss=$(maximum "$their_rss" "$rss")
+      "$c_second"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
     fi
   done
   local ratio
-  ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
-  printf 'RATIO cli_vs_ffmpeg %s: velmora-cli %.2f s / ffmpeg %.2f s = %s (target <= %s); peak memory %d MiB / %d MiB%s\n' \
-    "$name" "$ours" "$theirs" "$ratio" "$target" $((our_rss / 1024)) $((their_rss / 1024)) "$(verdict "$ratio" "$target" "$enforced")"
-  [ "$(verdict "$ratio" "$target" "$enforced")" != "  ABOVE TARGET" ] || status=2
+  ratio=$(awk -v x="$a" -v y="$b" 'BEGIN { printf "%.3f", x / y }')
+  printf 'RATIO %s: %s%.2f s / %s%.2f s = %s (target <= %s); peak memory %d MiB / %d MiB%s\n' \
+    "$c_name" "$c_first_label" "$a" "$c_second_label" "$b" "$ratio" "$c_target" $((a_rss / 1024)) $((b_rss / 1024)) \
+    "$(verdict "$ratio" "$c_target" "$c_enforced")"
+  [ "$(verdict "$ratio" "$c_target" "$c_enforced")" != "  ABOVE TARGET" ] || status=2
+}
+
+# pair NAME CLIP PICTURES TARGET ENFORCED "VELMORA-OPTIONS" FFMPEG-OPTIONS...: velmora-cli against
+# ffmpeg writing the same pictures.
+pair() {
+  local name="$1" clip="$2" pictures="$3" target="$4" enforced="$5" options="$6"
+  shift 6
+  local ffmpeg_options=("$@")
+  # shellcheck disable=SC2317 # run by compare, through its name
+  run_ours() {
+    # shellcheck disable=SC2086 # the options are words
+    measure "$work/cli" "$cli" "${jpeg[@]}" -o "$work/cli" $options "$clip"
+    local written
+    written=$(find "$work/cli/OutputPics" -type f | wc -l)
+    [ "$written" -eq "$pictures" ] || { echo "$name: velmora-cli wrote $written pictures, not $pictures" >&2; exit 1; }
+  }
+  # shellcheck disable=SC2317 # run by compare, through its name
+  run_theirs() {
+    measure "$work/ff" ffmpeg -nostdin -hide_banner -loglevel error "${ffmpeg_options[@]}" -q:v 3 -frames:v "$pictures" \
+      "$work/ff/p%04d.jpg"
+  }
+  compare "cli_vs_ffmpeg $name" "$target" "$enforced" run_ours run_theirs "velmora-cli " "ffmpeg "
 }
 
 # self_pair NAME TARGET ENFORCED FIRST-COMMAND... -- SECOND-COMMAND...: the first against the second.
@@ -134,22 +152,11 @@ self_pair() {
   while [ "$1" != -- ]; do first+=("$1"); shift; done
   shift
   second=("$@")
-  local a=0 b=0 a_rss=0 b_rss=0 round
-  for round in $(seq 1 "$rounds"); do
-    # Alternating which goes first, as the pairs against ffmpeg do.
-    if [ $((round % 2)) -eq 0 ]; then
-      measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
-    fi
-    measure "$work/a" "${first[@]}"; a=$(add "$a" "$wall"); a_rss=$(maximum "$a_rss" "$rss")
-    if [ $((round % 2)) -ne 0 ]; then
-      measure "$work/b" "${second[@]}"; b=$(add "$b" "$wall"); b_rss=$(maximum "$b_rss" "$rss")
-    fi
-  done
-  local ratio
-  ratio=$(awk -v x="$a" -v y="$b" 'BEGIN { printf "%.3f", x / y }')
-  printf 'RATIO %s: %.2f s / %.2f s = %s (target <= %s); peak memory %d MiB / %d MiB%s\n' \
-    "$name" "$a" "$b" "$ratio" "$target" $((a_rss / 1024)) $((b_rss / 1024)) "$(verdict "$ratio" "$target" "$enforced")"
-  [ "$(verdict "$ratio" "$target" "$enforced")" != "  ABOVE TARGET" ] || status=2
+  # shellcheck disable=SC2317 # run by compare, through its name
+  run_first() { measure "$work/a" "${first[@]}"; }
+  # shellcheck disable=SC2317 # run by compare, through its name
+  run_second() { measure "$work/b" "${second[@]}"; }
+  compare "$name" "$target" "$enforced" run_first run_second "" ""
 }
 
 # LABEL CLIP SECONDS ENFORCED TAIL: TAIL is a whole number of key-frame intervals, so that the last

@@ -608,7 +608,7 @@ public:
         default:
             return std::nullopt;
         }
-        planes.FullRange = format == AV_PIX_FMT_YUVJ420P || frame_->color_range == AVCOL_RANGE_JPEG;
+        planes.FullRange = IsFullRange(*frame_);
         planes.Width = frame_->width;
         planes.Height = frame_->height;
         planes.Luma = frame_->data[0];

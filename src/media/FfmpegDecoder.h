@@ -5,8 +5,6 @@
 #include "media/PictureOrientation.h"
 #include "media/VideoDecoder.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>

@@ -57,6 +57,13 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
 
 } // namespace
 
+bool IsFullRange(const AVFrame& frame)
+{
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
+    return fullRange;
+}
+
 bool FrameConverter::Convert(const AVFrame& frame, const PictureOrientation& orientation, imaging::Picture& target)
 {
     if (frame.width <= 0 || frame.height <= 0) {

@@ -20,6 +20,10 @@ struct AlignedFreer {
     void operator()(std::uint8_t* bytes) const;
 };
 
+// Whether the frame's samples span the full 0-255, not video's 16-235: as its range says, or as the
+// deprecated full-range "J" pixel formats say by themselves.
+bool IsFullRange(const AVFrame& frame);
+
 // Turns decoded frames into upright bitmaps of one layout (32-bit BGRX or 24-bit BGR). It keeps
 // its swscale context and buffers from frame to frame, so that frames of one video cost no set-up
 // after the first; one converter serves one thread at a time.

@@ -70,11 +70,7 @@ TEST_F(BadInputCorpusTest, EveryInputIsRefusedOrGivesWholePicturesInOutputPicsOn
             DecoderFrameSource source(decoder, state, host);
             imaging::PictureWriter writer;
             RunEngine engine(source, state, writer, host);
-            RunSettings settings;
-            settings.OutputFolder = out.string() + "/";
-            settings.VideoPath = input.string();
-            settings.PicturesPerSecond = 5;
-            settings.Picture.FormatIndex = static_cast<int>(format);
+            RunSettings settings = testsupport::RunSettingsFor(out, input, 5, format);
             settings.Picture.Gif = imaging::GifQuality::Web216;
             host.Answers.assign(8, OverwriteAnswer::ReplaceAll);
             engine.RUN_BUTTONClick(settings);

@@ -43,11 +43,7 @@ Pass RunOnce(const fs::path& video, const fs::path& out, bool shortcuts, double 
     DecoderFrameSource source(decoder, state, host);
     imaging::PictureWriter writer;
     RunEngine engine(source, state, writer, host);
-    RunSettings settings;
-    settings.OutputFolder = out.string() + "/";
-    settings.VideoPath = video.string();
-    settings.PicturesPerSecond = picturesPerSecond;
-    settings.Picture.FormatIndex = static_cast<int>(imaging::OutputFormat::Bmp);
+    const RunSettings settings = testsupport::RunSettingsFor(out, video, picturesPerSecond, imaging::OutputFormat::Bmp);
     fs::create_directories(out);
     const RunReport report = engine.RUN_BUTTONClick(settings);
     EXPECT_EQ(report.Outcome, RunOutcome::Finished);

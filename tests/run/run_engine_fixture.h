@@ -81,12 +81,7 @@ protected:
 
     RunSettings Settings(double picturesPerSecond, imaging::OutputFormat format = imaging::OutputFormat::Png)
     {
-        RunSettings settings;
-        settings.OutputFolder = out_.string() + "/";
-        settings.VideoPath = video_.string();
-        settings.PicturesPerSecond = picturesPerSecond;
-        settings.Picture.FormatIndex = static_cast<int>(format);
-        return settings;
+        return testsupport::RunSettingsFor(out_, video_, picturesPerSecond, format);
     }
 
     void Window(double startSeconds, double endSeconds)

@@ -4,10 +4,12 @@
 // A front end for the run without a window: it records what the run shows and answers its
 // questions from a script.
 
+#include "imaging/OutputFormats.h"
 #include "run/RunEngine.h"
 #include "video/PreviewHost.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,5 +85,17 @@ public:
     }
     void OpenOutput(const std::string& lastFile) override { Opened.push_back(lastFile); }
 };
+
+// A run of `video` into `outputFolder` at a rate, in a format, everything else as the defaults.
+inline run::RunSettings RunSettingsFor(const std::filesystem::path& outputFolder, const std::filesystem::path& video,
+                                       double picturesPerSecond, imaging::OutputFormat format)
+{
+    run::RunSettings settings;
+    settings.OutputFolder = outputFolder.string() + "/";
+    settings.VideoPath = video.string();
+    settings.PicturesPerSecond = picturesPerSecond;
+    settings.Picture.FormatIndex = static_cast<int>(format);
+    return settings;
+}
 
 } // namespace velmora::testsupport

@@ -109,11 +109,7 @@ protected:
         const fs::path out = folder_.File(name);
         fs::create_directory(out);
         for (const OutputFormat format : kFormats) {
-            RunSettings settings;
-            settings.OutputFolder = out.string() + "/";
-            settings.VideoPath = clip.string();
-            settings.PicturesPerSecond = 25;
-            settings.Picture.FormatIndex = static_cast<int>(format);
+            RunSettings settings = testsupport::RunSettingsFor(out, clip, 25, format);
             settings.Picture.IcoSize = 16;
             const RunReport report = engine.RUN_BUTTONClick(settings);
             ASSERT_EQ(report.Outcome, RunOutcome::Finished) << static_cast<int>(format) << " " << report.FailureText;
