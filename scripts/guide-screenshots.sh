@@ -28,6 +28,9 @@ if [ "${1:-}" != --inside ]; then
     -f lavfi -i "color=c=0xf4c04e:s=96x96:r=25:d=8,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='255*lt(hypot(X-48,Y-48),46)'" \
     -filter_complex "[0][1]overlay=x='40+t*62':y='230-sin(t*0.39)*190':eval=frame,drawbox=x=0:y=300:w=640:h=60:color=0x0d2a1c:t=fill,drawtext=fontfile=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf:text='%{pts\:hms}':x=(w-tw)/2:y=h-th-14:fontsize=34:fontcolor=white,format=yuv420p" \
     -c:v libx264 -preset veryfast -crf 20 "$clip"
+  # The same clip eight times over, for the run that is caught under way: eight seconds of pictures
+  # are written in well under a second.
+  ffmpeg -loglevel error -stream_loop 7 -i "$clip" -c copy "$scratch/Videos/sunrise-long.mp4"
 
   # The README's animated GIF, by velmora-cli: ten pictures a second of the whole clip, 320 x 180.
   build/release/src/velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --overwrite replace \
@@ -177,7 +180,7 @@ stop_velmora
 # A run of JPEG pictures (25 a second), caught under way, its end, and a second run that finds the
 # pictures of the first.
 write_settings 0
-start_velmora "$clip"
+start_velmora "$scratch/Videos/sunrise-long.mp4"
 click "${frames_button[@]}"
 key ctrl+a
 xdotool type --delay 80 25
