@@ -16,6 +16,7 @@ extern "C" {
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -136,6 +137,7 @@ void FfmpegDecoder::Close()
     av_frame_unref(incoming_.get());
     av_packet_unref(packet_.get());
     ForgetReading();
+    plan_.reset();
     videoStream_ = -1;
     orientation_ = {};
     pictureReady_ = false;
@@ -152,6 +154,7 @@ void FfmpegDecoder::ForgetReading()
     av_packet_unref(held_.get());
     holding_ = false;
     mayBeLeftOut_.clear();
+    readTimesUs_.clear();
     haveLastOutput_ = false;
     picturesLeftOut_ = 0;
     firstKeyPosition_ = -1;
@@ -389,11 +392,39 @@ bool FfmpegDecoder::MayLeaveOut(const AVPacket& packet) const
     // The same time the picture would get (see FramePtsUs); a picture without a positive time is
     // placed by counting and is never left out.
     const std::int64_t timeUs = StreamTimeUs(packet.pts);
-    return timeUs > 0 && timeUs < leaveOutBeforeUs_;
+    return timeUs > 0 && !MayBeWanted(timeUs);
 }
+
+bool FfmpegDecoder::MayBeWanted(std::int64_t timeUs) const
+{
+    if (timeUs < leaveOutBeforeUs_) {
+        return false; // before the target under way, and the plan holds nothing before that
+    }
+    if (!plan_) {
+        return true;
+    }
+    // The picture is the first at or after a time only when that time lies between the picture
+    // before it and itself. The picture before it is not older than the latest one known to come
+    // before it (pictures read later in the stream only come closer).
+    const auto after = readTimesUs_.lower_bound(timeUs);
+    if (after == readTimesUs_.begin()) {
+        return true; // nothing known before it
+    }
+    const std::int64_t earlierUs = *std::prev(after);
+    if (leaveOutBeforeUs_ > earlierUs) {
+        return true; // the target under way lies between them
+    }
+    const std::optional<std::int64_t> planned = plan_->FirstAtOrAfter(earlierUs + 1);
+    return planned && *planned <= timeUs;
+}
+
+void FfmpegDecoder::PlanTargets(std::optional<TargetPlan> plan) { plan_ = plan; }
 
 void FfmpegDecoder::NoteRead(const AVPacket& packet)
 {
+    if (packet.pts != AV_NOPTS_VALUE) {
+        readTimesUs_.insert(StreamTimeUs(packet.pts));
+    }
     if (packet.pos < 0) {
         return;
     }
@@ -427,6 +458,11 @@ void FfmpegDecoder::NoteOutput()
     }
     lastOutputTimestamp_ = timestamp;
     haveLastOutput_ = true;
+    // Only the latest picture given out and what comes after it can still come before a packet
+    // that has not been sent yet.
+    const std::int64_t outputUs = StreamTimeUs(timestamp);
+    readTimesUs_.erase(readTimesUs_.begin(), readTimesUs_.lower_bound(outputUs));
+    readTimesUs_.insert(outputUs);
 }
 
 bool FfmpegDecoder::Decode() { return DecodePicture(0); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -75,6 +76,7 @@ public:
     bool Decode() override;
     bool DecodeToward(std::int64_t targetUs) override;
     int PicturesLeftOut() const override;
+    void PlanTargets(std::optional<TargetPlan> plan) override;
     SeekLanding LandingOfSeek(std::int64_t targetUs) const override;
     std::int64_t PTS() const override;
     bool Seek(std::int64_t targetUs) override;
@@ -96,6 +98,9 @@ private:
     void FeedCodec(bool& error);
     void SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error);
     bool MayLeaveOut(const AVPacket& packet) const;
+    // Whether a picture at timeUs may be the first picture at or after the target under way or a
+    // planned one: whether such a time lies after the latest picture known to come before it.
+    bool MayBeWanted(std::int64_t timeUs) const;
     void NoteRead(const AVPacket& packet);
     void NoteOutput();
     void ForgetReading();
@@ -136,6 +141,10 @@ private:
     bool packetTimesTrusted_ = false;
     std::int64_t leaveOutBeforeUs_ = 0; // of the DecodeToward under way; 0: nothing is left out
     std::multiset<std::int64_t> mayBeLeftOut_; // stream times of packets sent with leave-out allowed
+    std::optional<TargetPlan> plan_;
+    // Times (as PTS counts them) of the packets read since the last seek, from the latest picture
+    // given out on: what is known of the pictures that come before a packet's own.
+    std::set<std::int64_t> readTimesUs_;
     std::int64_t lastOutputTimestamp_ = 0;
     bool haveLastOutput_ = false;
     int picturesLeftOut_ = 0;

@@ -25,6 +25,33 @@ struct VideoStreamInfo {
     Rational FrameRate{0, 1}; // average rate when both parts are non-zero, else the base rate
 };
 
+// The times a caller is going to decode toward, one after the other: FirstUs, FirstUs + StepUs,
+// ... up to LastUs (a StepUs of 0 or less: FirstUs alone). Frame threads hand a picture out many
+// packets after it went in, when the caller has long moved on to a later time; knowing the times
+// ahead lets a decoder leave out the pictures that no later time wants either.
+struct TargetPlan {
+    std::int64_t FirstUs = 0;
+    std::int64_t StepUs = 0;
+    std::int64_t LastUs = 0;
+
+    // The first planned time at or after timeUs; nullopt when none is left.
+    std::optional<std::int64_t> FirstAtOrAfter(std::int64_t timeUs) const
+    {
+        if (timeUs <= FirstUs) {
+            return FirstUs <= LastUs ? std::optional<std::int64_t>(FirstUs) : std::nullopt;
+        }
+        if (StepUs <= 0 || timeUs > LastUs) {
+            return std::nullopt;
+        }
+        const std::int64_t offsetUs = timeUs - FirstUs;
+        const std::int64_t steps = offsetUs / StepUs + (offsetUs % StepUs != 0 ? 1 : 0);
+        if (steps > (LastUs - FirstUs) / StepUs) {
+            return std::nullopt;
+        }
+        return FirstUs + steps * StepUs;
+    }
+};
+
 // Where a seek to a time would land, against what the decoder has read since its last seek.
 enum class SeekLanding {
     Unknown,     // the file's index does not say (or the decoder keeps no index)
@@ -95,6 +122,11 @@ public:
     }
     // How many pictures DecodeToward left out between the previous picture and the current one.
     virtual int PicturesLeftOut() const { return 0; }
+    // Tells the times the coming DecodeToward calls will aim at, each one reached before the next
+    // is asked for (nullopt: none known). A picture that lies before every planned time it could be
+    // the first picture at or after may then be left out, even past the target of the call under
+    // way. The plan must hold every target the caller asks for until it is taken back.
+    virtual void PlanTargets(std::optional<TargetPlan> plan) { static_cast<void>(plan); }
     // Where Seek(targetUs) would land; see SeekLanding.
     virtual SeekLanding LandingOfSeek(std::int64_t targetUs) const
     {

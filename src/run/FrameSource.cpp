@@ -17,6 +17,8 @@ std::int64_t PreviewFrameSource::CurrentTimeUs() const { return preview_.Picture
 
 const media::IVideoDecoder& PreviewFrameSource::Decoder() const { return preview_.Decoder(); }
 
+media::IVideoDecoder& PreviewFrameSource::Decoder() { return preview_.Decoder(); }
+
 void PreviewFrameSource::ProcessEvents() { preview_.ProcessEvents(); }
 
 void PreviewFrameSource::Delay(int ms) { preview_.Delay(ms); }

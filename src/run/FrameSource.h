@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 class Preview;
@@ -38,6 +39,9 @@ public:
     virtual bool StepToward(std::int64_t timeUs) = 0;
     // Where a seek to timeUs would land against what was read since the last seek.
     media::SeekLanding LandingOfSeek(std::int64_t timeUs) const { return Decoder().LandingOfSeek(timeUs); }
+    // The times the coming moves will aim at, one after the other (nullopt: none known); see
+    // media::IVideoDecoder::PlanTargets.
+    void PlanTargets(std::optional<media::TargetPlan> plan) { Decoder().PlanTargets(plan); }
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
     // The current picture, held apart from the decoder; nullptr when the decoder holds none.
@@ -51,6 +55,23 @@ public:
 
 protected:
     virtual const media::IVideoDecoder& Decoder() const = 0;
+    virtual media::IVideoDecoder& Decoder() = 0;
+};
+
+// The times a run is going to take pictures at, told to its source for as long as this lives.
+class ScopedTargetPlan {
+public:
+    ScopedTargetPlan(IFrameSource& source, const media::TargetPlan& plan) : source_(source)
+    {
+        source_.PlanTargets(plan);
+    }
+    ~ScopedTargetPlan() { source_.PlanTargets(std::nullopt); }
+
+    ScopedTargetPlan(const ScopedTargetPlan&) = delete;
+    ScopedTargetPlan& operator=(const ScopedTargetPlan&) = delete;
+
+private:
+    IFrameSource& source_;
 };
 
 // The window's source: its preview, which shows every picture the run seeks to.
@@ -68,6 +89,7 @@ public:
 
 private:
     const media::IVideoDecoder& Decoder() const override;
+    media::IVideoDecoder& Decoder() override;
 
     Preview& preview_;
 };
@@ -87,6 +109,7 @@ public:
 
 private:
     const media::IVideoDecoder& Decoder() const override { return cursor_.Decoder(); }
+    media::IVideoDecoder& Decoder() override { return cursor_.Decoder(); }
 
     VideoState& state_;
     IPreviewHost& host_;

@@ -189,6 +189,10 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
     }
 
+    // The loop aims at the start and then one picture step after the other: the decoder may leave
+    // out what none of those times takes, however late its threads hand pictures out.
+    const ScopedTargetPlan plan(source_, media::TargetPlan{state_.StartPointUs, PictureStepUs(picturesPerSecond),
+                                                           std::numeric_limits<std::int64_t>::max()});
     Report(ProgressStage::Pictures, 0, count);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {

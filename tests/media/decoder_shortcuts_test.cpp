@@ -62,58 +62,93 @@ std::map<std::int64_t, std::string> EveryPicture(const std::string& path)
     return pictures;
 }
 
-class DecoderShortcuts : public ::testing::TestWithParam<ShortcutClip> {
+struct ShortcutCase {
+    ShortcutClip Clip;
+    int Threads;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out) { *out << c.Clip.Name << " on " << c.Threads << " threads"; }
+
+class DecoderShortcuts : public ::testing::TestWithParam<ShortcutCase> {
 protected:
     ScratchFolder folder_;
 };
 
+// Frame threads hand a picture out as many packets after it went in as there are threads: the
+// decoder must leave pictures out at every thread count, with the caller's times planned ahead,
+// and return exactly the pictures of plain decoding, with or without a plan.
 TEST_P(DecoderShortcuts, PicturesDecodedTowardATimeAreThePicturesOfPlainDecoding)
 {
-    const ShortcutClip& clip = GetParam();
+    const ShortcutClip& clip = GetParam().Clip;
     const ClipRecipe spec = Recipe(clip);
     const std::string path = folder_.File(clip.Name).string();
     testsupport::WriteClip(path, spec);
     const std::map<std::int64_t, std::string> every = EveryPicture(path);
     ASSERT_EQ(every.size(), static_cast<std::size_t>(spec.FrameCount));
 
-    FfmpegDecoder decoder;
-    ASSERT_TRUE(decoder.LoadFile(path));
-    Picture picture;
-    int returned = 0;
-    int leftOut = 0;
     // Targets between pictures, every seventh picture, and one past the end of the stream.
-    for (std::int64_t frame = 3; frame <= spec.FrameCount + 7; frame += 7) {
-        const std::int64_t targetUs = FrameTimeUs(spec, frame) - 1000;
-        while (returned == 0 || decoder.PTS() < targetUs) {
-            if (!decoder.DecodeToward(targetUs)) {
-                break;
-            }
-            ++returned;
-            leftOut += decoder.PicturesLeftOut();
-            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
-            const auto plain = every.find(decoder.PTS());
-            ASSERT_NE(plain, every.end()) << "a picture at " << decoder.PTS() << " us that plain decoding never gave";
-            EXPECT_TRUE(plain->second == Bytes(picture)) << "the picture at " << decoder.PTS() << " us differs";
+    constexpr std::int64_t kFirstFrame = 3;
+    constexpr std::int64_t kFrameStep = 7;
+    const media::TargetPlan targets{FrameTimeUs(spec, kFirstFrame) - 1000,
+                                    FrameTimeUs(spec, kFirstFrame + kFrameStep) - FrameTimeUs(spec, kFirstFrame),
+                                    FrameTimeUs(spec, spec.FrameCount + kFrameStep)};
+    for (const bool planned : {true, false}) {
+        SCOPED_TRACE(planned ? "targets planned" : "no plan");
+        FfmpegDecoder decoder(GetParam().Threads);
+        ASSERT_TRUE(decoder.LoadFile(path));
+        if (planned) {
+            decoder.PlanTargets(targets);
         }
+        Picture picture;
+        int returned = 0;
+        int leftOut = 0;
+        for (std::int64_t targetUs = targets.FirstUs; targetUs <= targets.LastUs; targetUs += targets.StepUs) {
+            while (returned == 0 || decoder.PTS() < targetUs) {
+                if (!decoder.DecodeToward(targetUs)) {
+                    break;
+                }
+                ++returned;
+                leftOut += decoder.PicturesLeftOut();
+                ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+                const auto plain = every.find(decoder.PTS());
+                ASSERT_NE(plain, every.end()) << "a picture at " << decoder.PTS() << " us that plain decoding never gave";
+                EXPECT_TRUE(plain->second == Bytes(picture)) << "the picture at " << decoder.PTS() << " us differs";
+                // The first picture at or after the target is never left out.
+                EXPECT_TRUE(decoder.PTS() < targetUs || every.lower_bound(targetUs)->first == decoder.PTS())
+                    << "target " << targetUs << " us came to " << decoder.PTS() << " us";
+            }
+        }
+        // Every picture was either returned or counted as left out, none twice.
+        EXPECT_EQ(returned + leftOut, spec.FrameCount);
+        if (clip.HasPicturesNobodyRefersTo && planned) {
+            EXPECT_GT(leftOut, spec.FrameCount / 5);
+        }
+        // Past the end, the stream's very last picture is held, though pictures before it were left out.
+        EXPECT_TRUE(decoder.HasPicture());
+        EXPECT_EQ(decoder.PTS(), every.rbegin()->first);
+        ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+        EXPECT_TRUE(Bytes(picture) == every.rbegin()->second);
     }
-    // Every picture was either returned or counted as left out, none twice.
-    EXPECT_EQ(returned + leftOut, spec.FrameCount);
-    if (clip.HasPicturesNobodyRefersTo) {
-        EXPECT_GT(leftOut, spec.FrameCount / 5);
-    }
-    // Past the end, the stream's very last picture is held, though pictures before it were left out.
-    EXPECT_TRUE(decoder.HasPicture());
-    EXPECT_EQ(decoder.PTS(), every.rbegin()->first);
-    ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
-    EXPECT_TRUE(Bytes(picture) == every.rbegin()->second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, DecoderShortcuts,
-                         ::testing::Values(ShortcutClip{"h264-pyramid-open-gop.mp4", ClipCodec::H264, true},
-                                           ShortcutClip{"hevc-pyramid-open-gop.mp4", ClipCodec::Hevc, true},
-                                           ShortcutClip{"mpeg4-bframes.mp4", ClipCodec::Mpeg4, true},
-                                           ShortcutClip{"vp9-alt-ref.webm", ClipCodec::Vp9, false}),
-                         [](const auto& info) { return testsupport::TestNameOfFile(info.param.Name); });
+std::vector<ShortcutCase> ShortcutCases()
+{
+    const ShortcutClip clips[] = {ShortcutClip{"h264-pyramid-open-gop.mp4", ClipCodec::H264, true},
+                                  ShortcutClip{"hevc-pyramid-open-gop.mp4", ClipCodec::Hevc, true},
+                                  ShortcutClip{"mpeg4-bframes.mp4", ClipCodec::Mpeg4, true},
+                                  ShortcutClip{"vp9-alt-ref.webm", ClipCodec::Vp9, false}};
+    std::vector<ShortcutCase> cases;
+    for (const ShortcutClip& clip : clips) {
+        for (const int threads : {1, 2, 4, 8, 16}) {
+            cases.push_back({clip, threads});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, DecoderShortcuts, ::testing::ValuesIn(ShortcutCases()), [](const auto& info) {
+    return testsupport::TestNameOfFile(info.param.Clip.Name) + "_" + std::to_string(info.param.Threads) + "threads";
+});
 
 TEST(DecoderStreamEnd, TheLastPictureStaysAfterTheStreamEnds)
 {

@@ -32,10 +32,14 @@ struct Pass {
     std::map<std::string, std::string> Files; // name -> bytes
 };
 
+// As many decoding threads as a large machine gives: frame threads hand pictures out that many
+// packets late, which the shortcuts must see through.
+constexpr int kDecoderThreads = 16;
+
 // One run through the command line's source, from startSeconds to the end of the video.
 Pass RunOnce(const fs::path& video, const fs::path& out, bool shortcuts, double picturesPerSecond, double startSeconds)
 {
-    CountingDecoder decoder(shortcuts);
+    CountingDecoder decoder(shortcuts, kDecoderThreads);
     VideoState state;
     EXPECT_TRUE(LoadVideo(decoder, video.string(), state).Ok());
     state.StartPointUs = std::llround(startSeconds * 1e6);
@@ -117,7 +121,9 @@ TEST_P(RunShortcuts, WriteTheFilesOfARunThatDecodesEveryPicture)
     }
     EXPECT_LT(quickDecoded, plainDecoded);
     if (spec.BFrames) {
-        EXPECT_GT(leftOut, 0);
+        // A third of the pictures are B-frames that nothing refers to; nearly all of them lie
+        // between two picture times, on 16 threads as on one.
+        EXPECT_GT(leftOut, plainDecoded / 3);
     }
 }
 

@@ -14,7 +14,8 @@ namespace velmora::testsupport {
 
 class CountingDecoder final : public media::IVideoDecoder {
 public:
-    explicit CountingDecoder(bool shortcuts) : shortcuts_(shortcuts) {}
+    // threadCount as FfmpegDecoder takes it.
+    explicit CountingDecoder(bool shortcuts, int threadCount = 0) : shortcuts_(shortcuts), real_(threadCount) {}
 
     int Decoded = 0;  // pictures returned
     int LeftOut = 0;  // pictures left out on the way
@@ -31,6 +32,12 @@ public:
         return Counted(shortcuts_ ? real_.DecodeToward(targetUs) : real_.Decode());
     }
     int PicturesLeftOut() const override { return real_.PicturesLeftOut(); }
+    void PlanTargets(std::optional<media::TargetPlan> plan) override
+    {
+        if (shortcuts_) {
+            real_.PlanTargets(plan);
+        }
+    }
     media::SeekLanding LandingOfSeek(std::int64_t targetUs) const override
     {
         return shortcuts_ ? real_.LandingOfSeek(targetUs) : media::SeekLanding::Unknown;
