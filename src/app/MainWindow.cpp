@@ -550,17 +550,18 @@ void TForm1::LoadNamedFile()
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::OpenFailed:
+        // The decoder has let the earlier file go: nothing of it can be played, captured or run
+        // any more, so the window no longer shows it.
+        ShowNoVideo();
         services_->Inform(this, QString::fromStdString(result.Message));
         path->clear();
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::ProbeFailed:
+        ShowNoVideo();
         services_->Inform(this, QString::fromStdString(result.Message));
         path->clear();
-        for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON}) {
-            button->setEnabled(false);
-        }
         break;
     case velmora::LoadStage::Loaded:
         ShowLoadedVideo();
@@ -583,6 +584,32 @@ void TForm1::ShowLoadedVideo()
     LayOutSeekBarForVideo();
     EnableVideoControls();
     // The new effect caption must show on the first frame too.
+    RepaintDisplay();
+}
+
+void TForm1::ShowNoVideo()
+{
+    // A playback loop under way (the load came from a drop while playing) ends at its next test.
+    if (player_ && !player_->PlayerStopped()) {
+        player_->PAUSE_BUTTONClick();
+    }
+    FVideoState = velmora::VideoState();
+    Label8->setText(QStringLiteral("Original Info: Unknown"));
+    SetStartPointText("Start point: " + velmora::ClockText(0));
+    SetEndPointText("End point: " + velmora::ClockText(0));
+    // The captions that described the video go back to their start-up texts.
+    GlintButton2->setMYText(QStringLiteral("None"));
+    GlintButton7->setMYText(QStringLiteral("None"));
+    SetProgressWidth(0);
+    for (QWidget* piece : std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image}) {
+        piece->hide();
+    }
+    ApplyPhase(velmora::WindowPhase::NoVideo);
+    // The load is still under way: Load answers again once it has finished.
+    OPEN_BUTTON->setEnabled(false);
+    if (preview_) {
+        preview_->UseStartupPicture();
+    }
     RepaintDisplay();
 }
 
@@ -813,6 +840,11 @@ void TForm1::ShowPlayButton(bool play)
 
 void TForm1::EnableFrameButtons(bool enabled)
 {
+    // A playback loop that ends after a failed load inside it finds no video any more.
+    if (!FVideoState.HasVideo()) {
+        ApplyPhase(velmora::WindowPhase::NoVideo);
+        return;
+    }
     ApplyPhase(enabled ? velmora::WindowPhase::Loaded : velmora::WindowPhase::Playing);
 }
 

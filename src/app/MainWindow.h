@@ -176,6 +176,8 @@ private:
     // The steps of a load after the file is named.
     void LoadNamedFile();
     void ShowLoadedVideo();
+    // After a failed load: the window as without a video (the decoder holds none any more).
+    void ShowNoVideo();
     void LayOutSeekBarForVideo();
     void EnableVideoControls();
     // Enables the controls that may act in the phase (see ControlsFor).
