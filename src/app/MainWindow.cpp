@@ -731,9 +731,17 @@ void TForm1::GlintButton1Click()
     }
 }
 
+void TForm1::OpenLink(const QUrl& url)
+{
+    if (!services_->OpenUrl(url)) {
+        services_->Inform(this, QStringLiteral("Velmora could not open %1: no program for it could be started.")
+                                    .arg(url.toDisplayString(QUrl::PreferLocalFile)));
+    }
+}
+
 void TForm1::GlintButton4Click()
 {
-    services_->OpenUrl(velmora::links::HelpUrl());
+    OpenLink(velmora::links::HelpUrl());
 }
 
 void TForm1::GlintButton3Click()
@@ -743,17 +751,17 @@ void TForm1::GlintButton3Click()
 
 void TForm1::ProductOverviewClick()
 {
-    services_->OpenUrl(velmora::links::OverviewUrl());
+    OpenLink(velmora::links::OverviewUrl());
 }
 
 void TForm1::SupportMailClick()
 {
-    services_->OpenUrl(velmora::links::SupportMailUrl());
+    OpenLink(velmora::links::SupportMailUrl());
 }
 
 void TForm1::SupportTwitterClick()
 {
-    services_->OpenUrl(velmora::links::SupportTwitterUrl());
+    OpenLink(velmora::links::SupportTwitterUrl());
 }
 
 void TForm1::AboutClick()

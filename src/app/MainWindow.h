@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -109,6 +110,8 @@ public:
     void SupportMailClick();
     void SupportTwitterClick();
     void AboutClick();
+    // Opens a link in the desktop's program for it; says so when none could be started.
+    void OpenLink(const QUrl& url);
 
     const velmora::VideoState& Video() const { return FVideoState; }
     const QString& SettingsFolder() const { return FSettingsFolder; }

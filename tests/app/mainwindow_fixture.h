@@ -51,13 +51,18 @@ public:
     int FolderBrowserShown = 0;
     QString FolderPrompt;
     QString FolderStart;
+    // Whether the desktop has a program for links and a file manager that start.
+    bool DesktopOpens = true;
+    QStringList ShownInFileManager;
+    // The answer to the "Tips" questions (the completion question).
+    bool TipsAnswer = false;
 
     void Inform(QWidget*, const QString& text) override { Messages << text; }
     void InformTips(QWidget*, const QString& text) override { Messages << text; }
     bool AskTips(QWidget*, const QString& text) override
     {
         Messages << text;
-        return false;
+        return TipsAnswer;
     }
     QString RunOpenDialog(QFileDialog& dialog) override
     {
@@ -79,9 +84,13 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         OpenedUrls << url.toString();
-        return true;
+        return DesktopOpens;
     }
-    bool ShowInFileManager(const QString&) override { return true; }
+    bool ShowInFileManager(const QString& file) override
+    {
+        ShownInFileManager << file;
+        return DesktopOpens;
+    }
 };
 
 inline QString Q(const std::filesystem::path& file)

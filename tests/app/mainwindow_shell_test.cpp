@@ -4,9 +4,13 @@
 #include "mainwindow_fixture.h"
 
 #include "app/AboutBox.h"
+#include "app/Links.h"
 #include "controls/PictureBox.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -212,6 +216,50 @@ TEST_F(MainWindowTest, MenuAndHelpOpenTheirAddresses)
     Click(Button("GlintButton3"));
     EXPECT_TRUE(window->Menu()->isVisible());
     window->Menu()->hide();
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+// Without a program that can open a link, Help and the menu's links say so, naming the link.
+TEST_F(MainWindowTest, ALinkThatNoProgramOpensIsReported)
+{
+    desktop->DesktopOpens = false;
+    Click(Button("GlintButton4"));
+    for (QAction* action : window->Menu()->actions()) {
+        if (!action->isSeparator() && action->text() != "About") {
+            action->trigger();
+        }
+    }
+    ASSERT_EQ(desktop->OpenedUrls.size(), 4);
+    ASSERT_EQ(desktop->Messages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString shown = QUrl(desktop->OpenedUrls[i]).toDisplayString(QUrl::PreferLocalFile);
+        EXPECT_EQ(desktop->Messages[i],
+                  QStringLiteral("Velmora could not open %1: no program for it could be started.").arg(shown));
+    }
+}
+
+// The guide is found where the program runs from: beside it in a build tree (where the build puts
+// a copy with its pictures) and in the data folder of an installed tree, wherever that tree lies.
+TEST(UserGuideTest, TheGuideIsFoundFromTheBuildTreeAndFromAnInstalledTree)
+{
+    const QString built = links::FindUserGuideFile(QStringLiteral(VELMORA_PROGRAM_DIR));
+    ASSERT_FALSE(built.isEmpty()) << "no guide for the program in " VELMORA_PROGRAM_DIR;
+    EXPECT_TRUE(built.startsWith(QFileInfo(QStringLiteral(VELMORA_PROGRAM_DIR)).canonicalFilePath()))
+        << built.toStdString();
+    QFile copy(built);
+    QFile source(QStringLiteral(VELMORA_USER_GUIDE));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(built).dir().filePath(QStringLiteral("images/window.png"))));
+
+    testsupport::ScratchFolder scratch;
+    const std::filesystem::path prefix = scratch.File("opt/some where/velmora");
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share/velmora");
+    std::ofstream(prefix / "share/velmora/user-guide.html") << "<html></html>";
+    const QString installed = links::FindUserGuideFile(Q(prefix / "bin"));
+    EXPECT_EQ(installed, QFileInfo(Q(prefix / "share/velmora/user-guide.html")).canonicalFilePath());
 }
 
 TEST_F(MainWindowTest, AboutBoxIsCentredOnTheWindowAndShowsTheVersion)
