@@ -8,6 +8,7 @@
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/WindowRunHost.h"
+#include "app/WindowPlacement.h"
 #include "video/WindowPhase.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
@@ -156,6 +157,7 @@ void PlaceBox(TImage* cap, TImage* box, QLineEdit* edit, int left, int top, int 
 TForm1::TForm1(Setup setup)
     : services_(setup.Services ? std::move(setup.Services) : std::make_unique<velmora::PlatformServices>()),
       FSettingsFolder(std::move(setup.SettingsFolder)),
+      windowSlotFolder_(std::move(setup.WindowSlotFolder)),
       FAVProbe(setup.Decoder ? std::move(setup.Decoder) : std::make_unique<velmora::media::FfmpegDecoder>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -477,14 +479,42 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* shown = screen()) {
-            const QRect area = shown->availableGeometry();
-            move(area.left() + area.width() / 2 - frameGeometry().width() / 2,
-                 area.top() + area.height() / 2 - frameGeometry().height() / 2);
-        }
+        PlaceOnScreen();
+        // Once the window manager has put its frame around the window, a frame larger than the
+        // guess that reaches off the screen gets the window placed again.
+        QTimer::singleShot(0, this, [this] {
+            const QScreen* shown = screen();
+            const QRect frame = frameGeometry();
+            if (shown != nullptr && frame.width() > width() && !shown->availableGeometry().contains(frame)) {
+                PlaceOnScreen();
+            }
+        });
     }
     raise();
     activateWindow();
+}
+
+void TForm1::PlaceOnScreen()
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    if (!windowSlot_) {
+        windowSlot_ = std::make_unique<velmora::WindowSlot>(windowSlotFolder_);
+    }
+    const QRect frame = frameGeometry();
+    // Until the window manager has framed the window, its frame is a guess.
+    const QMargins margins = frame.width() > width() || frame.height() > height()
+                                 ? QMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom())
+                                 : velmora::GuessedWindowFrame();
+    const velmora::MainWindowPlace place =
+        velmora::PlaceMainWindow(size(), QSize(kMinimumWidth, kMinimumHeight), margins, shown->availableGeometry(),
+                                 windowSlot_->Number());
+    setMinimumSize(place.MinimumSize);
+    resize(place.ClientSize);
+    move(place.FrameTopLeft);
 }
 
 // ---- loading ----

@@ -33,6 +33,7 @@ class WindowRunHost;
 
 namespace velmora {
 class MarkerHook;
+class WindowSlot;
 class Player;
 class Preview;
 namespace imaging {
@@ -68,6 +69,9 @@ public:
         std::unique_ptr<velmora::PlatformServices> Services;
         // The preview decoder; null: the FFmpeg decoder.
         std::unique_ptr<velmora::media::IVideoDecoder> Decoder;
+        // Where the copies of the program that run at once take their numbers, by which their
+        // windows open one below the other; empty: the user's runtime folder.
+        QString WindowSlotFolder;
     };
 
     explicit TForm1(Setup setup = Setup());
@@ -168,6 +172,8 @@ private:
     void BuildMenu();
     void BuildOpenDialog();
     void ArrangeControls();
+    // Fits the window into its screen's free area, centred, one step on for each other copy.
+    void PlaceOnScreen();
     // Layout beyond the fixed places (MainWindowLayout.cpp).
     void PlaceProgressLabel();
     void FitStartupPictureToDisplay();
@@ -226,6 +232,8 @@ private:
 
     std::unique_ptr<velmora::PlatformServices> services_;
     QString FSettingsFolder;
+    QString windowSlotFolder_;
+    std::unique_ptr<velmora::WindowSlot> windowSlot_;
     velmora::VideoState FVideoState;
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;

@@ -5,8 +5,8 @@
 
 namespace {
 
-// The window is tested on a screen that holds it at its design size, beside a small one: a
-// 1600 x 1000 screen at a scale factor of 2, where the window must fit itself in.
+// The window is tested on a screen that holds it at its design size, beside two smaller ones: a
+// 1600 x 1000 screen at a scale factor of 2 and of 1.5, where the window must fit itself in.
 const bool kScreensChosen = [] {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen") {

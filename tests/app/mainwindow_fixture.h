@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,17 +109,35 @@ protected:
 
     void SetUp() override { MakeWindow(); }
 
-    void MakeWindow()
+    // The numbers of the windows open at once are the test's own.
+    QString WindowSlotFolder() const { return Q(scratch.File("window slots")); }
+
+    // A new window, shown on `screen` (the first screen when null).
+    void MakeWindow(QScreen* screen = nullptr)
     {
         window.reset();
+        window = MakeAnotherWindow(screen, &desktop);
+    }
+
+    std::unique_ptr<TForm1> MakeAnotherWindow(QScreen* screen = nullptr, ScriptedDesktop** itsDesktop = nullptr)
+    {
         auto services = std::make_unique<ScriptedDesktop>();
-        desktop = services.get();
+        if (itsDesktop != nullptr) {
+            *itsDesktop = services.get();
+        }
         TForm1::Setup setup;
         setup.SettingsFolder = SettingsFolder();
         setup.Services = std::move(services);
+        setup.WindowSlotFolder = WindowSlotFolder();
         std::filesystem::create_directories(scratch.File("settings"));
-        window = std::make_unique<TForm1>(std::move(setup));
-        window->show();
+        auto made = std::make_unique<TForm1>(std::move(setup));
+        if (screen != nullptr) {
+            // A window belongs to the screen it stands on.
+            made->setScreen(screen);
+            made->move(screen->availableGeometry().topLeft());
+        }
+        made->show();
+        return made;
     }
 
     template <class T>

@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace velmora::windowtest {
@@ -217,6 +220,65 @@ TEST_F(MainWindowTest, MenuAndHelpOpenTheirAddresses)
     EXPECT_TRUE(window->Menu()->isVisible());
     window->Menu()->hide();
     EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+QScreen* ScreenNamed(const char* name)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == QLatin1String(name)) {
+            return screen;
+        }
+    }
+    ADD_FAILURE() << "no screen " << name;
+    return QGuiApplication::primaryScreen();
+}
+
+// On a screen smaller than the window's design size (1600 x 1000 at a scale factor of 2 or 1.5)
+// the window fits itself into the screen's free area, title bar and edges included.
+TEST_F(MainWindowTest, TheWindowFitsIntoASmallScreen)
+{
+    for (const char* name : {"small", "medium", "large"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        MakeWindow(screen);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " on " << area.width() << "x" << area.height();
+        EXPECT_GT(frame.top(), area.top() - 1); // the title bar above the window too
+        if (area.width() >= 1000 && area.height() >= 700) {
+            EXPECT_EQ(window->size(), QSize(TForm1::kDesignWidth, TForm1::kDesignHeight));
+        }
+        // The bottom bar with the Start button and the output folder is on the screen too.
+        const QRect start(Button("RUN_BUTTON")->mapToGlobal(QPoint(0, 0)), Button("RUN_BUTTON")->size());
+        EXPECT_TRUE(area.contains(start));
+        EXPECT_TRUE(area.contains(QRect(Button("GlintButton1")->mapToGlobal(QPoint(0, 0)), QSize(1, 1))));
+    }
+}
+
+// A second copy of the program opens its window one step below and to the right of the first, and
+// a window opened after the first has gone takes the first one's place again.
+TEST_F(MainWindowTest, WindowsOpenedAtOnceDoNotCoverEachOther)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect first = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(first.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(first.center().y() - area.center().y()), 1);
+
+    std::unique_ptr<TForm1> second = MakeAnotherWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    EXPECT_EQ(second->frameGeometry().topLeft(), first.topLeft() + QPoint(32, 32));
+    EXPECT_TRUE(area.contains(second->frameGeometry()));
+
+    window.reset();
+    std::unique_ptr<TForm1> third = MakeAnotherWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(third.get()));
+    EXPECT_EQ(third->frameGeometry().topLeft(), first.topLeft());
+    third.reset();
+    second.reset();
+    MakeWindow(); // the fixture's own window for its tear-down
 }
 
 // Without a program that can open a link, Help and the menu's links say so, naming the link.
