@@ -46,6 +46,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 using velmora::artwork::PlayerGlyph;
@@ -73,6 +74,10 @@ constexpr std::array<int, 5> kPlayerDesignCentres = {347, 399, 451, 503, 555};
 constexpr int kOptionTop = 90;
 constexpr int kOptionWidth = 160;
 constexpr int kOptionGap = 8;
+constexpr int kNarrowOptionGap = 4;
+constexpr int kNarrowestOption = 120;
+// The option buttons keep their title, from which a narrower face is drawn.
+constexpr const char* kOptionTitle = "velmoraOptionTitle";
 constexpr int kOutputRowTop = 156;
 
 const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
@@ -114,6 +119,7 @@ TGlintButton* MakeButton(QWidget* parent, const char* name, const QImage& strip,
 TGlintButton* MakeOptionButton(QWidget* parent, const char* name, const QString& title, const QString& caption)
 {
     TGlintButton* button = MakeButton(parent, name, velmora::artwork::OptionButtonStrip(title));
+    button->setProperty(kOptionTitle, title);
     button->setMYTextColor(QColor::fromRgb(velmora::artwork::kInkLight));
     button->setMYTextSize(22);
     button->setMYTextTop_Space(9);
@@ -433,12 +439,20 @@ void TForm1::ArrangeControls()
     Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // A window narrower than the design (one fitted into a small screen) narrows the option
+    // buttons and their gaps, so that the row still ends left of the Start button.
+    const int runLeft = w - kBarMargin - RUN_BUTTON->width();
+    const int optionGap = runLeft - kBarMargin - 4 * kOptionWidth >= 4 * kOptionGap ? kOptionGap : kNarrowOptionGap;
+    const int optionWidth = std::clamp((runLeft - kBarMargin) / 4 - optionGap, kNarrowestOption, kOptionWidth);
     int left = kBarMargin;
     for (TGlintButton* option : {GlintButton2, GlintButton5, GlintButton7, GlintButton6}) {
+        if (option->width() != optionWidth) {
+            option->setPicture(velmora::artwork::OptionButtonStrip(option->property(kOptionTitle).toString(), optionWidth));
+        }
         option->move(left, kOptionTop);
-        left += kOptionWidth + kOptionGap;
+        left += optionWidth + optionGap;
     }
-    RUN_BUTTON->move(w - kBarMargin - RUN_BUTTON->width(), kOptionTop);
+    RUN_BUTTON->move(runLeft, kOptionTop);
     cancel_run->move(RUN_BUTTON->pos());
 
     Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace velmora::windowtest {
 namespace {
@@ -254,6 +255,16 @@ TEST_F(MainWindowTest, TheWindowFitsIntoASmallScreen)
         const QRect start(Button("RUN_BUTTON")->mapToGlobal(QPoint(0, 0)), Button("RUN_BUTTON")->size());
         EXPECT_TRUE(area.contains(start));
         EXPECT_TRUE(area.contains(QRect(Button("GlintButton1")->mapToGlobal(QPoint(0, 0)), QSize(1, 1))));
+        // However narrow, the buttons of a row keep apart.
+        const std::vector<const char*> rows[] = {
+            {"GlintButton2", "GlintButton5", "GlintButton7", "GlintButton6", "RUN_BUTTON"},
+            {"STOP_BUTTON", "PREV_BUTTON", "PLAY_BUTTON", "NEXT_BUTTON", "CAP_BUTTON", "GlintButton8"},
+            {"OPEN_BUTTON", "GlintButton4", "GlintButton3"}};
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+                EXPECT_LT(Button(row[i])->geometry().right(), Button(row[i + 1])->x()) << row[i] << " " << row[i + 1];
+            }
+        }
     }
 }
 
