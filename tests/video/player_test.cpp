@@ -151,9 +151,9 @@ TEST_F(PlayerClipTest, PlaybackShowsEachPictureAtItsOwnTime)
     host_.OwnClock = true;
     for (const int rate : {25, 10}) {
         SCOPED_TRACE(rate);
-        ClipRecipe spec = ShortClip(50);
-        spec.RateNum = rate;
-        Load(spec);
+        ClipRecipe recipe = ShortClip(50);
+        recipe.RateNum = rate;
+        Load(recipe);
         std::vector<std::pair<int, std::int64_t>> shownAt; // picture, clock
         bool sought = false;
         host_.OnProcessEvents = [&](int) {
