@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 // The addresses that the help button and the menu open, kept in one place.
@@ -19,40 +15,15 @@ inline constexpr const char* kHomePage = "https://brindlewick.org/velmora/";
 inline constexpr const char* kSupportMail = "mailto:support@brindlewick.org?subject=Velmora%20" VELMORA_VERSION;
 inline constexpr const char* kSupportTwitter = "https://twitter.com/brindlewick";
 
-// Where the user guide may lie: the data folder of the installed tree the program runs from
-// (bin/../share/velmora), the folders of a build tree (beside the executable, the source tree's
-// docs folder for a build tree inside the source tree), then the desktop's data folders. The
-// program's own tree comes first, so that a build run beside an installed copy opens its own guide.
-inline QStringList UserGuideCandidates()
-{
-    const QString appDir = QCoreApplication::applicationDirPath();
-    QStringList candidates;
-    candidates << appDir + QStringLiteral("/../share/velmora/") + kUserGuideFile
-               << appDir + QStringLiteral("/docs/") + kUserGuideFile
-               << appDir + QStringLiteral("/../docs/") + kUserGuideFile
-               << appDir + QStringLiteral("/../../docs/") + kUserGuideFile;
-    for (const QString& dataDir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-        candidates << dataDir + QStringLiteral("/velmora/") + kUserGuideFile;
-    }
-    return candidates;
-}
+// Where the user guide of a program in `programFolder` lies: in the folder docs beside the
+// program (a build tree, where the build puts a copy with its pictures), in the data folder of
+// the installed tree the program runs from (bin/../share/velmora), then in a velmora folder of the
+// desktop's data folders. The program's own tree comes first, so that a build run beside an
+// installed copy opens its own guide. Empty when none has it.
+QString FindUserGuideFile(const QString& programFolder);
 
 // The user guide, at the given section ("" for its top), or the home page when not installed.
-inline QUrl UserGuideUrl(const QString& section = {})
-{
-    QUrl url(QString::fromLatin1(kHomePage));
-    for (const QString& candidate : UserGuideCandidates()) {
-        const QFileInfo file(candidate);
-        if (file.isFile()) {
-            url = QUrl::fromLocalFile(file.canonicalFilePath());
-            break;
-        }
-    }
-    if (!section.isEmpty()) {
-        url.setFragment(section);
-    }
-    return url;
-}
+QUrl UserGuideUrl(const QString& section = {});
 
 inline QUrl HelpUrl()
 {

@@ -8,6 +8,7 @@
 #include "app/Links.h"
 #include "app/MarkerHook.h"
 #include "app/WindowRunHost.h"
+#include "app/WindowPlacement.h"
 #include "video/WindowPhase.h"
 #include "app/PlatformServices.h"
 #include "app/SetupIni.h"
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 using velmora::artwork::PlayerGlyph;
@@ -72,6 +74,10 @@ constexpr std::array<int, 5> kPlayerDesignCentres = {347, 399, 451, 503, 555};
 constexpr int kOptionTop = 90;
 constexpr int kOptionWidth = 160;
 constexpr int kOptionGap = 8;
+constexpr int kNarrowOptionGap = 4;
+constexpr int kNarrowestOption = 120;
+// The option buttons keep their title, from which a narrower face is drawn.
+constexpr const char* kOptionTitle = "velmoraOptionTitle";
 constexpr int kOutputRowTop = 156;
 
 const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
@@ -113,6 +119,7 @@ TGlintButton* MakeButton(QWidget* parent, const char* name, const QImage& strip,
 TGlintButton* MakeOptionButton(QWidget* parent, const char* name, const QString& title, const QString& caption)
 {
     TGlintButton* button = MakeButton(parent, name, velmora::artwork::OptionButtonStrip(title));
+    button->setProperty(kOptionTitle, title);
     button->setMYTextColor(QColor::fromRgb(velmora::artwork::kInkLight));
     button->setMYTextSize(22);
     button->setMYTextTop_Space(9);
@@ -156,6 +163,7 @@ void PlaceBox(TImage* cap, TImage* box, QLineEdit* edit, int left, int top, int 
 TForm1::TForm1(Setup setup)
     : services_(setup.Services ? std::move(setup.Services) : std::make_unique<velmora::PlatformServices>()),
       FSettingsFolder(std::move(setup.SettingsFolder)),
+      windowSlotFolder_(std::move(setup.WindowSlotFolder)),
       FAVProbe(setup.Decoder ? std::move(setup.Decoder) : std::make_unique<velmora::media::FfmpegDecoder>())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -431,12 +439,20 @@ void TForm1::ArrangeControls()
     Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // A window narrower than the design (one fitted into a small screen) narrows the option
+    // buttons and their gaps, so that the row still ends left of the Start button.
+    const int runLeft = w - kBarMargin - RUN_BUTTON->width();
+    const int optionGap = runLeft - kBarMargin - 4 * kOptionWidth >= 4 * kOptionGap ? kOptionGap : kNarrowOptionGap;
+    const int optionWidth = std::clamp((runLeft - kBarMargin) / 4 - optionGap, kNarrowestOption, kOptionWidth);
     int left = kBarMargin;
     for (TGlintButton* option : {GlintButton2, GlintButton5, GlintButton7, GlintButton6}) {
+        if (option->width() != optionWidth) {
+            option->setPicture(velmora::artwork::OptionButtonStrip(option->property(kOptionTitle).toString(), optionWidth));
+        }
         option->move(left, kOptionTop);
-        left += kOptionWidth + kOptionGap;
+        left += optionWidth + optionGap;
     }
-    RUN_BUTTON->move(w - kBarMargin - RUN_BUTTON->width(), kOptionTop);
+    RUN_BUTTON->move(runLeft, kOptionTop);
     cancel_run->move(RUN_BUTTON->pos());
 
     Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
@@ -477,14 +493,42 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* shown = screen()) {
-            const QRect area = shown->availableGeometry();
-            move(area.left() + area.width() / 2 - frameGeometry().width() / 2,
-                 area.top() + area.height() / 2 - frameGeometry().height() / 2);
-        }
+        PlaceOnScreen();
+        // Once the window manager has put its frame around the window, a frame larger than the
+        // guess that reaches off the screen gets the window placed again.
+        QTimer::singleShot(0, this, [this] {
+            const QScreen* shown = screen();
+            const QRect frame = frameGeometry();
+            if (shown != nullptr && frame.width() > width() && !shown->availableGeometry().contains(frame)) {
+                PlaceOnScreen();
+            }
+        });
     }
     raise();
     activateWindow();
+}
+
+void TForm1::PlaceOnScreen()
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    if (!windowSlot_) {
+        windowSlot_ = std::make_unique<velmora::WindowSlot>(windowSlotFolder_);
+    }
+    const QRect frame = frameGeometry();
+    // Until the window manager has framed the window, its frame is a guess.
+    const QMargins margins = frame.width() > width() || frame.height() > height()
+                                 ? QMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                            frame.right() - geometry().right(), frame.bottom() - geometry().bottom())
+                                 : velmora::GuessedWindowFrame();
+    const velmora::MainWindowPlace place =
+        velmora::PlaceMainWindow(size(), QSize(kMinimumWidth, kMinimumHeight), margins, shown->availableGeometry(),
+                                 windowSlot_->Number());
+    setMinimumSize(place.MinimumSize);
+    resize(place.ClientSize);
+    move(place.FrameTopLeft);
 }
 
 // ---- loading ----
@@ -550,17 +594,18 @@ void TForm1::LoadNamedFile()
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::OpenFailed:
+        // The decoder has let the earlier file go: nothing of it can be played, captured or run
+        // any more, so the window no longer shows it.
+        ShowNoVideo();
         services_->Inform(this, QString::fromStdString(result.Message));
         path->clear();
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::ProbeFailed:
+        ShowNoVideo();
         services_->Inform(this, QString::fromStdString(result.Message));
         path->clear();
-        for (TGlintButton* button : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON}) {
-            button->setEnabled(false);
-        }
         break;
     case velmora::LoadStage::Loaded:
         ShowLoadedVideo();
@@ -583,6 +628,32 @@ void TForm1::ShowLoadedVideo()
     LayOutSeekBarForVideo();
     EnableVideoControls();
     // The new effect caption must show on the first frame too.
+    RepaintDisplay();
+}
+
+void TForm1::ShowNoVideo()
+{
+    // A playback loop under way (the load came from a drop while playing) ends at its next test.
+    if (player_ && !player_->PlayerStopped()) {
+        player_->PAUSE_BUTTONClick();
+    }
+    FVideoState = velmora::VideoState();
+    Label8->setText(QStringLiteral("Original Info: Unknown"));
+    SetStartPointText("Start point: " + velmora::ClockText(0));
+    SetEndPointText("End point: " + velmora::ClockText(0));
+    // The captions that described the video go back to their start-up texts.
+    GlintButton2->setMYText(QStringLiteral("None"));
+    GlintButton7->setMYText(QStringLiteral("None"));
+    SetProgressWidth(0);
+    for (QWidget* piece : std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image}) {
+        piece->hide();
+    }
+    ApplyPhase(velmora::WindowPhase::NoVideo);
+    // The load is still under way: Load answers again once it has finished.
+    OPEN_BUTTON->setEnabled(false);
+    if (preview_) {
+        preview_->UseStartupPicture();
+    }
     RepaintDisplay();
 }
 
@@ -704,9 +775,17 @@ void TForm1::GlintButton1Click()
     }
 }
 
+void TForm1::OpenLink(const QUrl& url)
+{
+    if (!services_->OpenUrl(url)) {
+        services_->Inform(this, QStringLiteral("Velmora could not open %1: no program for it could be started.")
+                                    .arg(url.toDisplayString(QUrl::PreferLocalFile)));
+    }
+}
+
 void TForm1::GlintButton4Click()
 {
-    services_->OpenUrl(velmora::links::HelpUrl());
+    OpenLink(velmora::links::HelpUrl());
 }
 
 void TForm1::GlintButton3Click()
@@ -716,17 +795,17 @@ void TForm1::GlintButton3Click()
 
 void TForm1::ProductOverviewClick()
 {
-    services_->OpenUrl(velmora::links::OverviewUrl());
+    OpenLink(velmora::links::OverviewUrl());
 }
 
 void TForm1::SupportMailClick()
 {
-    services_->OpenUrl(velmora::links::SupportMailUrl());
+    OpenLink(velmora::links::SupportMailUrl());
 }
 
 void TForm1::SupportTwitterClick()
 {
-    services_->OpenUrl(velmora::links::SupportTwitterUrl());
+    OpenLink(velmora::links::SupportTwitterUrl());
 }
 
 void TForm1::AboutClick()
@@ -813,6 +892,11 @@ void TForm1::ShowPlayButton(bool play)
 
 void TForm1::EnableFrameButtons(bool enabled)
 {
+    // A playback loop that ends after a failed load inside it finds no video any more.
+    if (!FVideoState.HasVideo()) {
+        ApplyPhase(velmora::WindowPhase::NoVideo);
+        return;
+    }
     ApplyPhase(enabled ? velmora::WindowPhase::Loaded : velmora::WindowPhase::Playing);
 }
 

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,7 @@ class WindowRunHost;
 
 namespace velmora {
 class MarkerHook;
+class WindowSlot;
 class Player;
 class Preview;
 namespace imaging {
@@ -67,6 +69,9 @@ public:
         std::unique_ptr<velmora::PlatformServices> Services;
         // The preview decoder; null: the FFmpeg decoder.
         std::unique_ptr<velmora::media::IVideoDecoder> Decoder;
+        // Where the copies of the program that run at once take their numbers, by which their
+        // windows open one below the other; empty: the user's runtime folder.
+        QString WindowSlotFolder;
     };
 
     explicit TForm1(Setup setup = Setup());
@@ -109,6 +114,8 @@ public:
     void SupportMailClick();
     void SupportTwitterClick();
     void AboutClick();
+    // Opens a link in the desktop's program for it; says so when none could be started.
+    void OpenLink(const QUrl& url);
 
     const velmora::VideoState& Video() const { return FVideoState; }
     const QString& SettingsFolder() const { return FSettingsFolder; }
@@ -165,6 +172,8 @@ private:
     void BuildMenu();
     void BuildOpenDialog();
     void ArrangeControls();
+    // Fits the window into its screen's free area, centred, one step on for each other copy.
+    void PlaceOnScreen();
     // Layout beyond the fixed places (MainWindowLayout.cpp).
     void PlaceProgressLabel();
     void FitStartupPictureToDisplay();
@@ -176,6 +185,8 @@ private:
     // The steps of a load after the file is named.
     void LoadNamedFile();
     void ShowLoadedVideo();
+    // After a failed load: the window as without a video (the decoder holds none any more).
+    void ShowNoVideo();
     void LayOutSeekBarForVideo();
     void EnableVideoControls();
     // Enables the controls that may act in the phase (see ControlsFor).
@@ -221,6 +232,8 @@ private:
 
     std::unique_ptr<velmora::PlatformServices> services_;
     QString FSettingsFolder;
+    QString windowSlotFolder_;
+    std::unique_ptr<velmora::WindowSlot> windowSlot_;
     velmora::VideoState FVideoState;
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;

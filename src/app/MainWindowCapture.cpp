@@ -11,6 +11,7 @@
 #include "imaging/OutputFormats.h"
 #include "imaging/WorkingPicture.h"
 #include "run/OutputNaming.h"
+#include "ui/DialogKit.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,8 @@ void TForm1::BuildSaveDialog()
     if (auto* grid = qobject_cast<QGridLayout*>(SaveDialog1->layout())) {
         grid->addWidget(preview, 1, grid->columnCount(), grid->rowCount() - 1, 1, Qt::AlignTop);
     }
+    // Its list shows the names whole beside the preview.
+    velmora::ui::TidyFileDialog(*SaveDialog1);
 }
 
 void TForm1::CAP_BUTTONClick()

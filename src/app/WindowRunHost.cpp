@@ -9,6 +9,7 @@
 #include "dialogs/ConfirmDialog.h"
 #include "video/PlayerSeekBar.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,9 +114,12 @@ bool WindowRunHost::AskCompletion()
 void WindowRunHost::OpenOutput(const std::string& lastFile)
 {
     const QString file = QString::fromStdString(lastFile);
-    if (QFileInfo::exists(file)) {
-        window_.services_->ShowInFileManager(file);
-    } else {
-        window_.services_->OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+    const QString folder = QFileInfo(file).absolutePath();
+    const bool shown = QFileInfo::exists(file) ? window_.services_->ShowInFileManager(file)
+                                               : window_.services_->OpenUrl(QUrl::fromLocalFile(folder));
+    if (!shown) {
+        window_.services_->Inform(
+            &window_, QStringLiteral("Velmora could not open the folder %1: no file manager could be started.")
+                          .arg(QDir::toNativeSeparators(folder)));
     }
 }

@@ -425,13 +425,16 @@ void TForm_Format::BuildIcoSetup()
     auto* label10 = MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"));
     auto* label11 = MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"));
     const int choicesLeft = area.left() + std::max(label10->width(), label11->width()) + 2 * kRowGap;
+    // Each exclusive choice has a panel of its own: radio buttons that share a parent exclude each
+    // other, and that parent's other buttons, even those in a child panel, count as theirs too.
     auto* panel1 = Make<QWidget>(ICO_SETUP, "Panel1");
     ico_size_16 = MakeChoice<QRadioButton>(panel1, "ico_size_16", QStringLiteral("16*16"));
     ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"));
     ico_size_64 = MakeChoice<QRadioButton>(panel1, "ico_size_64", QStringLiteral("64*64"));
-    ico_16 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_16", QStringLiteral("16 Color"));
-    ico_256 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_256", QStringLiteral("256 Color"));
-    ico_32 = MakeChoice<QRadioButton>(ICO_SETUP, "ico_32", QStringLiteral("16M Color"));
+    auto* panel2 = Make<QWidget>(ICO_SETUP, "Panel2");
+    ico_16 = MakeChoice<QRadioButton>(panel2, "ico_16", QStringLiteral("16 Color"));
+    ico_256 = MakeChoice<QRadioButton>(panel2, "ico_256", QStringLiteral("256 Color"));
+    ico_32 = MakeChoice<QRadioButton>(panel2, "ico_32", QStringLiteral("16M Color"));
     int column = 0;
     for (const QWidget* choice : std::initializer_list<const QWidget*>{ico_size_16, ico_size_32, ico_size_64, ico_16,
                                                                        ico_256, ico_32}) {
@@ -452,9 +455,10 @@ void TForm_Format::BuildIcoSetup()
 
     const int colorRow = sizeRow + rowHeight + kTightRowGap;
     PlaceInRow(label11, area.left(), colorRow, rowHeight);
-    x = choicesLeft;
+    panel2->setGeometry(choicesLeft, colorRow, area.right() + 1 - choicesLeft, rowHeight);
+    x = 0;
     for (QRadioButton* choice : {ico_16, ico_256, ico_32}) {
-        PlaceInRow(choice, x, colorRow, rowHeight);
+        PlaceInRow(choice, x, 0, rowHeight);
         x += column;
     }
     ico_256->setChecked(true);
@@ -544,9 +548,9 @@ void TForm_Format::ico_cMouseDown()
     if (!ico_tc->isChecked()) {
         return;
     }
-    const std::optional<QColor> chosen = FPickColor(FColorDialogColor, this);
+    // The picker starts from the colour the swatch shows, so that OK without a change keeps it.
+    const std::optional<QColor> chosen = FPickColor(ico_c->color(), this);
     if (chosen) {
-        FColorDialogColor = *chosen;
         ico_c->setColor(*chosen);
     }
 }

@@ -98,7 +98,6 @@ private:
     QString FSettingsFolder;
     ErrorReporter FReportError;
     ColorPicker FPickColor;
-    QColor FColorDialogColor = Qt::black; // ColorDialog1 keeps the colour last chosen in it
 
     QFrame* Bevel1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -365,9 +365,9 @@ QImage EndMarker()
     return Marker(false);
 }
 
-QImage OptionButtonStrip(const QString& title)
+QImage OptionButtonStrip(const QString& title, int faceWidth)
 {
-    return FaceStrip({160, 60}, kBottomBarColour, FaceShape::Rounded,
+    return FaceStrip({faceWidth, 60}, kBottomBarColour, FaceShape::Rounded,
                      [title](QPainter& painter, const QRectF& area, Face face, const QColor&) {
                          painter.setFont(UiFont(11, true));
                          painter.setPen(face == Face::Disabled ? QColor(0x50, 0x56, 0x5f)

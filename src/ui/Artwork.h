@@ -48,8 +48,9 @@ QImage StartMarker();   // Image3, 10 x 19
 QImage EndMarker();     // Image4, 10 x 19
 
 // 640 x 60: four 160 x 60 faces carrying their title ("Output Size", ...) in the upper part; the
-// button's caption shows the current choice below it.
-QImage OptionButtonStrip(const QString& title);
+// button's caption shows the current choice below it. A window too narrow for the design asks for
+// narrower faces.
+QImage OptionButtonStrip(const QString& title, int faceWidth = 160);
 
 enum class PlayerGlyph { Play, Pause, Stop, Previous, Next, Capture };
 QImage PlayerButtonStrip(PlayerGlyph glyph); // four 44 x 44 faces

@@ -16,12 +16,14 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -32,12 +34,28 @@ namespace {
 
 QPoint CentredPlace(const QWidget& dialog, const QWidget& mainWindow)
 {
-    const QRect main = mainWindow.frameGeometry();
-    const QRect own = dialog.frameGeometry();
-    return {main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2};
+    return CentredFramePlace(dialog.frameGeometry(), dialog.size(), mainWindow.frameGeometry(), mainWindow.size());
+}
+
+// A window's frame as far as it can be trusted: the frame the desktop reported when it holds the
+// window's own area, else the window's own area at the frame's place.
+QRect TrustedFrame(const QRect& frame, const QSize& clientSize)
+{
+    if (frame.width() >= clientSize.width() && frame.height() >= clientSize.height()) {
+        return frame;
+    }
+    return {frame.topLeft(), clientSize};
 }
 
 } // namespace
+
+QPoint CentredFramePlace(const QRect& dialogFrame, const QSize& dialogSize, const QRect& mainFrame,
+                         const QSize& mainSize)
+{
+    const QRect main = TrustedFrame(mainFrame, mainSize);
+    const QRect own = TrustedFrame(dialogFrame, dialogSize);
+    return {main.left() + main.width() / 2 - own.width() / 2, main.top() + main.height() / 2 - own.height() / 2};
+}
 
 void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow)
 {
@@ -58,7 +76,7 @@ void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow)
         }
         constexpr int kTolerance = 32;
         const QPoint wanted = CentredPlace(*shown, *mainShown);
-        const QPoint actual = shown->frameGeometry().topLeft();
+        const QPoint actual = TrustedFrame(shown->frameGeometry(), shown->size()).topLeft();
         if (std::abs(actual.x() - wanted.x()) > kTolerance || std::abs(actual.y() - wanted.y()) > kTolerance) {
             shown->move(wanted);
         }
@@ -279,6 +297,53 @@ private:
     QFileDialog& dialog_;
 };
 
+// Room for a picture or video name of about forty letters.
+constexpr int kNameLetters = 40;
+
+// At each showing, once the dialog's layout has given the list its width (beside the places and
+// whatever a dialog adds, such as a picture preview), widens the dialog, within its screen, until
+// the name column that takes the room the other columns leave can show a long name whole.
+class FileListFit : public QObject {
+public:
+    explicit FileListFit(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            Fit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        auto* list = dialog_.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (list == nullptr) {
+            return;
+        }
+        const QHeaderView* header = list->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            others += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        }
+        const int need = list->fontMetrics().horizontalAdvance(QString(kNameLetters, QLatin1Char('n')));
+        const int missing = need + others - list->viewport()->width();
+        if (missing <= 0) {
+            return;
+        }
+        int width = dialog_.width() + missing;
+        if (const QScreen* screen = dialog_.screen()) {
+            const int frame = dialog_.frameGeometry().width() - dialog_.width();
+            width = std::min(width, screen->availableGeometry().width() - std::max(0, frame));
+        }
+        dialog_.resize(std::max(width, dialog_.width()), dialog_.height());
+    }
+
+    QFileDialog& dialog_;
+};
+
 void HideCompletions(QFileDialog& dialog)
 {
     for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
@@ -298,6 +363,7 @@ void ExplainWhenDisabled(QWidget& control, DisabledReason reason)
 void TidyFileDialog(QFileDialog& dialog)
 {
     dialog.installEventFilter(new CompletionWatch(dialog));
+    dialog.installEventFilter(new FileListFit(dialog));
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&dialog] { HideCompletions(dialog); });
 
     // Room for the names, sizes and dates of a video folder without cutting them.

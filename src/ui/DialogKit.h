@@ -21,6 +21,12 @@ namespace velmora::ui {
 // Places a dialog so that its centre lies over the centre of the main window, with integer
 // division of the outer sizes. Nothing happens without a main window.
 void CentreOnWindow(QWidget& dialog, const QWidget* mainWindow);
+// The top-left corner of a dialog's frame centred on the main window's frame, from the frames the
+// desktop reports and the windows' own sizes. A frame smaller than its window's own area (an X11
+// desktop reports 1 x 1 for a dialog shown again soon after it was hidden) is not yet known: the
+// window's own area stands in for it.
+QPoint CentredFramePlace(const QRect& dialogFrame, const QSize& dialogSize, const QRect& mainFrame,
+                         const QSize& mainSize);
 
 // Key filter of the number edits: of the printable characters only the digits "0".."9", the
 // full stop and the locale's decimal separator pass; backspace, editing keys and shortcuts (copy, paste, select all) are left alone.
@@ -105,7 +111,9 @@ void ExplainWhenDisabled(QWidget& control, DisabledReason reason);
 // A file dialog of the program: its name completion's list never stays on the screen after the
 // dialog has closed (a dialog that is shown again and again keeps its list), and it opens large
 // enough that its list shows names, sizes, types and dates whole, the names taking the room the
-// others do not need. ClearFileName empties its name field before the next showing.
+// others do not need; at each showing, once its layout has placed the list (beside whatever the
+// dialog adds to it), it grows within its screen until the names have room for about forty
+// letters. ClearFileName empties its name field before the next showing.
 void TidyFileDialog(QFileDialog& dialog);
 void ClearFileName(QFileDialog& dialog);
 

@@ -5,17 +5,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Whole milliseconds of a monotonic clock: the tick counter a delay counts on.
-std::int64_t TickCountMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
 bool DecoderCursor::SeekTo(std::int64_t targetUs, const Yield& yield)
 {
     // Past the last picture the search runs out of pictures; the decoder still holds the last one,
@@ -112,10 +101,10 @@ void DelayWithEvents(IPreviewHost& host, int ms)
         host.ProcessEvents();
         return;
     }
-    const std::int64_t start = TickCountMs();
+    const std::int64_t start = host.TickCountMs();
     for (;;) {
         host.ProcessEvents();
-        const std::int64_t remaining = static_cast<std::int64_t>(ms) - (TickCountMs() - start);
+        const std::int64_t remaining = static_cast<std::int64_t>(ms) - (host.TickCountMs() - start);
         if (remaining <= 0) {
             return;
         }

@@ -12,7 +12,6 @@ namespace velmora {
 namespace {
 
 constexpr std::int64_t kPrevStepUs = 800000;
-constexpr int kFramePauseMs = 20;
 
 } // namespace
 
@@ -47,6 +46,7 @@ void Player::PLAY_BUTTONClick()
     view_.EnableFrameButtons(false);
     view_.ShowPlayButton(false);
     playerStopped_ = false;
+    pacer_.Restart();
 
     {
         const ScopedCount loop(loopDepth_);
@@ -66,7 +66,8 @@ void Player::PLAY_BUTTONClick()
                 break;
             }
             preview_.ProcessEvents();
-            preview_.Delay(kFramePauseMs);
+            // The picture stays until the next one is due by the pictures' times.
+            preview_.Delay(pacer_.HoldMs(preview_.PictureTimeUs(), preview_.TickCountMs(), state.FrameDurationUs));
         }
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "video/PlaybackPacer.h"
 #include "video/PlayerView.h"
 #include "video/Preview.h"
 
@@ -12,8 +13,9 @@ enum class SysCommandKind { Maximize, Minimize, Restore, Other };
 // The preview player: the player buttons, the position timer, the seek bar, the player keys, the
 // display's click and paint and the window's size changes. The window forwards its events to the
 // handlers here and shows what the player asks of its view. Playback is a loop on the window's
-// thread that decodes a picture, shows it, lets the window handle its events and waits 20 ms, so
-// other handlers (PAUSE, STOP, the markers, a dropped file, the timer) run inside it.
+// thread that decodes a picture, shows it, lets the window handle its events and waits, handling
+// them, until the next picture is due by the pictures' times (PlaybackPacer), so other handlers
+// (PAUSE, STOP, the markers, a dropped file, the timer) run inside it.
 class Player {
 public:
     Player(Preview& preview, IPlayerView& view);
@@ -77,6 +79,7 @@ private:
     // Set when playback ran out of pictures; cleared by the next seek from here.
     bool playbackExhausted_ = false;
     int loopDepth_ = 0;
+    PlaybackPacer pacer_;
 };
 
 } // namespace velmora

@@ -64,6 +64,8 @@ public:
     void Delay(int ms);
     // Handles the window's pending events once.
     void ProcessEvents();
+    // The host's millisecond tick counter, which Delay counts on.
+    std::int64_t TickCountMs() const { return host_.TickCountMs(); }
     // Between decoded pictures: handles the window's pending events when a few milliseconds have
     // passed since they last were, so that the window answers without slowing the decoding.
     void KeepResponsive();

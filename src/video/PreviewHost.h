@@ -3,6 +3,9 @@
 
 #include "imaging/Picture.h"
 
+#include <chrono>
+#include <cstdint>
+
 namespace velmora {
 
 struct DisplaySize {
@@ -21,6 +24,13 @@ public:
     // Blocks until an event is pending or maxMs milliseconds have passed, without handling it.
     // Waiting here instead of spinning leaves the processor to the decoder's threads.
     virtual void WaitForEvents(int maxMs) = 0;
+    // The millisecond tick counter that waits are counted on: a monotonic clock, never set back.
+    virtual std::int64_t TickCountMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     // False for a host without a window (the command line, benchmarks): nobody waits for events
     // there, so the preview's waits only let pending work run once and return.
     virtual bool HasEventLoop() const { return true; }

@@ -18,6 +18,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -139,6 +141,42 @@ TEST_F(MainWindowCaptureTest, TheDialogProposesTheVideosNameWithTheFirstOfItsFif
     // Cancelled: nothing written, nothing said.
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+// The save dialog's file list shows the names: the name column takes the room the size, type and
+// date columns leave beside the picture preview, and that room holds a long picture name.
+TEST_F(MainWindowCaptureTest, TheSaveDialogsListShowsTheFileNames)
+{
+    const std::string longName = "holiday at the seaside 2026-08-14 0001.png";
+    std::ofstream(out / longName) << "x";
+    Own<QLineEdit>("Edit1")->setText(Q(out));
+    int nameWidth = -1;
+    int nameNeeds = 0;
+    int otherColumns = 0;
+    int listWidth = 0;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = window->findChild<QFileDialog*>(QStringLiteral("SaveDialog1"));
+        if (nameWidth >= 0 || dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        QHeaderView* header = list->header();
+        nameWidth = header->sectionSize(0);
+        for (int column = 1; column < header->count(); ++column) {
+            otherColumns += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        }
+        listWidth = list->viewport()->width();
+        nameNeeds = list->fontMetrics().horizontalAdvance(Q(fs::path(longName)));
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    user.start();
+    Click(Button("CAP_BUTTON"));
+    user.stop();
+    EXPECT_GE(nameWidth, nameNeeds) << "the list is " << listWidth << " wide, the other columns " << otherColumns;
+    EXPECT_LE(nameWidth + otherColumns, listWidth + 1);
 }
 
 TEST_F(MainWindowCaptureTest, ATypedNameWithThePngTypeSavesAPng)

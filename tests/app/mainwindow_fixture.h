@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,13 +52,18 @@ public:
     int FolderBrowserShown = 0;
     QString FolderPrompt;
     QString FolderStart;
+    // Whether the desktop has a program for links and a file manager that start.
+    bool DesktopOpens = true;
+    QStringList ShownInFileManager;
+    // The answer to the "Tips" questions (the completion question).
+    bool TipsAnswer = false;
 
     void Inform(QWidget*, const QString& text) override { Messages << text; }
     void InformTips(QWidget*, const QString& text) override { Messages << text; }
     bool AskTips(QWidget*, const QString& text) override
     {
         Messages << text;
-        return false;
+        return TipsAnswer;
     }
     QString RunOpenDialog(QFileDialog& dialog) override
     {
@@ -79,9 +85,13 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         OpenedUrls << url.toString();
-        return true;
+        return DesktopOpens;
     }
-    bool ShowInFileManager(const QString&) override { return true; }
+    bool ShowInFileManager(const QString& file) override
+    {
+        ShownInFileManager << file;
+        return DesktopOpens;
+    }
 };
 
 inline QString Q(const std::filesystem::path& file)
@@ -99,17 +109,35 @@ protected:
 
     void SetUp() override { MakeWindow(); }
 
-    void MakeWindow()
+    // The numbers of the windows open at once are the test's own.
+    QString WindowSlotFolder() const { return Q(scratch.File("window slots")); }
+
+    // A new window, shown on `screen` (the first screen when null).
+    void MakeWindow(QScreen* screen = nullptr)
     {
         window.reset();
+        window = MakeAnotherWindow(screen, &desktop);
+    }
+
+    std::unique_ptr<TForm1> MakeAnotherWindow(QScreen* screen = nullptr, ScriptedDesktop** itsDesktop = nullptr)
+    {
         auto services = std::make_unique<ScriptedDesktop>();
-        desktop = services.get();
+        if (itsDesktop != nullptr) {
+            *itsDesktop = services.get();
+        }
         TForm1::Setup setup;
         setup.SettingsFolder = SettingsFolder();
         setup.Services = std::move(services);
+        setup.WindowSlotFolder = WindowSlotFolder();
         std::filesystem::create_directories(scratch.File("settings"));
-        window = std::make_unique<TForm1>(std::move(setup));
-        window->show();
+        auto made = std::make_unique<TForm1>(std::move(setup));
+        if (screen != nullptr) {
+            // A window belongs to the screen it stands on.
+            made->setScreen(screen);
+            made->move(screen->availableGeometry().topLeft());
+        }
+        made->show();
+        return made;
     }
 
     template <class T>

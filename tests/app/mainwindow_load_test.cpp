@@ -13,7 +13,6 @@
 #include "video/PreviewFit.h"
 
 #include <QRadioButton>
-
 #include <QTimer>
 
 #include <cmath>
@@ -309,15 +308,64 @@ TEST_F(MainWindowLoadTest, FilesThatAreNoVideoFailWithTheMessageAndLeaveTheWindo
     }
     ExpectNoVideoControls();
 
-    // The window stays usable: a good video loads, and a bad one afterwards leaves its values.
+    // The window stays usable: a good video loads after them.
     LoadThroughDialog(Q(clips.Small));
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
-    desktop->Messages.clear();
-    LoadThroughDialog(Q(noise));
-    EXPECT_EQ(desktop->Messages, QStringList{kUnrecognized});
-    EXPECT_EQ(EditText("path"), "");
+}
+
+// A failed load after a video leaves nothing of that video on the window: the decoder has let it
+// go, so its picture, its summary and the controls that would act on it go too, and the next good
+// load works as the first one did.
+TEST_F(MainWindowLoadTest, AFailedLoadAfterAVideoLeavesTheWindowWithoutAVideo)
+{
+    const Clips& clips = Clips::Get();
+    const fs::path noise = scratch.File("noise.avi");
+    testsupport::WriteRandomBytes(noise, 64 * 1024);
+    const fs::path live = scratch.File("live stream.mkv");
+    testsupport::WriteClip(live, ClipRecipe{.FrameCount = 10, .WriteDuration = false});
+    const QImage startup = Child<TPaintBox>("Display")->Picture();
+    ASSERT_FALSE(startup.isNull());
+
+    struct Case {
+        const char* What;
+        fs::path File;
+        bool WhilePlaying;
+    };
+    for (const Case& c : {Case{"a file that does not open", noise, false},
+                          Case{"a file that opens but has no duration", live, false},
+                          Case{"a drop while the video plays", noise, true}}) {
+        SCOPED_TRACE(c.What);
+        LoadThroughDialog(Q(clips.Small));
+        ASSERT_EQ(window->Video().FrameCount, 50);
+        desktop->Messages.clear();
+        if (c.WhilePlaying) {
+            // The drop arrives inside the playback loop, as a user's drop would.
+            QTimer::singleShot(0, window.get(), [this, &c] { Drop({QUrl::fromLocalFile(Q(c.File))}); });
+            Click(Button("PLAY_BUTTON"));
+        } else {
+            LoadThroughDialog(Q(c.File));
+        }
+        EXPECT_EQ(desktop->Messages, QStringList{kUnrecognized});
+        EXPECT_EQ(window->Video().FrameCount, 0);
+        EXPECT_EQ(EditText("path"), "");
+        EXPECT_EQ(LabelText("Label8"), "Original Info: Unknown");
+        EXPECT_EQ(LabelText("Label9"), "Start point: 00:00:00");
+        EXPECT_EQ(LabelText("Label12"), "End point: 00:00:00");
+        EXPECT_EQ(Child<TPaintBox>("Display")->Picture(), startup);
+        for (const char* name : {"Image9", "Panel1", "Panel2", "work_image"}) {
+            EXPECT_FALSE(Child<QWidget>(name)->isVisible()) << name;
+        }
+        for (const char* name : {"PLAY_BUTTON", "PAUSE_BUTTON", "STOP_BUTTON", "PREV_BUTTON", "NEXT_BUTTON",
+                                 "CAP_BUTTON", "RUN_BUTTON", "GlintButton8"}) {
+            EXPECT_FALSE(Button(name)->isEnabled()) << name;
+        }
+        EXPECT_TRUE(Button("PLAY_BUTTON")->isVisible());
+        EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
+    }
+    LoadThroughDialog(Q(clips.Small));
     EXPECT_EQ(window->Video().FrameCount, 50);
-    EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+    EXPECT_TRUE(Button("PLAY_BUTTON")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("Panel2")->isVisible());
 }
 
 TEST_F(MainWindowLoadTest, AVideoWithoutADurationFailsAfterOpeningAndDisablesThePlayer)
@@ -335,7 +383,7 @@ TEST_F(MainWindowLoadTest, AVideoWithoutADurationFailsAfterOpeningAndDisablesThe
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     }
     EXPECT_TRUE(Button("OPEN_BUTTON")->isEnabled());
-    EXPECT_EQ(window->Video().DurationUs, -1);
+    EXPECT_EQ(window->Video().FrameCount, 0);
 }
 
 

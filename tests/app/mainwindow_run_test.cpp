@@ -135,6 +135,31 @@ TEST_F(MainWindowRunTest, RunLocksTheWindowShowsProgressAndUnlocksAfterwards)
     EXPECT_TRUE(Own<QWidget>("Panel1")->isVisible());
 }
 
+// Yes to the completion question shows the last picture in the file manager; when no file
+// manager can be started, the window says so rather than nothing.
+TEST_F(MainWindowRunTest, YesToTheCompletionQuestionSaysWhenTheFolderCannotBeShown)
+{
+    desktop->TipsAnswer = true;
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "a file manager starts" : "none starts");
+        desktop->DesktopOpens = opens;
+        desktop->Messages.clear();
+        desktop->ShownInFileManager.clear();
+        fs::remove_all(out / "OutputPics");
+        RunAndWatch();
+        ASSERT_EQ(PicturesWritten(), 8);
+        ASSERT_EQ(desktop->ShownInFileManager.size(), 1);
+        EXPECT_TRUE(desktop->ShownInFileManager[0].startsWith(Q(out / "OutputPics") + "/"))
+            << desktop->ShownInFileManager[0].toStdString();
+        QStringList expected{QString::fromLatin1(run::kCompletionQuestion)};
+        if (!opens) {
+            expected << QStringLiteral("Velmora could not open the folder %1: no file manager could be started.")
+                            .arg(Q(out / "OutputPics"));
+        }
+        EXPECT_EQ(desktop->Messages, expected);
+    }
+}
+
 // Where decimals are written with a comma, a rate typed with one runs; a rate that cannot be read
 // in the user's locale is said so at Start, and nothing is written.
 TEST_F(MainWindowRunTest, ACommaLocaleRunsItsRatesAndSaysWhenOneCannotBeRead)

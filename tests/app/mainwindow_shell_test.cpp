@@ -4,13 +4,21 @@
 #include "mainwindow_fixture.h"
 
 #include "app/AboutBox.h"
+#include "app/Links.h"
 #include "controls/PictureBox.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace velmora::windowtest {
 namespace {
@@ -212,6 +220,119 @@ TEST_F(MainWindowTest, MenuAndHelpOpenTheirAddresses)
     Click(Button("GlintButton3"));
     EXPECT_TRUE(window->Menu()->isVisible());
     window->Menu()->hide();
+    EXPECT_TRUE(desktop->Messages.isEmpty());
+}
+
+QScreen* ScreenNamed(const char* name)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == QLatin1String(name)) {
+            return screen;
+        }
+    }
+    ADD_FAILURE() << "no screen " << name;
+    return QGuiApplication::primaryScreen();
+}
+
+// On a screen smaller than the window's design size (1600 x 1000 at a scale factor of 2 or 1.5)
+// the window fits itself into the screen's free area, title bar and edges included.
+TEST_F(MainWindowTest, TheWindowFitsIntoASmallScreen)
+{
+    for (const char* name : {"small", "medium", "large"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        MakeWindow(screen);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height() << " on " << area.width() << "x" << area.height();
+        EXPECT_GT(frame.top(), area.top() - 1); // the title bar above the window too
+        if (area.width() >= 1000 && area.height() >= 700) {
+            EXPECT_EQ(window->size(), QSize(TForm1::kDesignWidth, TForm1::kDesignHeight));
+        }
+        // The bottom bar with the Start button and the output folder is on the screen too.
+        const QRect start(Button("RUN_BUTTON")->mapToGlobal(QPoint(0, 0)), Button("RUN_BUTTON")->size());
+        EXPECT_TRUE(area.contains(start));
+        EXPECT_TRUE(area.contains(QRect(Button("GlintButton1")->mapToGlobal(QPoint(0, 0)), QSize(1, 1))));
+        // However narrow, the buttons of a row keep apart.
+        const std::vector<const char*> rows[] = {
+            {"GlintButton2", "GlintButton5", "GlintButton7", "GlintButton6", "RUN_BUTTON"},
+            {"STOP_BUTTON", "PREV_BUTTON", "PLAY_BUTTON", "NEXT_BUTTON", "CAP_BUTTON", "GlintButton8"},
+            {"OPEN_BUTTON", "GlintButton4", "GlintButton3"}};
+        for (const auto& row : rows) {
+            for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+                EXPECT_LT(Button(row[i])->geometry().right(), Button(row[i + 1])->x()) << row[i] << " " << row[i + 1];
+            }
+        }
+    }
+}
+
+// A second copy of the program opens its window one step below and to the right of the first, and
+// a window opened after the first has gone takes the first one's place again.
+TEST_F(MainWindowTest, WindowsOpenedAtOnceDoNotCoverEachOther)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect first = window->frameGeometry();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(first.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(first.center().y() - area.center().y()), 1);
+
+    std::unique_ptr<TForm1> second = MakeAnotherWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    EXPECT_EQ(second->frameGeometry().topLeft(), first.topLeft() + QPoint(32, 32));
+    EXPECT_TRUE(area.contains(second->frameGeometry()));
+
+    window.reset();
+    std::unique_ptr<TForm1> third = MakeAnotherWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(third.get()));
+    EXPECT_EQ(third->frameGeometry().topLeft(), first.topLeft());
+    third.reset();
+    second.reset();
+    MakeWindow(); // the fixture's own window for its tear-down
+}
+
+// Without a program that can open a link, Help and the menu's links say so, naming the link.
+TEST_F(MainWindowTest, ALinkThatNoProgramOpensIsReported)
+{
+    desktop->DesktopOpens = false;
+    Click(Button("GlintButton4"));
+    for (QAction* action : window->Menu()->actions()) {
+        if (!action->isSeparator() && action->text() != "About") {
+            action->trigger();
+        }
+    }
+    ASSERT_EQ(desktop->OpenedUrls.size(), 4);
+    ASSERT_EQ(desktop->Messages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString shown = QUrl(desktop->OpenedUrls[i]).toDisplayString(QUrl::PreferLocalFile);
+        EXPECT_EQ(desktop->Messages[i],
+                  QStringLiteral("Velmora could not open %1: no program for it could be started.").arg(shown));
+    }
+}
+
+// The guide is found where the program runs from: beside it in a build tree (where the build puts
+// a copy with its pictures) and in the data folder of an installed tree, wherever that tree lies.
+TEST(UserGuideTest, TheGuideIsFoundFromTheBuildTreeAndFromAnInstalledTree)
+{
+    const QString built = links::FindUserGuideFile(QStringLiteral(VELMORA_PROGRAM_DIR));
+    ASSERT_FALSE(built.isEmpty()) << "no guide for the program in " VELMORA_PROGRAM_DIR;
+    EXPECT_TRUE(built.startsWith(QFileInfo(QStringLiteral(VELMORA_PROGRAM_DIR)).canonicalFilePath()))
+        << built.toStdString();
+    QFile copy(built);
+    QFile source(QStringLiteral(VELMORA_USER_GUIDE));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(built).dir().filePath(QStringLiteral("images/window.png"))));
+
+    testsupport::ScratchFolder scratch;
+    const std::filesystem::path prefix = scratch.File("opt/some where/velmora");
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share/velmora");
+    std::ofstream(prefix / "share/velmora/user-guide.html") << "<html></html>";
+    const QString installed = links::FindUserGuideFile(Q(prefix / "bin"));
+    EXPECT_EQ(installed, QFileInfo(Q(prefix / "share/velmora/user-guide.html")).canonicalFilePath());
 }
 
 TEST_F(MainWindowTest, AboutBoxIsCentredOnTheWindowAndShowsTheVersion)

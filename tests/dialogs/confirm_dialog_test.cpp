@@ -3,6 +3,7 @@
 
 #include "controls/GlintButton.h"
 #include "run/OutputNaming.h"
+#include "ui/DialogKit.h"
 
 #include <QLabel>
 #include <QTest>
@@ -120,3 +121,44 @@ TEST(ConfirmDialog, LongNamesShowFortyCharactersAndTheWholeNameAsHint)
 }
 
 } // namespace
+
+// The question, like every dialog, opens centred on the main window, each time it is asked. The
+// place comes from the frames the desktop reports; a frame that is not known yet (an X11 desktop
+// reports 1 x 1 for a dialog asked again right after its last answer) must not put the dialog's
+// corner at the main window's centre.
+TEST(ConfirmDialog, OpensCentredOnTheMainWindowEveryTime)
+{
+    const QRect mainFrame(100, 80, 905, 694);
+    const QSize mainSize(903, 669);
+    const QSize dialogSize(443, 266);
+    struct Case {
+        const char* What;
+        QRect DialogFrame;
+        QPoint Expected;
+    };
+    for (const Case& c : {Case{"framed", QRect(0, 0, 445, 291), QPoint(330, 282)},
+                          Case{"not framed yet", QRect(5, 5, 443, 266), QPoint(331, 294)},
+                          Case{"frame reported as 1 x 1", QRect(337, 315, 1, 1), QPoint(331, 294)}}) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(velmora::ui::CentredFramePlace(c.DialogFrame, dialogSize, mainFrame, mainSize), c.Expected);
+    }
+    EXPECT_EQ(velmora::ui::CentredFramePlace(QRect(0, 0, 445, 291), dialogSize, QRect(100, 80, 1, 1), mainSize),
+              QPoint(100 + 451 - 222, 80 + 334 - 145));
+
+    // The real dialog over a real window, asked again and again.
+    QWidget main;
+    main.setGeometry(100, 100, 903, 669);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    Tsure_Form dialog;
+    for (int i = 0; i < 4; ++i) {
+        QPoint centre;
+        QTimer::singleShot(0, &dialog, [&] {
+            QTest::qWait(20);
+            centre = dialog.frameGeometry().center();
+            dialog.close();
+        });
+        dialog.AskModally(&main, Tsure_Form::kReplaceOrCancel, QStringLiteral("shot.png"), {});
+        EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4) << "showing " << i;
+    }
+}

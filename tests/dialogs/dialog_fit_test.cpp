@@ -119,7 +119,8 @@ void ExpectFits(const QWidget& parent, const QString& where)
             EXPECT_FALSE(control->geometry().intersects(other->geometry()))
                 << name.toStdString() << " covers " << Name(other).toStdString();
         }
-        if (qobject_cast<const QGroupBox*>(control) != nullptr || Name(control) == QLatin1String("Panel1")) {
+        if (qobject_cast<const QGroupBox*>(control) != nullptr || Name(control) == QLatin1String("Panel1")
+            || Name(control) == QLatin1String("Panel2")) {
             ExpectFits(*control, name);
         }
     }

@@ -405,7 +405,7 @@ TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)
     EXPECT_EQ(dialog->Options().AniDelaySeconds, 0.07);
 }
 
-TEST_F(FormatDialogTest, SwatchOpensThePickerOnlyWhileTransparencyIsOn)
+TEST_F(FormatDialogTest, SwatchOpensThePickerOnItsOwnColourOnlyWhileTransparencyIsOn)
 {
     auto dialog = Create();
     DialogTestWindow::Open(*dialog);
@@ -419,18 +419,68 @@ TEST_F(FormatDialogTest, SwatchOpensThePickerOnlyWhileTransparencyIsOn)
     pickerAnswer.reset(); // the user cancels the picker
     QTest::mousePress(&swatch, Qt::LeftButton);
     ASSERT_EQ(pickerOpenedWith.size(), 1u);
-    EXPECT_EQ(pickerOpenedWith.back(), QColor(Qt::black)) << "the picker starts black";
+    EXPECT_EQ(pickerOpenedWith.back(), QColor(Qt::white)) << "the picker starts on the swatch's white";
     EXPECT_EQ(swatch.color(), QColor(Qt::white));
 
     pickerAnswer = QColor(0, 128, 255);
     QTest::mousePress(&swatch, Qt::LeftButton);
     EXPECT_EQ(swatch.color(), QColor(0, 128, 255));
+    EXPECT_EQ(dialog->Options().IcoTransparentRgb, 0x0080FFu);
+    // Cancel puts the swatch back to white; the next showing's picker starts there, not on the
+    // colour chosen in the cancelled showing.
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
+    DialogTestWindow::Open(*dialog);
+    ASSERT_EQ(swatch.color(), QColor(Qt::white));
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(8);
+    Find<QCheckBox>(*dialog, "ico_tc").click();
     pickerAnswer = QColor(10, 20, 30);
     QTest::mousePress(&swatch, Qt::LeftButton);
     ASSERT_EQ(pickerOpenedWith.size(), 3u);
-    EXPECT_EQ(pickerOpenedWith.back(), QColor(0, 128, 255)) << "the picker keeps its last colour";
+    EXPECT_EQ(pickerOpenedWith.back(), QColor(Qt::white));
     EXPECT_EQ(dialog->Options().IcoTransparentRgb, 0x0A141Eu);
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+}
+
+// The icon's size and colour are two exclusive choices of their own: a click on a choice ticks it
+// and unticks the other choices of its row, and never those of the other row.
+TEST_F(FormatDialogTest, IconSizeAndColourAreTwoIndependentExclusiveChoices)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(8);
+    const auto ticked = [&dialog](std::initializer_list<const char*> names) {
+        QStringList on;
+        for (const char* name : names) {
+            if (Find<QRadioButton>(*dialog, name).isChecked()) {
+                on << QLatin1String(name);
+            }
+        }
+        return on.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto colours = {"ico_16", "ico_256", "ico_32"};
+    const auto sizes = {"ico_size_16", "ico_size_32", "ico_size_64"};
+    const auto click = [&dialog](const char* name) {
+        QTest::mouseClick(&Find<QRadioButton>(*dialog, name), Qt::LeftButton);
+    };
+
+    click("ico_32");
+    EXPECT_EQ(ticked(colours), "ico_32");
+    EXPECT_EQ(ticked(sizes), "ico_size_32");
+    click("ico_256");
+    EXPECT_EQ(ticked(colours), "ico_256");
+    click("ico_256"); // a click on the ticked choice keeps it
+    EXPECT_EQ(ticked(colours), "ico_256");
+    click("ico_size_64");
+    click("ico_16");
+    EXPECT_EQ(ticked(colours), "ico_16");
+    EXPECT_EQ(ticked(sizes), "ico_size_64");
+    EXPECT_EQ(dialog->Options().Ico, imaging::IcoColors::Colors16);
+    EXPECT_EQ(dialog->Options().IcoSize, 64);
+
+    // Cancel brings both rows back to their defaults, one choice each.
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
+    EXPECT_EQ(ticked(colours), "ico_256");
+    EXPECT_EQ(ticked(sizes), "ico_size_32");
 }
 
 TEST_F(FormatDialogTest, FailedSettingsWriteKeepsTheDialogOpenAndTheChoiceAccepted)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -139,6 +141,55 @@ TEST_F(PlayerClipTest, PlaybackStopsAtTheEndPointAndStopReturnsToTheStartPoint)
     EXPECT_EQ(state_.PositionUs, TimeOf(10));
     EXPECT_EQ(state_.CurrentFrame, 10);
     EXPECT_EQ(host_.Progress, 174); // round(0.4 s / 2 s x 869) = round(173.8)
+}
+
+// Each picture comes when its time has come since the first one was shown, on a clock on which
+// only the waits take time; after a seek inside playback the pictures go on at their pace from
+// the new place, without waiting for the stretch that was jumped.
+TEST_F(PlayerClipTest, PlaybackShowsEachPictureAtItsOwnTime)
+{
+    host_.OwnClock = true;
+    for (const int rate : {25, 10}) {
+        SCOPED_TRACE(rate);
+        ClipRecipe recipe = ShortClip(50);
+        recipe.RateNum = rate;
+        Load(recipe);
+        std::vector<std::pair<int, std::int64_t>> shownAt; // picture, clock
+        bool sought = false;
+        host_.OnProcessEvents = [&](int) {
+            if (shownAt.empty() || shownAt.back().first != Shown()) {
+                shownAt.emplace_back(Shown(), host_.ClockMs);
+            }
+            if (Shown() == 20 && !sought) {
+                sought = true;
+                preview_.MYSeek(TimeOf(35));
+            }
+        };
+        player_.PLAY_BUTTONClick();
+        host_.OnProcessEvents = nullptr;
+        ASSERT_EQ(Shown(), 49);
+        ASSERT_GE(shownAt.size(), 30u);
+
+        const std::int64_t frameMs = TimeOf(1) / 1000;
+        std::size_t jump = 0;
+        for (std::size_t i = 1; i < shownAt.size(); ++i) {
+            const auto [picture, clock] = shownAt[i];
+            const auto [previous, previousClock] = shownAt[i - 1];
+            if (picture != previous + 1) {
+                jump = i;
+                // The first picture after the seek comes after one frame's wait.
+                EXPECT_LE(clock - previousClock, frameMs) << "picture " << picture;
+                continue;
+            }
+            EXPECT_EQ(clock - previousClock, (TimeOf(picture) - TimeOf(previous)) / 1000) << "picture " << picture;
+        }
+        ASSERT_GT(jump, 0u);
+        EXPECT_GE(shownAt[jump].first, 35);
+        // Before the seek: the pictures' times over the clock's time.
+        const auto [firstPicture, firstClock] = shownAt.front();
+        const auto [lastBefore, lastBeforeClock] = shownAt[jump - 1];
+        EXPECT_EQ(lastBeforeClock - firstClock, (TimeOf(lastBefore) - TimeOf(firstPicture)) / 1000);
+    }
 }
 
 TEST_F(PlayerClipTest, PlayAtTheEndStartsAgainFromTheStartPoint)

@@ -37,6 +37,10 @@ public:
     std::string StartText;
     std::string EndText;
     int RepaintRequests = 0;
+    // A clock of the test's own in place of the steady clock, so that the waits can be measured
+    // without timing anything: decoding and drawing take no time on it.
+    bool OwnClock = false;
+    std::int64_t ClockMs = 0;
 
     void ProcessEvents() override
     {
@@ -45,8 +49,17 @@ public:
             OnProcessEvents(call);
         }
     }
-    // Nothing arrives from outside in a test, so waiting is plain sleeping.
-    void WaitForEvents(int maxMs) override { std::this_thread::sleep_for(std::chrono::milliseconds(maxMs)); }
+    // Nothing arrives from outside in a test, so waiting is plain sleeping; on the test's own
+    // clock it is moving that clock on, and only waiting moves it.
+    void WaitForEvents(int maxMs) override
+    {
+        if (OwnClock) {
+            ClockMs += maxMs;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(maxMs));
+        }
+    }
+    std::int64_t TickCountMs() const override { return OwnClock ? ClockMs : IPreviewHost::TickCountMs(); }
     DisplaySize DisplayArea() const override { return Area; }
     void PresentDisplay(const imaging::Picture& picture) override
     {
