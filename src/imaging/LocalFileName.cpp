@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/LocalFileName.h"
 
+#include <QStringList>
+
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace velmora::imaging {
 namespace {
@@ -118,6 +122,43 @@ std::string LocalFileNameBytes(QStringView text)
         }
     }
     return bytes;
+}
+
+QString ExistingFileShownAs(const QString& shown)
+{
+    constexpr QChar kShownForAByte(0xFFFD);
+    if (!shown.contains(kShownForAByte)) {
+        return shown;
+    }
+    namespace fs = std::filesystem;
+    const QStringList parts = shown.split(QLatin1Char('/'));
+    std::string found;
+    for (qsizetype index = 0; index < parts.size(); ++index) {
+        const QString& part = parts.at(index);
+        if (index > 0) {
+            found += '/';
+        }
+        if (!part.contains(kShownForAByte)) {
+            found += LocalFileNameBytes(part);
+            continue;
+        }
+        const fs::path folder = found.empty() ? fs::path(".") : fs::path(found);
+        std::error_code error;
+        std::string match;
+        int matches = 0;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            const std::string name = entry->path().filename().string();
+            if (QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) == part) {
+                match = name;
+                ++matches;
+            }
+        }
+        if (error || matches != 1) {
+            return shown;
+        }
+        found += match;
+    }
+    return LocalFileNameText(found);
 }
 
 } // namespace velmora::imaging

@@ -19,4 +19,10 @@ QString LocalFileNameText(std::string_view bytes);
 // The bytes of a name held by LocalFileNameText; any other text as UTF-8.
 std::string LocalFileNameBytes(QStringView text);
 
+// A path as Qt's own file dialogs and folder listings give it, with U+FFFD for each byte of a name
+// that is no UTF-8, turned back into the file it shows: each such part of the path is the one entry
+// of its folder that Qt shows the same way. The path as it is when it has no U+FFFD, when no entry
+// or more than one match, or when a folder cannot be read.
+QString ExistingFileShownAs(const QString& shown);
+
 } // namespace velmora::imaging

@@ -113,21 +113,9 @@ TEST_F(CliOutcomeTest, FileNamesThatAreNoUtf8AreKeptWholeInTheJson)
 
 TEST_F(CliOutcomeTest, TheLibrariesOwnLogLinesShowOnlyWithVerbose)
 {
-    // An H.264 clip with bytes of its pictures overwritten: the decoder complains of every
-    // damaged frame in its own log.
-    testsupport::ClipRecipe spec;
-    spec.FrameCount = 100;
-    spec.GopSize = 25;
-    spec.Codec = testsupport::ClipCodec::H264;
+    // The decoder complains of every damaged frame in its own log.
     video_ = folder_.File("damaged.mp4");
-    testsupport::WriteClip(video_, spec);
-    std::string bytes = ReadBytes(video_);
-    const std::size_t data = bytes.find("mdat");
-    ASSERT_NE(data, std::string::npos);
-    for (std::size_t at = data + 3000; at + 3000 < bytes.size(); at += 1500) {
-        bytes.replace(at, 8, "\x5A\xA5\x3C\xC3\x0F\xF0\x99\x66");
-    }
-    WriteBytes(video_, bytes);
+    testsupport::WriteDamagedH264(video_, 100);
 
     for (const std::vector<std::string>& quiet : {std::vector<std::string>{}, {"--quiet"}}) {
         std::vector<std::string> arguments{"--overwrite", "replace"};
