@@ -21,6 +21,7 @@
 #include "dialogs/TimeDialog.h"
 #include "frames/widgets/EffectPicker.h"
 #include "frames/PictureEffect.h"
+#include "imaging/LocalFileName.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "media/LibraryCheck.h"
@@ -561,7 +562,8 @@ void TForm1::OPEN_BUTTONClick()
         if (chosen.isEmpty()) {
             return;
         }
-        mtv = chosen;
+        // The dialog shows a byte of a name that is no UTF-8 as U+FFFD; the file is the one it shows.
+        mtv = velmora::imaging::ExistingFileShownAs(chosen);
     }
     ++loadDepth_;
     LoadNamedFile();
@@ -585,7 +587,7 @@ void TForm1::LoadNamedFile()
         return;
     }
 
-    const std::string file = QFile::encodeName(path->text()).toStdString();
+    const std::string file = velmora::imaging::LocalFileNameBytes(path->text());
     const velmora::LoadResult result = velmora::LoadVideo(*FAVProbe, file, FVideoState);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
@@ -724,7 +726,9 @@ QString FirstLocalFile(const QMimeData* data)
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
-            return url.toLocalFile();
+            // The path's bytes as the address spells them: a byte that is no UTF-8 (%E9) stays one.
+            const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            return velmora::imaging::LocalFileNameText(path.toStdString());
         }
     }
     return {};

@@ -8,6 +8,7 @@
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "frames/Capture.h"
+#include "imaging/LocalFileName.h"
 #include "imaging/OutputFormats.h"
 #include "imaging/WorkingPicture.h"
 #include "run/OutputNaming.h"
@@ -67,7 +68,7 @@ bool DesktopKnowsExtension(const std::string& extension)
 
 std::string LocalName(const QString& file)
 {
-    return QFile::encodeName(file).toStdString();
+    return velmora::imaging::LocalFileNameBytes(file);
 }
 
 QImage PreviewOf(const velmora::imaging::Picture& picture)
@@ -150,10 +151,10 @@ void TForm1::CapturePicture()
     if (SaveDialog1 == nullptr) {
         BuildSaveDialog();
     }
-    const std::string proposed = velmora::frames::ProposedCaptureName(path->text().toStdString());
+    const std::string proposed = velmora::frames::ProposedCaptureName(velmora::imaging::LocalFileNameBytes(path->text()));
     SaveDialog1->selectNameFilter(NameFilter(velmora::imaging::SaveFileTypeOf(
         velmora::frames::SaveFileTypeForName(proposed).value_or(SaveFileType::Jpeg))));
-    SaveDialog1->selectFile(QString::fromStdString(proposed));
+    SaveDialog1->selectFile(velmora::imaging::LocalFileNameText(proposed));
     if (auto* preview = SaveDialog1->findChild<QLabel*>(QStringLiteral("Preview"))) {
         preview->setPixmap(QPixmap::fromImage(PreviewOf(writer_->Working())));
     }

@@ -8,6 +8,7 @@
 #include "dialogs/SizeDialog.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/NumberText.h"
+#include "imaging/LocalFileName.h"
 #include "imaging/WorkingPicture.h"
 #include "video/VideoLoader.h"
 
@@ -18,7 +19,7 @@ velmora::run::RunSettings TForm1::CurrentRunSettings() const
 {
     velmora::run::RunSettings settings;
     settings.OutputFolder = Edit1->text().toStdString();
-    settings.VideoPath = path->text().toStdString();
+    settings.VideoPath = velmora::imaging::LocalFileNameBytes(path->text());
     // The box is read in the user's locale; a text that is no number is no rate.
     settings.PicturesPerSecond = velmora::ParsePicturesPerSecond(PicturesPerSecondText(), 0.0);
     settings.PicturesPerSecondText = PicturesPerSecondText();

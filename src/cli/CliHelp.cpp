@@ -99,8 +99,8 @@ HelpPage MakePage()
         {"", "--os2-bitmap", "", "write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap", ""},
     };
     capture.Note = "An existing FILE follows --overwrite: replace writes over it, skip and cancel keep it (ask: r or a "
-                   "replaces it, s or c keeps it). --output, --format, --rate, --start, --end and the format options "
-                   "do not go with --capture; --json prints written and file.";
+                   "replaces it, s or c keeps it; cancel and c end with exit status 5). --output, --format, --rate, "
+                   "--start, --end and the format options do not go with --capture; --json prints written and file.";
 
     HelpSection running;
     running.Title = "Running";
@@ -109,9 +109,16 @@ HelpPage MakePage()
          "what to do when a picture file already exists: ask | replace | skip | cancel. \"ask\" asks on the "
          "terminal for every existing file: r = replace, a = replace all, s = skip, c = cancel the run.",
          "ask when standard input is a terminal, otherwise skip"},
-        {"", "--json", "", "print a JSON summary on standard output at the end: pictures_written, skipped, last_file",
+        {"", "--json", "",
+         "print a JSON summary on standard output at the end: pictures_written, skipped, last_file (the last file "
+         "this run wrote, null when it wrote none). A byte of a file name that is not UTF-8 is written as the "
+         "escape \\udcXX, XX being the byte in hexadecimal (as Python's \"surrogateescape\" reads it)",
          ""},
         {"", "--quiet", "", "no progress bar (it is shown on standard error only when that is a terminal)", ""},
+        {"", "--verbose", "",
+         "show the FFmpeg libraries' own warnings and errors (such as those on a damaged video) on standard error; "
+         "without it they are not shown",
+         ""},
         {"-h", "--help", "", "show this text and exit", ""},
         {"", "--version", "", "print the version and exit", ""},
     };
@@ -122,12 +129,15 @@ HelpPage MakePage()
         "An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.",
     };
     page.ExitStatus = {
-        {"0", "the run completed (pictures skipped at the overwrite question included)"},
+        {"0", "the run completed; pictures skipped because they exist are included, and standard error says how "
+              "many were skipped"},
         {"1", "usage error: an option or a value is wrong (nothing was done)"},
         {"2", "the video could not be loaded"},
         {"3", "output folder error"},
         {"4", "the run failed, or some pictures could not be decoded or written, or the video's stream ended long "
-              "before its declared end"},
+              "before its declared end, or standard output could not be written"},
+        {"5", "stopped at an existing file by --overwrite cancel or the answer c; the pictures before it were "
+              "written"},
         {"130", "interrupted by Ctrl-C"},
         {"143", "stopped by SIGTERM"},
     };

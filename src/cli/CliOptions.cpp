@@ -338,6 +338,7 @@ const std::map<std::string, FlagSetter>& FlagOptions()
         {"--probe", [](CliOptions& o) { o.Probe = true; }},
         {"--json", [](CliOptions& o) { o.Json = true; }},
         {"--quiet", [](CliOptions& o) { o.Quiet = true; }},
+        {"--verbose", [](CliOptions& o) { o.Verbose = true; }},
         {"--help", [](CliOptions& o) { o.Help = true; }},
         {"--version", [](CliOptions& o) { o.Version = true; }},
         {"--tga-compress", [](CliOptions& o) { o.Picture.TgaCompressed = true; }},

@@ -37,6 +37,7 @@ struct CliOptions {
     bool Probe = false;
     bool Json = false;
     bool Quiet = false;
+    bool Verbose = false; // the FFmpeg libraries' warnings and errors on standard error
 
     std::string VideoPath;
     std::string OutputFolder;             // as given; the current folder when not given

@@ -5,6 +5,7 @@
 #include "cli/Interrupt.h"
 #include "frames/Capture.h"
 #include "frames/TimeWindow.h"
+#include "imaging/LocalFileName.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/OutputNaming.h"
@@ -36,9 +37,19 @@ void PrintLine(std::FILE* stream, const std::string& text)
 
 void Reason(std::FILE* messages, const std::string& text) { PrintLine(messages, "velmora-cli: " + text); }
 
+// A line of the output proper. It is not flushed here: the program flushes standard output once,
+// at its end, where a failure to write it is told.
+void PrintOutputLine(std::FILE* out, const std::string& text) { std::fprintf(out, "%s\n", text.c_str()); }
+
 void PrintJson(std::FILE* out, const QJsonObject& object)
 {
-    PrintLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+    PrintOutputLine(out, QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+}
+
+// A file name in JSON: its bytes kept whole, those that are no UTF-8 as \udcXX escapes.
+QJsonValue JsonFileName(const std::string& name)
+{
+    return name.empty() ? QJsonValue() : QJsonValue(imaging::LocalFileNameText(name));
 }
 
 // The output folder must exist; only OutputPics inside it is made by the run.
@@ -76,9 +87,9 @@ void PrintProbe(const VideoState& state, bool json, std::FILE* out)
         PrintJson(out, object);
         return;
     }
-    PrintLine(out, OriginalInfoText(state));
+    PrintOutputLine(out, OriginalInfoText(state));
     for (const auto& [name, value] : fields) {
-        PrintLine(out, std::string(name) + ": " + std::to_string(value));
+        PrintOutputLine(out, std::string(name) + ": " + std::to_string(value));
     }
 }
 
@@ -131,8 +142,27 @@ void PrintSummary(const run::RunReport& report, std::FILE* out)
 {
     PrintJson(out, QJsonObject{{"pictures_written", report.Written},
                                {"skipped", report.Skipped},
-                               {"last_file", report.LastFile.empty() ? QJsonValue()
-                                                                     : QJsonValue(QString::fromStdString(report.LastFile))}});
+                               {"last_file", JsonFileName(report.LastWrittenFile)}});
+}
+
+// A run that left existing files as they were says how many, so that a run that wrote nothing is
+// not taken for one that did its work. The file a cancel stopped at is told on its own.
+void TellSkipped(const run::RunReport& report, bool stoppedAtFile, bool animated, std::FILE* messages)
+{
+    const std::int32_t skipped = report.Skipped - (stoppedAtFile ? 1 : 0);
+    if (skipped <= 0) {
+        return;
+    }
+    if (animated) {
+        Reason(messages, "the animated GIF " + report.LastFile + " exists and was kept; nothing was written");
+        return;
+    }
+    std::string text = skipped == 1 ? std::string("1 picture skipped: it exists")
+                                    : std::to_string(skipped) + " pictures skipped: they exist";
+    if (report.Written == 0 && !stoppedAtFile) {
+        text += "; nothing was written";
+    }
+    Reason(messages, text);
 }
 
 // Saves the first frame at or after the --capture time as the --save file, through the same steps
@@ -177,9 +207,10 @@ int CaptureFrame(const CliOptions& options, media::FfmpegDecoder& decoder, Video
         }
     }
     if (options.Json) {
-        PrintJson(out, QJsonObject{{"written", written}, {"file", QString::fromStdString(file.string())}});
+        PrintJson(out, QJsonObject{{"written", written}, {"file", JsonFileName(file.string())}});
     }
-    return kExitDone;
+    // Cancel stops the capture at the existing file; skip only keeps it.
+    return host.CancelledAt().empty() ? kExitDone : kExitStopped;
 }
 
 } // namespace
@@ -226,18 +257,19 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     host.ClearProgress();
 
     int status = kExitDone;
+    const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
     switch (report.Outcome) {
     case run::RunOutcome::Finished:
         break;
     case run::RunOutcome::Cancelled:
         if (InterruptRequested() && host.CancelledAt().empty()) {
             // The frames of an animated GIF are written only when it is finished.
-            const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
             Reason(messages, animated ? std::string("interrupted; the animated GIF was not written")
                                       : "interrupted; " + std::to_string(report.Written) + " pictures were written");
             status = InterruptedExitStatus();
         } else if (!host.CancelledAt().empty()) {
             Reason(messages, "stopped at the existing file " + host.CancelledAt());
+            status = kExitStopped;
         }
         break;
     case run::RunOutcome::OutputFolderError:
@@ -259,6 +291,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     if (report.PictureCount <= 0) {
         Reason(messages, "the time window holds no picture at this rate; nothing was written");
     }
+    TellSkipped(report, !host.CancelledAt().empty(), animated, messages);
     if (options.Json) {
         PrintSummary(report, out);
     }

@@ -14,6 +14,7 @@ enum ExitStatus : int {
     kExitVideo = 2,
     kExitOutputFolder = 3,
     kExitRunFailed = 4,
+    kExitStopped = 5, // stopped at an existing file by --overwrite cancel or the answer c
     kExitInterrupted = 130, // Ctrl-C; SIGTERM gives 143 (see InterruptedExitStatus)
 };
 

@@ -6,22 +6,67 @@
 #include "cli/CliRun.h"
 #include "frames/TimeWindow.h"
 #include "cli/Interrupt.h"
+#include "media/FfmpegLog.h"
 
 #include <QLocale>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+namespace {
+
+using namespace velmora::cli;
+
+// The FFmpeg libraries' lines, with --verbose, as lines of their own on standard error: on a
+// terminal the progress line is wiped first, and drawn again with the next picture.
+void RouteLibraryLog(bool verbose, bool messagesAreTerminal)
+{
+    if (!verbose) {
+        velmora::media::RouteFfmpegLog(velmora::media::FfmpegLogLevel::Nothing, nullptr);
+        return;
+    }
+    velmora::media::RouteFfmpegLog(velmora::media::FfmpegLogLevel::Warnings,
+                                   [messagesAreTerminal](std::string_view line) {
+                                       std::fprintf(stderr, "%s%.*s\n", messagesAreTerminal ? "\r\033[K" : "",
+                                                    static_cast<int>(line.size()), line.data());
+                                   });
+}
+
+// What was meant for standard output (the JSON, the probe, the help) must have got there: a full
+// disk or a closed file under it fails the program rather than lose the output without a word.
+int WithStandardOutputChecked(int status)
+{
+    errno = 0;
+    const bool flushFailed = std::fflush(stdout) != 0;
+    const int why = errno;
+    if (!flushFailed && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::fprintf(stderr, "velmora-cli: cannot write to standard output: %s\n",
+                 flushFailed && why != 0 ? std::strerror(why) : "a write failed");
+    return status == kExitDone ? kExitRunFailed : status;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    using namespace velmora::cli;
+    // Nothing of the FFmpeg libraries' own log reaches the terminal unless asked for.
+    RouteLibraryLog(false, false);
+    // Standard output (the help, the probe, the JSON: a few kilobytes at most) is held and
+    // written at the end, where a failure to write it is seen with its reason.
+    static char outputBuffer[64 * 1024];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     // Every picture of a run passes through a few buffers of several megabytes. By default the C
     // library maps each one afresh and hands it back at once, so every picture pays for fresh
@@ -51,16 +96,18 @@ int main(int argc, char** argv)
     }
     if (options.Help) {
         std::fputs(HelpText().c_str(), stdout);
-        return kExitDone;
+        return WithStandardOutputChecked(kExitDone);
     }
     if (options.Version) {
         std::puts(kVersionText);
-        return kExitDone;
+        return WithStandardOutputChecked(kExitDone);
     }
 
+    const bool messagesAreTerminal = ::isatty(STDERR_FILENO) == 1;
+    RouteLibraryLog(options.Verbose, messagesAreTerminal);
     InstallInterruptHandler();
     try {
-        return RunCommandLine(options, stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+        return WithStandardOutputChecked(RunCommandLine(options, stdout, stderr, messagesAreTerminal));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "velmora-cli: %s\n", failure.what());
         return kExitRunFailed;

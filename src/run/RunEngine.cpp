@@ -396,6 +396,7 @@ RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldP
             commitBefore.wait();
         }
         outcome.File = std::make_unique<imaging::AtomicFile>(fileName);
+        outcome.FileName = fileName;
         outcome.File->Write(bytes.data(), bytes.size());
     } catch (const std::exception& error) {
         // One picture that cannot be prepared or written is skipped; the run goes on.
@@ -432,11 +433,12 @@ void RunEngine::CollectStillWrite(RunReport& report)
     }
     // The sync waits for the disk, not the processor, so it runs beside the next picture's work.
     CollectStillCommit(report);
-    stillCommit_ = RunBeside([file = std::move(written.File)] {
+    stillCommit_ = RunBeside([file = std::move(written.File), name = std::move(written.FileName)] {
                        StillWriteOutcome outcome;
                        try {
                            file->Commit();
                            outcome.Written = true;
+                           outcome.FileName = name;
                        } catch (const std::exception& error) {
                            outcome.Failure = error.what();
                        }
@@ -463,6 +465,7 @@ void RunEngine::CountStillOutcome(const StillWriteOutcome& outcome, RunReport& r
 {
     if (outcome.Written) {
         ++report.Written;
+        report.LastWrittenFile = outcome.FileName;
     } else if (!outcome.Failure.empty()) {
         CountFailure(report, outcome.Failure);
     }
@@ -497,7 +500,9 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
     // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too.
     finishHost.StopRequested = [this] { return CancelRequested_; };
     try {
-        imaging::FinishAnimatedGif(gif, report.LastFile, settings.Picture, finishHost);
+        if (imaging::FinishAnimatedGif(gif, report.LastFile, settings.Picture, finishHost)) {
+            report.LastWrittenFile = report.LastFile;
+        }
     } catch (const imaging::GifFinishStopped&) {
         report.Outcome = RunOutcome::Cancelled;
     }

@@ -102,6 +102,9 @@ struct RunReport {
     std::int64_t StreamEndUs = 0;     // the time of the last picture the stream gave, then
     std::int32_t CompletedPasses = 0; // passes of the picture loop that ran to their end
     std::string LastFile;             // the last file name of the run
+    // The last file this run wrote under its name; empty when it wrote none (every picture
+    // skipped, failed, or the run stopped before its first).
+    std::string LastWrittenFile;
     std::string FailureText;          // what ended a failed run, or why OutputPics could not be made
     std::string FirstPictureFailure;  // why the first picture that failed could not be written
     // The delay the frames of the animated GIF carry, when the run added any: the window shows
@@ -169,6 +172,7 @@ private:
         // Written, waiting for its sync and its name; null once committed or failed.
         std::unique_ptr<imaging::AtomicFile> File;
         bool Written = false; // committed under its name
+        std::string FileName; // the name it was committed under
         std::string Failure;  // why it could not be prepared or written
     };
     // Converts the picture into the writer's working picture; throws when it cannot.

@@ -116,6 +116,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
         return;
     } else {
         report.Outcome = RunOutcome::Finished;
+        report.LastWrittenFile = report.LastFile;
     }
     // Asked after a cancelled task as well; the output shows the GIF when it was written.
     AskCompletion(report);

@@ -4,6 +4,10 @@
 #include "ui/PictureImage.h"
 #include "mainwindow_fixture.h"
 
+#include "app/CommandLine.h"
+#include "imaging/LocalFileName.h"
+#include "support/CapturedOutput.h"
+
 #include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
@@ -39,6 +43,8 @@ public:
     fs::path Quoted = folder.File("it's \"quoted\" ü 日本.avi");
     fs::path Audio = folder.File("tone.wav");
     fs::path Phone = folder.File("phone.mp4");            // stored 160 x 120, shown turned a quarter: 120 x 160
+    fs::path Latin = folder.File("caf\xE9 \xFF.mp4");     // a name that is no UTF-8; as Small
+    fs::path Damaged = folder.File("damaged.mp4");        // its decoder complains in its own log
 
 private:
     Clips()
@@ -49,6 +55,8 @@ private:
         testsupport::WriteAudioOnly(Audio, 1.0);
         testsupport::WriteClip(Phone, ClipRecipe{.RateNum = 25, .RateDen = 1, .Width = 160, .Height = 120, .FrameCount = 50,
                                                .DisplayTurnDegrees = 90.0});
+        fs::copy_file(Small, Latin);
+        testsupport::WriteDamagedH264(Damaged, 50);
     }
 };
 
@@ -263,6 +271,45 @@ TEST_F(MainWindowLoadTest, NamesWithSpacesQuotesAndOtherLettersLoad)
     EXPECT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
     EXPECT_EQ(EditText("path"), Q(clips.Quoted));
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:03 / 96 x 64 / 10 FPS");
+}
+
+TEST_F(MainWindowLoadTest, NamesThatAreNoUtf8LoadFromTheCommandLineADropAndTheOpenDialog)
+{
+    const std::string bytes = Clips::Get().Latin.string();
+    const auto expectLoaded = [&](const char* how) {
+        EXPECT_TRUE(desktop->Messages.isEmpty()) << how << ": " << desktop->Messages.join("|").toStdString();
+        EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS") << how;
+        EXPECT_EQ(imaging::LocalFileNameBytes(EditText("path")), bytes) << how;
+        MakeWindow();
+    };
+    // As the program's start passes the command line's bytes.
+    window->LoadFileAsDropped(VideoFromCommandLine(bytes, QStringLiteral("/")));
+    expectLoaded("command line");
+    // A file manager's address spells the bytes: .../caf%E9%20%FF.mp4.
+    Drop({QUrl::fromEncoded("file://" + QByteArray::fromStdString(bytes).toPercentEncoding("/"))});
+    expectLoaded("drop");
+    // Qt's dialog lists the name with U+FFFD for each such byte.
+    LoadThroughDialog(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    expectLoaded("open dialog");
+}
+
+TEST_F(MainWindowLoadTest, TheLibrariesOwnLogReachesStandardErrorOnlyWithVerbose)
+{
+    for (const bool verbose : {false, true}) {
+        WindowCommandLine line;
+        line.Verbose = verbose;
+        RouteLibraryLog(line);
+        std::string printed;
+        {
+            const testsupport::CapturedStandardError capture;
+            window->LoadFileAsDropped(Q(Clips::Get().Damaged));
+            printed = capture.Text();
+        }
+        EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
+        EXPECT_EQ(printed.find("[h264 @") != std::string::npos, verbose) << printed;
+        MakeWindow();
+    }
+    RouteLibraryLog(WindowCommandLine{});
 }
 
 TEST_F(MainWindowLoadTest, AudioWithoutVideoOpensWithoutAPictureSize)

@@ -9,6 +9,7 @@
 #include "dialogs/SizeDialog.h"
 #include "frames/widgets/EffectPicker.h"
 #include "imaging/FileOutput.h"
+#include "imaging/LocalFileName.h"
 #include "mainwindow_fixture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
@@ -158,6 +159,17 @@ TEST_F(MainWindowRunTest, YesToTheCompletionQuestionSaysWhenTheFolderCannotBeSho
         }
         EXPECT_EQ(desktop->Messages, expected);
     }
+}
+
+TEST_F(MainWindowRunTest, AVideoWhoseNameIsNoUtf8GivesItsPicturesThatName)
+{
+    const fs::path latin = scratch.File("caf\xE9.mp4");
+    fs::copy_file(clip, latin);
+    LoadThroughDialog(imaging::LocalFileNameText(latin.string()));
+    ASSERT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
+    Click(Own("RUN_BUTTON"));
+    EXPECT_EQ(FrameIndexInFile(out / "OutputPics" / "caf\xE9" "0.jpg"), 0);
+    EXPECT_EQ(FrameIndexInFile(out / "OutputPics" / "caf\xE9" "7.jpg"), 88); // the first frame at or after 3.5 s
 }
 
 // Where decimals are written with a comma, a rate typed with one runs; a rate that cannot be read

@@ -81,9 +81,10 @@ TEST_F(CliCaptureTest, AnExistingFileFollowsTheOverwriteChoice)
 {
     const fs::path file = out_ / "shot.bmp";
     WriteBytes(file, "old");
-    for (const char* keep : {"skip", "cancel"}) {
+    // Skip keeps the file; cancel keeps it too, and says by its status that the capture stopped.
+    for (const auto& [keep, status] : {std::pair{"skip", 0}, std::pair{"cancel", 5}}) {
         const CliResult kept = Capture({"--capture", "1", "--save", file.string(), "--overwrite", keep, "--json"});
-        EXPECT_EQ(kept.ExitCode, 0) << kept.Err;
+        EXPECT_EQ(kept.ExitCode, status) << keep << kept.Err;
         EXPECT_NE(kept.Err.find("exists and was kept; nothing was written"), std::string::npos) << kept.Err;
         EXPECT_EQ(JsonOf(kept.Out)["written"].toBool(true), false);
         EXPECT_EQ(ReadBytes(file), "old");

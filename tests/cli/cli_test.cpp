@@ -323,15 +323,16 @@ TEST_F(CliTest, OverwriteAnswersFromTheOptionAndTheTerminal)
         int Written;
         int Skipped;
         const char* Message;
+        int Status; // 5: stopped by cancel
     };
     const std::vector<Case> cases{
-        {{}, nullptr, "oooo", 0, 4, ""},                               // default without terminal: skip
-        {{"--overwrite", "skip"}, nullptr, "oooo", 0, 4, ""},
-        {{"--overwrite", "replace"}, nullptr, "nnnn", 4, 0, ""},
-        {{"--overwrite", "cancel"}, nullptr, "oooo", 0, 1, "stopped at the existing file clip0.png"},
-        {{}, "s\nr\nc\n", "onoo", 1, 2, "already exist,overwrite currently file?"}, // default on a terminal: ask
-        {{"--overwrite", "ask"}, "maybe\nS\na\n", "onnn", 3, 1, "Please answer r, a, s or c."},
-        {{"--overwrite", "ask"}, "r\n", "nooo", 1, 3, ""},              // end of input: skip, as a closed question
+        {{}, nullptr, "oooo", 0, 4, "4 pictures skipped: they exist", 0}, // default without terminal: skip
+        {{"--overwrite", "skip"}, nullptr, "oooo", 0, 4, "", 0},
+        {{"--overwrite", "replace"}, nullptr, "nnnn", 4, 0, "", 0},
+        {{"--overwrite", "cancel"}, nullptr, "oooo", 0, 1, "stopped at the existing file clip0.png", 5},
+        {{}, "s\nr\nc\n", "onoo", 1, 2, "already exist,overwrite currently file?", 5}, // default on a terminal: ask
+        {{"--overwrite", "ask"}, "maybe\nS\na\n", "onnn", 3, 1, "Please answer r, a, s or c.", 0},
+        {{"--overwrite", "ask"}, "r\n", "nooo", 1, 3, "3 pictures skipped: they exist", 0}, // end of input: skip, as a closed question
     };
     for (const Case& c : cases) {
         makeOld();
@@ -346,7 +347,7 @@ TEST_F(CliTest, OverwriteAnswersFromTheOptionAndTheTerminal)
         }
         const CliResult result = RunCli(launch, folder_.Path());
         const std::string label = c.Typed != nullptr ? c.Typed : (c.Arguments.empty() ? "default" : c.Arguments[1]);
-        EXPECT_EQ(result.ExitCode, 0) << label << result.Err;
+        EXPECT_EQ(result.ExitCode, c.Status) << label << result.Err;
         EXPECT_EQ(state(), c.Marks) << label;
         const QJsonObject summary = JsonOf(result.Out);
         EXPECT_EQ(summary.value("pictures_written").toInt(), c.Written) << label;
@@ -361,7 +362,7 @@ TEST_F(CliTest, CancelNamesTheWholeFileWhenItsNameIsLong)
     MakeClip(1, base + ".mp4");
     ASSERT_EQ(Cli({"-f", "png"}).ExitCode, 0);
     const CliResult result = Cli({"-f", "png", "--overwrite", "cancel"});
-    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.ExitCode, 5) << result.Err;
     EXPECT_NE(result.Err.find("stopped at the existing file " + base + "0.png\n"), std::string::npos) << result.Err;
 }
 

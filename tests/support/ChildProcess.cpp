@@ -126,7 +126,11 @@ ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
     } else {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (launch.OutFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, launch.OutFile.c_str(), O_WRONLY, 0);
+    }
     if (launch.StderrIsTerminal) {
         posix_spawn_file_actions_adddup2(&actions, terminal->Terminal(), STDERR_FILENO);
     } else {
@@ -192,7 +196,7 @@ ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
         shown += terminal->Drain();
     }
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.Out = ReadText(outFile);
+    result.Out = launch.OutFile.empty() ? ReadText(outFile) : std::string();
     result.Err = launch.StderrIsTerminal ? shown : ReadText(errFile);
     return result;
 }

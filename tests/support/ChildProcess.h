@@ -31,6 +31,9 @@ struct ProcessLaunch {
     bool StderrIsTerminal = false;
     // Standard error goes to this file when set, so that a test can watch it while the child runs.
     std::filesystem::path ErrFile;
+    // Standard output goes to this file when set (a device such as /dev/full, to see its writes
+    // fail); Out is then empty.
+    std::filesystem::path OutFile;
     // Called with the child's id once it runs (for instance to interrupt it); the child is
     // waited for when it returns.
     std::function<void(pid_t)> WhileRunning;

@@ -25,6 +25,7 @@ extern "C" {
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace velmora::testsupport {
@@ -365,6 +366,35 @@ void WriteTruncatedMp4(const std::filesystem::path& file)
     WriteClip(file, spec);
     // The mp4 muxer writes its index ("moov") after the media data; keep only the first half.
     std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+
+void WriteDamagedH264(const std::filesystem::path& file, int frameCount)
+{
+    ClipRecipe spec;
+    spec.FrameCount = frameCount;
+    spec.GopSize = 25;
+    spec.Codec = ClipCodec::H264;
+    WriteClip(file, spec);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t data = bytes.find("mdat");
+    if (data == std::string::npos) {
+        throw std::runtime_error("test clip: no picture data in " + file.string());
+    }
+    // The index after the picture data stays whole, so that the file still loads.
+    const std::size_t index = bytes.find("moov", data);
+    const std::size_t end = index == std::string::npos ? bytes.size() : index;
+    for (std::size_t at = data + 60; at + 100 < end; at += 400) {
+        bytes.replace(at, 16, "\x5A\xA5\x3C\xC3\x0F\xF0\x99\x66\x5A\xA5\x3C\xC3\x0F\xF0\x99\x66");
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("test clip: cannot write " + file.string());
+    }
 }
 
 void WriteRandomBytes(const std::filesystem::path& file, std::size_t size, unsigned seed)

@@ -67,6 +67,11 @@ void WriteAudioOnly(const std::filesystem::path& file, double seconds);
 // An mp4 whose index (written at the end) was cut away, as after an interrupted download.
 void WriteTruncatedMp4(const std::filesystem::path& file);
 
+// An H.264 mp4 of `frameCount` frames whose picture data has 16 bytes overwritten every 400 from
+// near its start, as a bad copy leaves a file: it loads, and the decoder conceals the damage and
+// complains of it in its own log from the first picture on.
+void WriteDamagedH264(const std::filesystem::path& file, int frameCount);
+
 // Bytes that are no media file at all (fixed seed, so every run sees the same bytes).
 void WriteRandomBytes(const std::filesystem::path& file, std::size_t size, unsigned seed = 20240611u);
 
