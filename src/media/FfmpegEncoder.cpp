@@ -2,6 +2,7 @@
 #include "media/FfmpegEncoder.h"
 
 #include "media/GifTranscode.h"
+#include "media/InputFile.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -72,17 +73,17 @@ int FfmpegEncoder::AddTask(const std::string& inputFile, const EncoderInputOptio
         SetError(error.what());
         return -1;
     }
-    AVFormatContext* input = nullptr;
-    if (const int opened = avformat_open_input(&input, inputFile.c_str(), nullptr, nullptr); opened < 0) {
-        SetError("cannot open " + inputFile + ": " + ErrorText(opened));
+    OpenedInput opened = OpenInputFile(inputFile);
+    if (!opened.Context) {
+        SetError(opened.Error);
         return -1;
     }
-    task->Input.reset(input);
-    if (const int found = avformat_find_stream_info(input, nullptr); found < 0) {
+    task->Input = std::move(opened.Context);
+    if (const int found = avformat_find_stream_info(task->Input.get(), nullptr); found < 0) {
         SetError("cannot read the streams of " + inputFile + ": " + ErrorText(found));
         return -1;
     }
-    task->VideoStream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    task->VideoStream = av_find_best_stream(task->Input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (task->VideoStream < 0) {
         SetError(inputFile + " has no video stream");
         return -1;

@@ -87,7 +87,8 @@ public:
 
     // Drops every task; false while a task runs.
     bool ClearTasks();
-    // Opens the input and reads its options; the new task's index, or -1 (see LastErrMsg).
+    // Opens the input (a local file, see OpenInputFile) and reads its options; the new task's index,
+    // or -1 (see LastErrMsg).
     int AddTask(const std::string& inputFile, const EncoderInputOptions& options);
     // Gives the task its output; 0, or -1 when the name, the folder or the options are refused.
     int SetOutput(int taskIndex, const EncoderOutputOptions& options);

@@ -201,6 +201,27 @@ TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
     }
 }
 
+TEST_F(EncoderTest, ARelativeNameWithAColonIsAFileOfTheCurrentFolder)
+{
+    fs::copy_file(clip_, folder_.File("a:b.mp4"));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_.Path());
+    const int task = encoder_.AddTask("a:b.mp4", {});
+    // A name that reads as a protocol is a file name too: no file of that name, so nothing opens.
+    const int piped = encoder_.AddTask("pipe:0", {});
+    const std::string pipedError = encoder_.LastErrMsg();
+    fs::current_path(before);
+
+    ASSERT_EQ(task, 0) << encoder_.LastErrMsg();
+    EXPECT_LT(piped, 0);
+    EXPECT_NE(pipedError.find("cannot open pipe:0: No such file or directory"), std::string::npos) << pipedError;
+    ASSERT_GE(encoder_.SetOutput(task, Output(" -r 5 -t 0.4")), 0) << encoder_.LastErrMsg();
+    ASSERT_TRUE(encoder_.Start(1));
+    WaitUntilEnded();
+    EXPECT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
+    EXPECT_EQ(ReadOutput().Frames.size(), 2U);
+}
+
 TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachTheGif)
 {
     RunTask("", Output(" -r 5 -t 1", "plain.gif"));
