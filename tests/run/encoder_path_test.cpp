@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace velmora::run {
 namespace {
 
@@ -17,8 +20,18 @@ TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
     EXPECT_EQ(EncoderInputOptionsFor(0), "");
     EXPECT_EQ(EncoderInputOptionsFor(2500000), " -ss 2.5");
     EXPECT_EQ(EncoderInputOptionsFor(40000), " -ss 0.04");
-    EXPECT_EQ(DecimalText(0.1 + 0.2), "0.3");
-    EXPECT_EQ(DecimalText(12.0), "12");
+    // Plain decimals, never an exponent: the readers take none, and the normalisation of "-t"
+    // would make "5e-05" into "5.05".
+    const std::vector<std::pair<double, std::string>> decimals = {
+        {0.1 + 0.2, "0.3"},   {12.0, "12"},           {0.000001, "0.000001"}, {0.00005, "0.00005"},
+        {0.0, "0"},           {1234567.25, "1234567.25"}, {1e20, "100000000000000000000"}, {-2.5, "-2.5"},
+    };
+    for (const auto& [value, text] : decimals) {
+        EXPECT_EQ(DecimalText(value), text) << value;
+    }
+    EXPECT_EQ(EncoderInputOptionsFor(1), " -ss 0.000001");
+    EXPECT_EQ(EncoderOutputOptionsFor("5", 1000000, 1000050, imaging::SizeOptions{}), " -r 5 -t 0.00005");
+
 
     struct Case {
         std::string Option;
