@@ -235,6 +235,7 @@ private:
     std::shared_future<StillWriteOutcome> stillCommit_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
+    std::int32_t encoderFramesWritten_ = 0; // frames of the encoder's GIF, as its progress last said
 
     bool Converting_ = false;
     bool CancelRequested_ = false;

@@ -65,6 +65,7 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
 
 void RunEngine::FFEncoderProgress(const media::EncoderProgressInfo& info)
 {
+    encoderFramesWritten_ = info.FrameNumber;
     Report(ProgressStage::Encoding, info.CurrentDuration, info.TotalDuration);
 }
 
@@ -83,6 +84,7 @@ void RunEngine::FFEncoderTerminate(const media::EncoderTerminateInfo& info)
 
 void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
 {
+    encoderFramesWritten_ = 0;
     EncoderRunning_ = true;
     if (!StartEncoderTask(settings)) {
         report.Outcome = RunOutcome::Failed;
@@ -116,6 +118,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
         return;
     } else {
         report.Outcome = RunOutcome::Finished;
+        report.Written = encoderFramesWritten_;
     }
     // Asked after a cancelled task as well; the output shows the GIF when it was written.
     AskCompletion(report);

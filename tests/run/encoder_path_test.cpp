@@ -32,7 +32,6 @@ TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
     EXPECT_EQ(EncoderInputOptionsFor(1), " -ss 0.000001");
     EXPECT_EQ(EncoderOutputOptionsFor("5", 1000000, 1000050, imaging::SizeOptions{}), " -r 5 -t 0.00005");
 
-
     struct Case {
         std::string Option;
         std::string Appended;
@@ -117,6 +116,8 @@ TEST_F(EncoderPathTest, WritesTheWindowAsOneGifAndAsksTheCompletionQuestion)
 
     EXPECT_EQ(report.Outcome, RunOutcome::Finished);
     EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{"clip.mp4.gif"});
+    EXPECT_EQ(report.PictureCount, 6);
+    EXPECT_EQ(report.Written, 6); // the GIF's frames
     const GifFile gif = ReadGifFile(Gif());
     EXPECT_EQ(gif.Width, 80);
     EXPECT_EQ(gif.Height, 60);
@@ -199,6 +200,76 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
     EXPECT_EQ(host_.CompletionQuestions, 0);
     EXPECT_FALSE(engine_.EncoderRunning());
     EXPECT_FALSE(engine_.Converting());
+}
+
+
+// The clip's frames a run's pictures show, in the order of its files or of the GIF's frames.
+std::vector<int> ShownFrames(const fs::path& pics)
+{
+    std::vector<int> frames;
+    for (const std::string& name : FilesIn(pics)) {
+        const fs::path file = pics / name;
+        if (file.extension() != ".gif") {
+            frames.push_back(FrameIndexInFile(file));
+            continue;
+        }
+        const GifFile gif = testsupport::ReadGif(testsupport::ReadBytes(file));
+        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+            frames.push_back(FrameIndexOf(testsupport::ShownPicture(gif, n)));
+        }
+    }
+    return frames;
+}
+
+TEST_F(EncoderPathTest, BeginsAtTheFramesThePictureLoopTakes)
+{
+    Load("clip.mp4", 12);
+    struct Case {
+        double Start, End;
+        std::vector<int> Frames;
+    };
+    const std::vector<Case> cases = {
+        {10.0, 11.0, {250, 255, 260, 265, 270}},
+        // A start marker dragged to the left end of the bar.
+        {0.000001, 1.0, {1, 6, 11, 16, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Start));
+        Window(c.Start, c.End);
+        RunSettings still = Settings(5);
+        RunSettings best = Settings(5, imaging::OutputFormat::AnimatedGif);
+        for (const RunSettings& settings : {still, best, GifSettings(5)}) {
+            fs::remove_all(Pics());
+            const RunReport report = engine_.RUN_BUTTONClick(settings);
+            ASSERT_EQ(report.Outcome, RunOutcome::Finished) << report.FailureText;
+            EXPECT_EQ(report.Written, 5);
+            EXPECT_EQ(ShownFrames(Pics()), c.Frames) << static_cast<int>(settings.Picture.Gif);
+        }
+    }
+}
+
+TEST_F(EncoderPathTest, ATurnedVideoIsWrittenUprightAsOnThePictureLoop)
+{
+    spec_.DisplayTurnDegrees = 90.0;
+    Load("clip.mp4", 1);
+    Window(0.0, 1.0);
+    ASSERT_EQ(state_.VideoWidth, 120);
+    ASSERT_EQ(state_.VideoHeight, 160);
+    ASSERT_EQ(engine_.RUN_BUTTONClick(Settings(5, imaging::OutputFormat::AnimatedGif)).Outcome, RunOutcome::Finished);
+    const GifFile best = ReadGifFile(Pics() / "clip.gif");
+    ASSERT_EQ(engine_.RUN_BUTTONClick(GifSettings(5, PictureEffect::Invert)).Outcome, RunOutcome::Finished);
+    const GifFile encoded = ReadGifFile(Gif());
+
+    EXPECT_EQ(encoded.Width, 120);
+    EXPECT_EQ(encoded.Height, 160);
+    ASSERT_EQ(encoded.Frames.size(), best.Frames.size());
+    for (std::size_t n = 0; n < best.Frames.size(); ++n) {
+        imaging::Picture expected = testsupport::ShownPicture(best, n);
+        for (auto& byte : expected.Bytes()) {
+            byte = static_cast<std::uint8_t>(255 - byte);
+        }
+        EXPECT_LT(testsupport::MeanAbsoluteDifference(expected, testsupport::ShownPicture(encoded, n)), 10.0) << n;
+    }
 }
 
 } // namespace
