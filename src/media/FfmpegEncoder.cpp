@@ -3,6 +3,7 @@
 
 #include "media/GifTranscode.h"
 #include "media/InputFile.h"
+#include "media/PictureOrientation.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -107,6 +108,15 @@ int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
         task.OutputOptions = ParseEncoderOptions(options.Options, OptionSide::Output);
     } catch (const std::invalid_argument& error) {
         SetError(error.what());
+        return -1;
+    }
+    // What the GIF cannot show or the encoder cannot take is refused now, not once the task runs.
+    const AVStream& stream = *task.Input->streams[task.VideoStream];
+    const PictureOrientation orientation = StreamDisplayOrientation(stream);
+    const FrameSize pictureSize{orientation.UprightWidth(stream.codecpar->width, stream.codecpar->height),
+                                orientation.UprightHeight(stream.codecpar->width, stream.codecpar->height)};
+    if (const std::string refusal = GifOutputRefusal(task.OutputOptions, pictureSize); !refusal.empty()) {
+        SetError(refusal);
         return -1;
     }
     if (options.VideoHookBitsPixel != 32) {

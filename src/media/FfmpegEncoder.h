@@ -93,7 +93,8 @@ public:
     // Opens the input (a local file, see OpenInputFile) and reads its options; the new task's index,
     // or -1 (see LastErrMsg).
     int AddTask(const std::string& inputFile, const EncoderInputOptions& options);
-    // Gives the task its output; 0, or -1 when the name, the folder or the options are refused.
+    // Gives the task its output; 0, or -1 when the name, the folder or the options are refused,
+    // a rate or a size the GIF cannot have included (see GifOutputRefusal).
     int SetOutput(int taskIndex, const EncoderOutputOptions& options);
     bool RemoveTask(int taskIndex);
     // Runs the tasks not yet run on one worker thread and returns at once; false when nothing

@@ -472,6 +472,14 @@ TEST_F(EncoderTest, RefusedSetUpsSayWhy)
     EXPECT_LT(encoder_.SetOutput(task, noFolder), 0);
     EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5", "out.png")), 0);
     EXPECT_LT(encoder_.SetOutput(task, Output(" -s 0x0")), 0);
+    // What a GIF cannot show, or its encoder cannot take, is refused before the task runs.
+    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 1000")), 0);
+    EXPECT_NE(encoder_.LastErrMsg().find("option -r: a GIF shows at most 100 frames per second"), std::string::npos)
+        << encoder_.LastErrMsg();
+    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5 -s 16384x16384")), 0);
+    EXPECT_NE(encoder_.LastErrMsg().find("option -s: \"16384x16384\" is larger than the GIF encoder takes"),
+              std::string::npos)
+        << encoder_.LastErrMsg();
     EXPECT_LT(encoder_.SetOutput(7, Output(" -r 5")), 0);
     EXPECT_FALSE(encoder_.Start(1)); // the task has no output
     EXPECT_TRUE(encoder_.RemoveTask(task));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -185,23 +186,42 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
 {
     Load("clip.mp4", 1);
     Window(0.0, 1.0);
-    RunSettings settings = GifSettings(5);
-    settings.Size.OriginalSize = false;
-    settings.Size.WidthText = "";
-    settings.Size.HeightText = "240";
-    const auto messages = host_.Messages.size();
-    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    struct Case {
+        double Rate;
+        std::string Width, Height; // empty width: the original size
+        std::string Named;         // what the refusal says
+    };
+    const std::vector<Case> cases = {
+        {5, "", "240", "option -s"},
+        // Faster than a GIF's hundredths of a second can show.
+        {1000, "", "", "option -r: a GIF shows at most 100 frames per second"},
+        // Larger than the GIF encoder takes.
+        {5, "16384", "16384", "option -s: \"16384x16384\" is larger than the GIF encoder takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        RunSettings settings = GifSettings(c.Rate);
+        settings.Size.OriginalSize = c.Width.empty() && c.Height.empty();
+        settings.Size.WidthText = c.Width;
+        settings.Size.HeightText = c.Height;
+        // A front end can tell before the run, in the same words.
+        const std::string refusal = EncoderPathRefusal(settings, state_);
+        EXPECT_NE(refusal.find(c.Named), std::string::npos) << refusal;
 
-    EXPECT_EQ(report.Outcome, RunOutcome::Failed);
-    ASSERT_EQ(host_.Messages.size(), messages + 1);
-    EXPECT_EQ(host_.Messages.back().rfind("Cannot do convert, Error: ", 0), 0U) << host_.Messages.back();
-    EXPECT_NE(host_.Messages.back().find("-s"), std::string::npos);
-    EXPECT_TRUE(host_.Tips.empty());
-    EXPECT_EQ(host_.CompletionQuestions, 0);
-    EXPECT_FALSE(engine_.EncoderRunning());
-    EXPECT_FALSE(engine_.Converting());
+        host_.Messages.clear();
+        const RunReport report = engine_.RUN_BUTTONClick(settings);
+        EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+        ASSERT_EQ(host_.Messages.size(), 1U);
+        EXPECT_EQ(host_.Messages.back(), "Cannot do convert, Error: " + refusal);
+        EXPECT_TRUE(host_.Tips.empty());
+        EXPECT_EQ(host_.CompletionQuestions, 0);
+        EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+        EXPECT_FALSE(engine_.EncoderRunning());
+        EXPECT_FALSE(engine_.Converting());
+    }
+    EXPECT_EQ(EncoderPathRefusal(GifSettings(100), state_), "");
+    EXPECT_EQ(EncoderPathRefusal(Settings(1000, imaging::OutputFormat::AnimatedGif), state_), ""); // Best Quality
 }
-
 
 // The clip's frames a run's pictures show, in the order of its files or of the GIF's frames.
 std::vector<int> ShownFrames(const fs::path& pics)
@@ -246,6 +266,30 @@ TEST_F(EncoderPathTest, BeginsAtTheFramesThePictureLoopTakes)
             EXPECT_EQ(ShownFrames(Pics()), c.Frames) << static_cast<int>(settings.Picture.Gif);
         }
     }
+}
+
+TEST_F(EncoderPathTest, AWindowWithoutPicturesWritesNothingOnEveryPath)
+{
+    Load("clip.mp4", 2);
+    // 0.4 pictures in the window at 1 per second round to none; 50 us hold none at 5 per second.
+    for (const auto& [start, end, rate] : {std::tuple{1.0, 1.4, 1.0}, std::tuple{1.0, 1.00005, 5.0}}) {
+        Window(start, end);
+        for (const RunSettings& settings : {Settings(rate), Settings(rate, imaging::OutputFormat::AnimatedGif),
+                                            GifSettings(rate)}) {
+            SCOPED_TRACE(std::to_string(end) + " " + std::to_string(settings.Picture.FormatIndex) + " " +
+                         std::to_string(static_cast<int>(settings.Picture.Gif)));
+            const RunReport report = engine_.RUN_BUTTONClick(settings);
+            EXPECT_EQ(report.Outcome, RunOutcome::Finished) << report.FailureText;
+            EXPECT_EQ(report.PictureCount, 0);
+            EXPECT_EQ(report.Written, 0);
+            EXPECT_FALSE(report.HasProblems());
+            EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(host_.CompletionQuestions, 0);
+    EXPECT_TRUE(host_.Messages.empty());
+    EXPECT_TRUE(host_.Tips.empty());
+    EXPECT_FALSE(engine_.Converting());
 }
 
 TEST_F(EncoderPathTest, ATurnedVideoIsWrittenUprightAsOnThePictureLoop)
