@@ -30,6 +30,8 @@ struct EncoderOutputOptions {
     int VideoHookBitsPixel = 32; // the hook's pictures are 32-bit BGRX; no other depth is offered
 };
 
+// How far a task has come. A task whose GIF is written reports once more when it is complete:
+// the whole span, with every frame and byte of the GIF.
 struct EncoderProgressInfo {
     int TaskIndex = 0;
     int FrameNumber = 0;              // frames written to the output so far
