@@ -78,7 +78,7 @@ HelpPage MakePage()
         {"", "--ico-transparent", "RRGGBB", "this colour becomes transparent in icons, e.g. FFFFFF", ""},
         {"", "--gif-quality", "Q",
          "best | win256 | web216 | gray | win20 | gray4 | mono; win256 writes the GIF through FFmpeg's own GIF "
-         "encoder in one pass, with FFmpeg's colours",
+         "encoder in one pass, with FFmpeg's colours, at 100 pictures per second at most",
          "best"},
         {"", "--gif-delay", "SECONDS", "time each animated-GIF picture is shown", "0.1"},
         {"", "--no-dither", "", "GIF colours without dithering", ""},

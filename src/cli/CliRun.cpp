@@ -246,6 +246,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     }
 
     const run::RunSettings settings = SettingsFor(options);
+    // What the encoder cannot write is refused before anything is made, as a wrong option is.
+    if (const std::string refusal = run::EncoderPathRefusal(settings, state); !refusal.empty()) {
+        Reason(messages, "the \"win256\" animated GIF cannot be written: " + refusal);
+        return kExitUsage;
+    }
     CliHost host(options.Overwrite, messages, messagesAreTerminal && !options.Quiet);
     // No display: the run reads the decoder directly.
     run::DecoderFrameSource source(decoder, state, host);

@@ -2,9 +2,12 @@
 #include "media/EncoderOptions.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/parseutils.h>
 }
 
+#include <limits>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -103,6 +106,27 @@ EncoderOptions ParseEncoderOptions(const std::string& text, OptionSide side)
         }
     }
     return options;
+}
+
+std::string GifOutputRefusal(const EncoderOptions& output, FrameSize pictureSize)
+{
+    if (const auto& rate = output.FrameRate;
+        rate && static_cast<std::int64_t>(rate->num) > static_cast<std::int64_t>(kGifMaxFramesPerSecond) * rate->den) {
+        return "option -r: a GIF shows at most " + std::to_string(kGifMaxFramesPerSecond) +
+               " frames per second (its frame times are whole hundredths of a second)";
+    }
+    const FrameSize size = output.Size.value_or(pictureSize);
+    // The check FFmpeg's encoders make when they are opened: the frame's planes must stay well
+    // within what an int can address. Its own complaint goes to the debug level, since the
+    // refusal is told here.
+    constexpr int kQuietLogOffset = AV_LOG_DEBUG - AV_LOG_ERROR;
+    if (av_image_check_size2(static_cast<unsigned>(size.Width), static_cast<unsigned>(size.Height),
+                             std::numeric_limits<std::int64_t>::max(), AV_PIX_FMT_NONE, kQuietLogOffset, nullptr) < 0) {
+        const std::string text = std::to_string(size.Width) + "x" + std::to_string(size.Height);
+        return output.Size ? "option -s: \"" + text + "\" is larger than the GIF encoder takes"
+                           : "the video's pictures of " + text + " are larger than the GIF encoder takes";
+    }
+    return {};
 }
 
 } // namespace velmora::media

@@ -32,4 +32,14 @@ struct EncoderOptions {
 // rate or size of zero throw std::invalid_argument naming the option.
 EncoderOptions ParseEncoderOptions(const std::string& text, OptionSide side);
 
+// The fastest rate a GIF can show: its frame times are whole hundredths of a second, so frames
+// closer together than that would share one time.
+inline constexpr int kGifMaxFramesPerSecond = 100;
+
+// Why an animated GIF of these output options cannot be written from pictures of `pictureSize`
+// (the input's pictures upright, which the GIF keeps when the options give no size): a rate
+// above kGifMaxFramesPerSecond, or a frame larger than FFmpeg's GIF encoder takes. Empty when it
+// can be written.
+std::string GifOutputRefusal(const EncoderOptions& output, FrameSize pictureSize);
+
 } // namespace velmora::media

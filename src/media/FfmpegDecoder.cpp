@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
 
+#include "media/InputFile.h"
 #include "media/LibraryCheck.h"
 
 extern "C" {
@@ -167,39 +168,14 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
     Close();
     lastError_.clear();
 
-    // The name is a local file and nothing else: a name that looks like "http:...", "pipe:..." or
-    // "data:..." must not make FFmpeg reach the network or another stream, neither for the file
-    // itself nor for files a playlist inside it points to.
-    std::error_code pathError;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, pathError);
-    if (path.empty() || pathError) {
-        SetError("cannot open " + path, AVERROR(ENOENT));
+    OpenedInput opened = OpenInputFile(path);
+    if (!opened.Context) {
+        SetError(opened.Error, 0);
         return false;
     }
-    // Only a regular file is read: a FIFO or a device would block the open or the probe for as
-    // long as nothing writes to it, and would never end.
-    const std::filesystem::file_status status = std::filesystem::status(absolute, pathError);
-    if (pathError || !std::filesystem::is_regular_file(status)) {
-        if (pathError) {
-            SetError("cannot open " + path + ": " + pathError.message(), 0);
-        } else {
-            SetError("cannot open " + path + ": not a regular file", 0);
-        }
-        return false;
-    }
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* opened = nullptr;
-    int result = avformat_open_input(&opened, ("file:" + absolute.string()).c_str(), nullptr, &options);
-    // What the input did not take is left in the dictionary.
-    av_dict_free(&options);
-    if (result < 0) {
-        SetError("cannot open " + path, result);
-        return false;
-    }
-    format_.reset(opened);
+    format_ = std::move(opened.Context);
 
-    result = avformat_find_stream_info(format_.get(), nullptr);
+    int result = avformat_find_stream_info(format_.get(), nullptr);
     if (result < 0) {
         SetError("cannot read the stream information of " + path, result);
         Close();

@@ -2,6 +2,8 @@
 #include "media/FfmpegEncoder.h"
 
 #include "media/GifTranscode.h"
+#include "media/InputFile.h"
+#include "media/PictureOrientation.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -72,17 +74,17 @@ int FfmpegEncoder::AddTask(const std::string& inputFile, const EncoderInputOptio
         SetError(error.what());
         return -1;
     }
-    AVFormatContext* input = nullptr;
-    if (const int opened = avformat_open_input(&input, inputFile.c_str(), nullptr, nullptr); opened < 0) {
-        SetError("cannot open " + inputFile + ": " + ErrorText(opened));
+    OpenedInput opened = OpenInputFile(inputFile);
+    if (!opened.Context) {
+        SetError(opened.Error);
         return -1;
     }
-    task->Input.reset(input);
-    if (const int found = avformat_find_stream_info(input, nullptr); found < 0) {
+    task->Input = std::move(opened.Context);
+    if (const int found = avformat_find_stream_info(task->Input.get(), nullptr); found < 0) {
         SetError("cannot read the streams of " + inputFile + ": " + ErrorText(found));
         return -1;
     }
-    task->VideoStream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    task->VideoStream = av_find_best_stream(task->Input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (task->VideoStream < 0) {
         SetError(inputFile + " has no video stream");
         return -1;
@@ -106,6 +108,15 @@ int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
         task.OutputOptions = ParseEncoderOptions(options.Options, OptionSide::Output);
     } catch (const std::invalid_argument& error) {
         SetError(error.what());
+        return -1;
+    }
+    // What the GIF cannot show or the encoder cannot take is refused now, not once the task runs.
+    const AVStream& stream = *task.Input->streams[task.VideoStream];
+    const PictureOrientation orientation = StreamDisplayOrientation(stream);
+    const FrameSize pictureSize{orientation.UprightWidth(stream.codecpar->width, stream.codecpar->height),
+                                orientation.UprightHeight(stream.codecpar->width, stream.codecpar->height)};
+    if (const std::string refusal = GifOutputRefusal(task.OutputOptions, pictureSize); !refusal.empty()) {
+        SetError(refusal);
         return -1;
     }
     if (options.VideoHookBitsPixel != 32) {

@@ -30,6 +30,8 @@ struct EncoderOutputOptions {
     int VideoHookBitsPixel = 32; // the hook's pictures are 32-bit BGRX; no other depth is offered
 };
 
+// How far a task has come. A task whose GIF is written reports once more when it is complete:
+// the whole span, with every frame and byte of the GIF.
 struct EncoderProgressInfo {
     int TaskIndex = 0;
     int FrameNumber = 0;              // frames written to the output so far
@@ -45,8 +47,9 @@ struct EncoderTerminateInfo {
     std::string ExceptionMsg;
 };
 
-// One decoded frame as the hook sees it, at the decoded size. The hook may change the picture in
-// place; the frame takes it back when Update is still true.
+// One decoded frame as the hook sees it: upright (as the video's display matrix asks), at the
+// size it is shown in. The hook may change the picture in place; the frame takes it back when
+// Update is still true.
 struct VideoHookInfo {
     int TaskIndex = 0;
     imaging::Picture& Bitmap;
@@ -60,8 +63,10 @@ struct EncoderTask;
 
 // Converts a video into an animated GIF with FFmpeg on one worker thread, as tasks of an input
 // with its options and an output with its options. The GIF's encoder and muxer follow the output
-// name's extension, and the frames reach the GIF encoder in the pixel format the ffmpeg program
-// would negotiate for it. The output is written under a temporary name beside the final one and
+// name's extension, and the frames reach the GIF encoder upright and in the pixel format the
+// ffmpeg program would negotiate for it. At a frame rate, the GIF's frame n shows the first frame
+// at or after n / rate from the start, and the span's time times the rate (rounded half to even)
+// gives the number of frames. The output is written under a temporary name beside the final one and
 // renamed when complete, so a stopped or failed task leaves no partial file under that name.
 //
 // Progress, terminate and log events are queued by the worker and handed to their handlers by
@@ -87,9 +92,11 @@ public:
 
     // Drops every task; false while a task runs.
     bool ClearTasks();
-    // Opens the input and reads its options; the new task's index, or -1 (see LastErrMsg).
+    // Opens the input (a local file, see OpenInputFile) and reads its options; the new task's index,
+    // or -1 (see LastErrMsg).
     int AddTask(const std::string& inputFile, const EncoderInputOptions& options);
-    // Gives the task its output; 0, or -1 when the name, the folder or the options are refused.
+    // Gives the task its output; 0, or -1 when the name, the folder or the options are refused,
+    // a rate or a size the GIF cannot have included (see GifOutputRefusal).
     int SetOutput(int taskIndex, const EncoderOutputOptions& options);
     bool RemoveTask(int taskIndex);
     // Runs the tasks not yet run on one worker thread and returns at once; false when nothing

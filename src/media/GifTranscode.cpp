@@ -2,6 +2,8 @@
 #include "media/GifTranscode.h"
 
 #include "imaging/FileOutput.h"
+#include "imaging/Rounding.h"
+#include "media/PictureOrientation.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,7 +22,9 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::media {
 
@@ -132,11 +136,16 @@ std::unique_ptr<AVFrame, FrameFreer> NewFrame()
     return frame;
 }
 
-// Turns decoded frames into the hook's 32-bit pictures and back into the frame's own format.
-// swscale may store a little past a row's end, so it works on padded frame buffers only and the
-// rows are copied into and out of the tightly packed picture.
-class HookBridge {
+// Turns decoded frames into the hook's 32-bit pictures, upright, and the pictures back into
+// frames. swscale may store a little past a row's end, so it works on padded frame buffers only
+// and the rows are copied into and out of the tightly packed picture.
+class UprightFrames {
 public:
+    explicit UprightFrames(PictureOrientation orientation) : orientation_(orientation) {}
+
+    const PictureOrientation& Orientation() const { return orientation_; }
+
+    // The frame's picture, turned upright, as a 32-bit picture of the upright size.
     void ToPicture(const AVFrame& frame, imaging::Picture& picture)
     {
         PrepareStaging(frame.width, frame.height);
@@ -147,17 +156,23 @@ public:
             throw std::runtime_error("the frame cannot be converted for the video hook");
         }
         sws_scale(toPicture_.get(), frame.data, frame.linesize, 0, frame.height, staging_->data, staging_->linesize);
-        if (picture.Width() != frame.width || picture.Height() != frame.height ||
+        const int width = orientation_.UprightWidth(frame.width, frame.height);
+        const int height = orientation_.UprightHeight(frame.width, frame.height);
+        if (picture.Width() != width || picture.Height() != height ||
             picture.Layout() != imaging::PixelLayout::Bgrx32) {
-            picture = imaging::Picture(frame.width, frame.height, imaging::PixelLayout::Bgrx32);
+            picture = imaging::Picture(width, height, imaging::PixelLayout::Bgrx32);
         }
-        for (int y = 0; y < frame.height; ++y) {
-            std::memcpy(picture.Row(y), staging_->data[0] + static_cast<std::ptrdiff_t>(y) * staging_->linesize[0],
-                        picture.Stride());
-        }
+        CopyUpright(staging_->data[0], static_cast<std::size_t>(staging_->linesize[0]), frame.width, frame.height,
+                    orientation_, picture);
     }
 
-    void FromPicture(const imaging::Picture& picture, AVFrame& frame)
+    // Whether swscale can write a picture back into frames of this pixel format (it cannot into
+    // a palette).
+    static bool CanWriteBack(int format) { return sws_isSupportedOutput(static_cast<AVPixelFormat>(format)) > 0; }
+
+    // The picture back into the frame it came from, in the frame's own format; for frames stored
+    // upright, whose picture has the frame's size.
+    void IntoFrame(const imaging::Picture& picture, AVFrame& frame)
     {
         for (int y = 0; y < frame.height; ++y) {
             std::memcpy(staging_->data[0] + static_cast<std::ptrdiff_t>(y) * staging_->linesize[0], picture.Row(y),
@@ -174,6 +189,30 @@ public:
                   frame.linesize);
     }
 
+    // A 32-bit frame of its own holding the picture, with the times and properties of `decoded`;
+    // valid until the next call. The filters keep their own reference to its buffer.
+    AVFrame& FrameOf(const imaging::Picture& picture, const AVFrame& decoded)
+    {
+        pictureFrame_ = NewFrame();
+        pictureFrame_->width = picture.Width();
+        pictureFrame_->height = picture.Height();
+        pictureFrame_->format = AV_PIX_FMT_BGR0;
+        Check(av_frame_get_buffer(pictureFrame_.get(), 0), "frame of the upright picture");
+        Check(av_frame_copy_props(pictureFrame_.get(), &decoded), "frame of the upright picture");
+        for (int y = 0; y < picture.Height(); ++y) {
+            std::memcpy(pictureFrame_->data[0] + static_cast<std::ptrdiff_t>(y) * pictureFrame_->linesize[0],
+                        picture.Row(y), picture.Stride());
+        }
+        if (orientation_.SwapsAxes && pictureFrame_->sample_aspect_ratio.num > 0) {
+            // A pixel's width and height trade places with the picture's.
+            std::swap(pictureFrame_->sample_aspect_ratio.num, pictureFrame_->sample_aspect_ratio.den);
+        }
+        // The picture is RGB now: the decoded frame's YUV description no longer applies.
+        pictureFrame_->colorspace = AVCOL_SPC_RGB;
+        pictureFrame_->color_range = AVCOL_RANGE_JPEG;
+        return *pictureFrame_;
+    }
+
 private:
     void PrepareStaging(int width, int height)
     {
@@ -187,19 +226,25 @@ private:
         Check(av_frame_get_buffer(staging_.get(), 64), "buffer for the video hook");
     }
 
+    PictureOrientation orientation_;
     std::unique_ptr<SwsContext, ScalerFreer> toPicture_;
     std::unique_ptr<SwsContext, ScalerFreer> fromPicture_;
     std::unique_ptr<AVFrame, FrameFreer> staging_;
+    std::unique_ptr<AVFrame, FrameFreer> pictureFrame_;
 };
 
-// One task's run: decoder, filter graph (frame rate, size, the GIF encoder's pixel format), GIF
-// encoder and muxer.
+// One task's run: decoder, the frames upright and through the hook, the frames at the rate asked
+// for, filter graph (size, the GIF encoder's pixel format), GIF encoder and muxer.
 class GifTranscoder {
 public:
     GifTranscoder(EncoderTask& task, int taskIndex, const TranscodeCalls& calls)
         : task_(task), taskIndex_(taskIndex), calls_(calls),
-          stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base)
+          stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base),
+          upright_(StreamDisplayOrientation(*stream_))
     {
+        if (const auto& rate = task_.OutputOptions.FrameRate) {
+            rate_ = AVRational{rate->num, rate->den};
+        }
     }
 
     ~GifTranscoder()
@@ -275,8 +320,8 @@ private:
         Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the video decoder");
 
         streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
-        const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
-        origin_ = streamStart_ + av_rescale_q(startUs, AV_TIME_BASE_Q, timeBase_);
+        startUs_ = task_.InputOptions.StartUs.value_or(0);
+        origin_ = streamStart_ + av_rescale_q(startUs_, AV_TIME_BASE_Q, timeBase_);
         const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
                                     ? stream_->avg_frame_rate
                                     : stream_->r_frame_rate;
@@ -292,18 +337,31 @@ private:
         if (spanUs_) {
             totalUs_ = *spanUs_;
         } else if (task_.Input->duration != AV_NOPTS_VALUE) {
-            totalUs_ = std::max<std::int64_t>(0, task_.Input->duration - startUs);
+            totalUs_ = std::max<std::int64_t>(0, task_.Input->duration - startUs_);
+        }
+        if (rate_ && spanUs_) {
+            slotCount_ = SlotsIn(*spanUs_);
         }
     }
 
+    // The frames an output at the rate asked for has over `us` microseconds: the time times the
+    // rate, rounded to the nearest with a half to the even neighbour, as the run counts its
+    // pictures.
+    std::int64_t SlotsIn(std::int64_t us) const
+    {
+        return RoundHalfEven(static_cast<double>(us) / 1e6 * av_q2d(*rate_));
+    }
+
+    // The time of output frame `slot` from the span's start, in microseconds.
+    std::int64_t SlotTimeUs(std::int64_t slot) const { return av_rescale_q(slot, av_inv_q(*rate_), AV_TIME_BASE_Q); }
+
     void SeekToStart()
     {
-        const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
-        if (startUs <= 0) {
+        if (startUs_ <= 0) {
             return;
         }
         // To the key frame before the start; the frames before it are decoded and dropped.
-        const std::int64_t target = av_rescale_q(streamStart_, timeBase_, AV_TIME_BASE_Q) + startUs;
+        const std::int64_t target = av_rescale_q(streamStart_, timeBase_, AV_TIME_BASE_Q) + startUs_;
         if (avformat_seek_file(task_.Input.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) < 0) {
             calls_.Log("could not seek to the start; reading from the beginning");
         }
@@ -339,25 +397,27 @@ private:
         }
         havePts_ = true;
         lastPts_ = pts;
-        const std::int64_t relative = pts - origin_;
-        if (relative < 0) {
+        // The span holds the frames from the first at or after its start on, as the picture loop
+        // takes them: a frame a little before the start is not the first of the span.
+        const std::int64_t relativeUs = av_rescale_q(pts - streamStart_, timeBase_, AV_TIME_BASE_Q) - startUs_;
+        if (relativeUs < 0) {
             return true; // before the start: decoded only to reach it
         }
-        const std::int64_t relativeUs = av_rescale_q(relative, timeBase_, AV_TIME_BASE_Q);
         if (spanUs_ && relativeUs >= *spanUs_) {
             return false;
         }
-        if (calls_.VideoInputHook && !hookStopped_) {
-            CallHook(frame, relativeUs);
-        }
+        const std::int64_t relative = std::max<std::int64_t>(0, pts - origin_);
+        AVFrame& prepared = PrepareFrame(frame, relativeUs);
         if (!graph_) {
-            BuildGraph(frame);
+            BuildGraph(prepared);
         }
-        frame.pts = relative;
-        Check(av_buffersrc_add_frame_flags(source_, &frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering the video");
+        if (rate_) {
+            TakeForSlots(prepared, relativeUs);
+        } else {
+            Push(prepared, relative);
+        }
         endPts_ = relative + framePeriod_;
         ++decodedFrames_;
-        DrainFilters();
 
         EncoderProgressInfo progress;
         progress.TaskIndex = taskIndex_;
@@ -369,9 +429,41 @@ private:
         return true;
     }
 
-    void CallHook(AVFrame& frame, std::int64_t relativeUs)
+    // The decoded frame as the filters take it: upright and through the hook. A frame stored
+    // upright keeps its own pixel format, the hook's picture converted back into it; one that is
+    // turned, or in a format nothing can be written back into (a palette) while there is a hook,
+    // goes on as a 32-bit frame of the upright picture. Which of the two is chosen at the first
+    // frame, so that the filters see one format throughout.
+    AVFrame& PrepareFrame(AVFrame& frame, std::int64_t relativeUs)
     {
-        hookBridge_.ToPicture(frame, hookPicture_);
+        const bool hooked = static_cast<bool>(calls_.VideoInputHook);
+        if (!route_) {
+            route_ = !upright_.Orientation().IsStored() || (hooked && !UprightFrames::CanWriteBack(frame.format))
+                         ? Route::AsUprightPicture
+                         : Route::AsDecoded;
+        }
+        const bool callHook = hooked && !hookStopped_;
+        if (*route_ == Route::AsDecoded) {
+            if (callHook) {
+                upright_.ToPicture(frame, hookPicture_);
+                if (CallHook(relativeUs)) {
+                    upright_.IntoFrame(hookPicture_, frame);
+                }
+            }
+            return frame;
+        }
+        upright_.ToPicture(frame, hookPicture_);
+        if (callHook && !CallHook(relativeUs)) {
+            upright_.ToPicture(frame, hookPicture_); // the frame goes on unchanged
+        }
+        return upright_.FrameOf(hookPicture_, frame);
+    }
+
+    // Calls the hook on hookPicture_; true when the frame is to take the picture back.
+    bool CallHook(std::int64_t relativeUs)
+    {
+        const int width = hookPicture_.Width();
+        const int height = hookPicture_.Height();
         VideoHookInfo info{taskIndex_, hookPicture_, decodedFrames_, relativeUs};
         try {
             calls_.VideoInputHook(info);
@@ -383,19 +475,39 @@ private:
             info.Update = false;
         }
         hookStopped_ = info.StopHook;
-        if (info.Update) {
-            if (hookPicture_.Width() != frame.width || hookPicture_.Height() != frame.height ||
-                hookPicture_.Layout() != imaging::PixelLayout::Bgrx32) {
-                calls_.Log("Error occurs VideoHook event: the picture's size or depth was changed");
-                return;
-            }
-            hookBridge_.FromPicture(hookPicture_, frame);
+        if (!info.Update) {
+            return false;
         }
+        if (hookPicture_.Width() != width || hookPicture_.Height() != height ||
+            hookPicture_.Layout() != imaging::PixelLayout::Bgrx32) {
+            calls_.Log("Error occurs VideoHook event: the picture's size or depth was changed");
+            return false;
+        }
+        return true;
     }
 
-    // The chain the ffmpeg program builds for this output: the frame rate, the exact size asked
-    // for (proportions not kept), then the pixel formats the GIF encoder accepts, of which the
-    // graph's negotiation picks the one closest to the decoded frames.
+    // Output frame n, at n / rate from the span's start, shows the first frame at or after that
+    // time, as the picture loop takes its pictures; a frame fills every slot it is the first for.
+    void TakeForSlots(AVFrame& frame, std::int64_t relativeUs)
+    {
+        while ((!slotCount_ || nextSlot_ < *slotCount_) && SlotTimeUs(nextSlot_) <= relativeUs) {
+            Push(frame, nextSlot_++);
+        }
+        // Slots after the last frame show it.
+        av_frame_unref(lastTaken_.get());
+        Check(av_frame_ref(lastTaken_.get(), &frame), "keeping the last frame");
+    }
+
+    void Push(AVFrame& frame, std::int64_t pts)
+    {
+        frame.pts = pts;
+        Check(av_buffersrc_add_frame_flags(source_, &frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering the video");
+        DrainFilters();
+    }
+
+    // The chain the ffmpeg program builds for this output after the frame rate: the exact size
+    // asked for (proportions not kept), then the pixel formats the GIF encoder accepts, of which
+    // the graph's negotiation picks the one closest to the frames'.
     void BuildGraph(const AVFrame& first)
     {
         const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_GIF);
@@ -409,12 +521,17 @@ private:
         graph_->nb_threads = 1;
         graph_->scale_sws_opts = av_strdup("flags=bicubic");
 
+        // At a rate, the frames' times count output frames.
+        const AVRational sourceTimeBase = rate_ ? av_inv_q(*rate_) : timeBase_;
         const AVRational aspect = first.sample_aspect_ratio.num > 0 ? first.sample_aspect_ratio : AVRational{0, 1};
-        const std::string sourceArgs =
+        std::string sourceArgs =
             "video_size=" + std::to_string(first.width) + "x" + std::to_string(first.height) +
-            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" + std::to_string(timeBase_.num) + "/" +
-            std::to_string(timeBase_.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/" +
+            ":pix_fmt=" + std::to_string(first.format) + ":time_base=" + std::to_string(sourceTimeBase.num) + "/" +
+            std::to_string(sourceTimeBase.den) + ":pixel_aspect=" + std::to_string(aspect.num) + "/" +
             std::to_string(std::max(1, aspect.den));
+        if (rate_) {
+            sourceArgs += ":frame_rate=" + std::to_string(rate_->num) + "/" + std::to_string(rate_->den);
+        }
         Check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
                                            nullptr, graph_.get()),
               "video filter input");
@@ -423,10 +540,6 @@ private:
               "video filter output");
 
         std::string chain;
-        if (const auto& rate = task_.OutputOptions.FrameRate) {
-            // From the start of the span: a first frame a little after it is shown from its start.
-            chain += "fps=fps=" + std::to_string(rate->num) + "/" + std::to_string(rate->den) + ":start_time=0,";
-        }
         if (const auto& size = task_.OutputOptions.Size) {
             chain += "scale=" + std::to_string(size->Width) + ":" + std::to_string(size->Height) + ",";
         }
@@ -523,9 +636,22 @@ private:
 
     void Finish()
     {
-        // The span ends with the last frame's period, or at the duration asked for when sooner.
         std::int64_t end = endPts_;
-        if (spanUs_) {
+        if (rate_) {
+            // Every slot of the span, or of the frames' time when no span was asked for; those
+            // after the last frame show it.
+            const std::int64_t slots =
+                slotCount_ ? *slotCount_
+                           : std::max(nextSlot_, SlotsIn(av_rescale_q(endPts_, timeBase_, AV_TIME_BASE_Q)));
+            if (slots == 0) {
+                throw std::runtime_error("the time asked for is too short for one frame at this rate");
+            }
+            while (nextSlot_ < slots) {
+                Push(*lastTaken_, nextSlot_++);
+            }
+            end = slots;
+        } else if (spanUs_) {
+            // The span ends with the last frame's period, or at the duration asked for when sooner.
             end = std::min(end, av_rescale_q(*spanUs_, AV_TIME_BASE_Q, timeBase_));
         }
         Check(av_buffersrc_close(source_, end, AV_BUFFERSRC_FLAG_PUSH), "ending the video filters");
@@ -537,8 +663,18 @@ private:
         }
         trailerWritten_ = true;
         CheckWrite(av_write_trailer(output_.get()), "writing the end of the GIF");
+        const std::int64_t bytes = avio_tell(output_->pb);
         file_->Commit();
         completed_ = true;
+
+        // The whole span is done, with every frame the GIF holds.
+        EncoderProgressInfo progress;
+        progress.TaskIndex = taskIndex_;
+        progress.FrameNumber = encodedFrames_;
+        progress.CurrentSize = bytes;
+        progress.CurrentDuration = totalUs_;
+        progress.TotalDuration = totalUs_;
+        calls_.Progress(progress);
     }
 
     // A failed write names the file and the system's reason rather than FFmpeg's echo of it.
@@ -550,11 +686,17 @@ private:
         Check(code, what);
     }
 
+    enum class Route {
+        AsDecoded,        // the decoded frame, in its own format
+        AsUprightPicture, // a 32-bit frame of the upright picture
+    };
+
     EncoderTask& task_;
     const int taskIndex_;
     const TranscodeCalls& calls_;
     AVStream* stream_;
     const AVRational timeBase_;
+    std::optional<AVRational> rate_; // the output's frame rate, when one was asked for
 
     std::unique_ptr<AVCodecContext, CodecContextFreer> decoder_;
     std::unique_ptr<AVFilterGraph, FilterGraphFreer> graph_;
@@ -563,13 +705,18 @@ private:
     std::unique_ptr<AVCodecContext, CodecContextFreer> encoder_;
     std::unique_ptr<AtomicOutput> file_; // outlives the muxer that writes into it
     std::unique_ptr<AVFormatContext, OutputContextFreer> output_;
-    HookBridge hookBridge_;
+    UprightFrames upright_;
+    std::optional<Route> route_; // chosen at the first frame
     imaging::Picture hookPicture_;
+    std::unique_ptr<AVFrame, FrameFreer> lastTaken_ = NewFrame(); // the last frame given to the slots
 
     std::int64_t streamStart_ = 0;
+    std::int64_t startUs_ = 0;     // the span's start, from the stream's start
     std::int64_t origin_ = 0;      // the span's start, in the stream's time base
     std::int64_t framePeriod_ = 1; // in the stream's time base
     std::optional<std::int64_t> spanUs_;
+    std::optional<std::int64_t> slotCount_; // output frames of the span, at a rate
+    std::int64_t nextSlot_ = 0;             // the first output frame not yet given a frame
     std::int64_t totalUs_ = 0;
     std::int64_t lastPts_ = 0;
     bool havePts_ = false;

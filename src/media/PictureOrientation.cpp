@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/PictureOrientation.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -66,6 +72,26 @@ PictureOrientation OrientationOfDisplayMatrix(std::span<const std::int32_t, 9> m
         return {.SwapsAxes = true, .FromRight = b < 0.0, .FromBottom = c < 0.0};
     }
     return {};
+}
+
+PictureOrientation StreamDisplayOrientation(const AVStream& stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
+    const AVPacketSideData* sideData = av_packet_side_data_get(
+        stream.codecpar->coded_side_data, stream.codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    const std::uint8_t* data = sideData != nullptr ? sideData->data : nullptr;
+    const std::size_t size = sideData != nullptr ? sideData->size : 0;
+#else
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+#endif
+    std::array<std::int32_t, 9> matrix{};
+    if (data == nullptr || size < sizeof matrix) {
+        return {};
+    }
+    // The side data's bytes carry no promise of alignment.
+    std::memcpy(matrix.data(), data, sizeof matrix);
+    return OrientationOfDisplayMatrix(matrix);
 }
 
 void CopyUpright(const std::uint8_t* stored, std::size_t storedStride, int storedWidth, int storedHeight,

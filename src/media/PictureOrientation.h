@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+struct AVStream;
+
 namespace velmora::media {
 
 // How a stored picture is turned and mirrored to stand the way it is meant to be shown. Phones
@@ -34,6 +36,9 @@ struct PictureOrientation {
 // pixel aspect. A turn that is not within about a degree of a quarter turn, and a degenerate
 // matrix, leave the picture as stored: such a picture cannot be turned without resampling it.
 PictureOrientation OrientationOfDisplayMatrix(std::span<const std::int32_t, 9> matrix);
+
+// The orientation a video stream's display matrix asks for; as stored when it has none.
+PictureOrientation StreamDisplayOrientation(const AVStream& stream);
 
 // Copies a stored picture of `storedWidth` x `storedHeight` pixels, rows `storedStride` bytes
 // apart and pixels in the layout of `target`, into `target`, which already has the upright size.

@@ -8,8 +8,9 @@
 
 namespace velmora::run {
 
-// A number as the encoder's option strings write it, whatever the user's locale: full stop as the
-// decimal separator, the shortest general form of up to 15 significant digits ("2.5", "12", "0.04").
+// A number as the encoder's option strings write it, whatever the user's locale: a plain decimal
+// with a full stop as the decimal separator, of up to 15 significant digits and never with an
+// exponent ("2.5", "12", "0.04", "0.000001").
 std::string DecimalText(double value);
 
 // The input options of the encoder task: nothing from the video's start, else " -ss " and the

@@ -61,6 +61,11 @@ bool IsAnimatedGif(const RunSettings& settings)
 
 } // namespace
 
+bool TakesEncoderPath(const RunSettings& settings)
+{
+    return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256;
+}
+
 RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host)
     : source_(source), state_(state), writer_(writer), host_(host)
 {
@@ -162,7 +167,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     CancelRequested_ = false;
     source_.ProcessEvents();
 
-    if (IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256) {
+    if (TakesEncoderPath(settings)) {
         EncoderPath(settings, report);
         return;
     }

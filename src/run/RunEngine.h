@@ -120,6 +120,16 @@ struct RunReport {
     }
 };
 
+// Whether a run with these settings writes its animated GIF through the encoder ("Windows 256
+// Colors") rather than picture by picture.
+bool TakesEncoderPath(const RunSettings& settings);
+
+// Why the encoder cannot write the animated GIF these settings ask for from the loaded video
+// (a rate faster than a GIF shows, a size the encoder does not take), in the words its task
+// set-up would refuse it with; empty when it can, and for settings that do not take the encoder.
+// A front end may ask before the run instead of letting it fail.
+std::string EncoderPathRefusal(const RunSettings& settings, const VideoState& state);
+
 // What went wrong in a run, one sentence a line ("3 of 20 pictures could not be written: ..."),
 // as the window's "Tips" box and the command line show it; empty when nothing did.
 std::string RunProblemsText(const RunReport& report);
@@ -239,6 +249,7 @@ private:
     std::shared_future<StillWriteOutcome> stillCommit_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
+    std::int32_t encoderFramesWritten_ = 0; // frames of the encoder's GIF, as its progress last said
 
     bool Converting_ = false;
     bool CancelRequested_ = false;

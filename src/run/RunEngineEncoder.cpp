@@ -3,11 +3,13 @@
 #include "run/RunEngine.h"
 
 #include "frames/PictureEffect.h"
+#include "media/EncoderOptions.h"
 #include "media/FfmpegEncoder.h"
 #include "run/EncoderOptionText.h"
 #include "video/VideoState.h"
 
 #include <chrono>
+#include <stdexcept>
 
 namespace velmora::run {
 namespace {
@@ -16,7 +18,29 @@ namespace {
 // short enough that the cancel button answers at once, long enough not to spin a processor.
 constexpr std::chrono::milliseconds kEncoderWaitTurn{10};
 
+// The rate as the encoder's option string gives it: as typed, or the number written out.
+std::string RateText(const RunSettings& settings)
+{
+    return settings.PicturesPerSecondText.empty() ? DecimalText(settings.PicturesPerSecond)
+                                                  : settings.PicturesPerSecondText;
+}
+
 } // namespace
+
+std::string EncoderPathRefusal(const RunSettings& settings, const VideoState& state)
+{
+    if (!TakesEncoderPath(settings)) {
+        return {};
+    }
+    try {
+        const media::EncoderOptions output = media::ParseEncoderOptions(
+            EncoderOutputOptionsFor(RateText(settings), state.StartPointUs, state.EndPointUs, settings.Size),
+            media::OptionSide::Output);
+        return media::GifOutputRefusal(output, media::FrameSize{state.VideoWidth, state.VideoHeight});
+    } catch (const std::invalid_argument& refused) {
+        return refused.what();
+    }
+}
 
 void RunEngine::FFEncoderVideoInputHook(PictureEffect effect, media::VideoHookInfo& info)
 {
@@ -45,9 +69,7 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
     }
     media::EncoderOutputOptions output;
     output.FileName = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
-    const std::string rateText = settings.PicturesPerSecondText.empty() ? DecimalText(settings.PicturesPerSecond)
-                                                                        : settings.PicturesPerSecondText;
-    output.Options = EncoderOutputOptionsFor(rateText, state_.StartPointUs, state_.EndPointUs, settings.Size);
+    output.Options = EncoderOutputOptionsFor(RateText(settings), state_.StartPointUs, state_.EndPointUs, settings.Size);
     output.VideoInputHook = settings.Effect != PictureEffect::None;
     // The effect cannot change during the run: the hook keeps its own copy.
     const PictureEffect effect = settings.Effect;
@@ -65,6 +87,7 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
 
 void RunEngine::FFEncoderProgress(const media::EncoderProgressInfo& info)
 {
+    encoderFramesWritten_ = info.FrameNumber;
     Report(ProgressStage::Encoding, info.CurrentDuration, info.TotalDuration);
 }
 
@@ -83,6 +106,14 @@ void RunEngine::FFEncoderTerminate(const media::EncoderTerminateInfo& info)
 
 void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
 {
+    if (report.PictureCount <= 0) {
+        // A window that holds no picture at this rate writes nothing and asks nothing, as on the
+        // picture loop's paths; the encoder would make a GIF of the window all the same.
+        report.Outcome = RunOutcome::Finished;
+        Converting_ = false;
+        return;
+    }
+    encoderFramesWritten_ = 0;
     EncoderRunning_ = true;
     if (!StartEncoderTask(settings)) {
         report.Outcome = RunOutcome::Failed;
@@ -117,6 +148,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
     } else {
         report.Outcome = RunOutcome::Finished;
         report.LastWrittenFile = report.LastFile;
+        report.Written = encoderFramesWritten_;
     }
     // Asked after a cancelled task as well; the output shows the GIF when it was written.
     AskCompletion(report);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
+#include <vector>
 
 namespace velmora::clitest {
 namespace {
@@ -476,6 +478,48 @@ TEST_F(CliTest, Windows256ColoursWritesTheEnginesGifThroughTheEncoder)
     });
     ASSERT_EQ(Names(engine), std::vector<std::string>{"clip.mp4.gif"});
     EXPECT_EQ(FilesIn(Pics()), engine);
+}
+
+TEST_F(CliTest, AWindowWithoutPicturesEndsTheSameWayOnEveryPath)
+{
+    MakeClip(2);
+    const std::vector<std::vector<std::string>> paths = {
+        {"-f", "png"}, {"-f", "animated-gif"}, {"-f", "animated-gif", "--gif-quality", "win256"}};
+    for (std::vector<std::string> arguments : paths) {
+        SCOPED_TRACE(arguments.back());
+        arguments.insert(arguments.end(), {"-r", "1", "--start", "1", "--end", "1.4", "--json"});
+        const CliResult result = Cli(arguments);
+        EXPECT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_NE(result.Err.find("the time window holds no picture at this rate; nothing was written"),
+                  std::string::npos)
+            << result.Err;
+        EXPECT_EQ(JsonOf(result.Out).value("pictures_written").toInt(-1), 0);
+        EXPECT_EQ(FilesIn(Pics()), Files{});
+    }
+}
+
+TEST_F(CliTest, WhatTheGifEncoderCannotTakeIsRefusedBeforeTheRun)
+{
+    MakeClip(1);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"-r", "1000"}, "option -r: a GIF shows at most 100 frames per second"},
+        {{"-r", "5", "--size", "16384x16384"}, "option -s: \"16384x16384\" is larger than the GIF encoder takes"},
+    };
+    for (auto [arguments, reason] : refused) {
+        SCOPED_TRACE(reason);
+        arguments.insert(arguments.begin(), {"-f", "animated-gif", "--gif-quality", "win256"});
+        const CliResult result = Cli(arguments);
+        EXPECT_EQ(result.ExitCode, 1) << result.Err;
+        EXPECT_NE(result.Err.find("velmora-cli: the \"win256\" animated GIF cannot be written: " + reason),
+                  std::string::npos)
+            << result.Err;
+        EXPECT_FALSE(fs::exists(Pics()));
+    }
+    // The fastest rate a GIF shows is written, with every picture counted.
+    const CliResult fastest = Cli({"-f", "animated-gif", "--gif-quality", "win256", "-r", "100", "--end", "0.2", "--json"});
+    ASSERT_EQ(fastest.ExitCode, 0) << fastest.Err;
+    EXPECT_EQ(JsonOf(fastest.Out).value("pictures_written").toInt(), 20);
+    EXPECT_EQ(Names(FilesIn(Pics())), std::vector<std::string>{"clip.mp4.gif"});
 }
 
 TEST_F(CliTest, CtrlCStopsTheEncoderAndLeavesNoGif)

@@ -5,6 +5,7 @@
 #include "imaging/FileOutput.h"
 
 #include "imaging/gif_readback.h"
+#include "support/FfmpegProgram.h"
 #include "support/ReadBack.h"
 #include "support/TestClips.h"
 
@@ -182,10 +183,12 @@ TEST_F(EncoderTest, WritesTheSpanAtTheRateAndSizeAsked)
     }
     EXPECT_EQ(totalDelay, 120); // hundredths of a second: the span's 1.2 s
 
+    // Progress on the way, then the whole span with every frame of the GIF.
     ASSERT_FALSE(progress_.empty());
     EXPECT_EQ(progress_.back().TotalDuration, 1200000);
-    EXPECT_GT(progress_.back().CurrentDuration, 1000000);
-    EXPECT_LT(progress_.back().CurrentDuration, 1200000);
+    EXPECT_EQ(progress_.back().CurrentDuration, 1200000);
+    EXPECT_EQ(progress_.back().FrameNumber, 6);
+    EXPECT_EQ(progress_.back().CurrentSize, static_cast<std::int64_t>(fs::file_size(folder_.File("out.gif"))));
     EXPECT_FALSE(TemporaryFileLeft());
 }
 
@@ -199,6 +202,168 @@ TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
     for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
         ExpectNearFrame(gif, n, 12.5 * static_cast<double>(n), 12.5);
     }
+}
+
+// The clip's frame each frame of the GIF shows, by the index it carries.
+std::vector<int> ShownIndexes(const GifFile& gif)
+{
+    std::vector<int> indexes;
+    for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+        indexes.push_back(FrameIndexOf(testsupport::ShownPicture(gif, n)));
+    }
+    return indexes;
+}
+
+TEST_F(EncoderTest, EachFrameShowsTheFirstFrameAtOrAfterItsTime)
+{
+    struct Case {
+        std::string Input;
+        std::string Output;
+        int ClipRate; // frames per second of the clip
+        std::vector<int> Frames;
+        int Delay; // hundredths of a second
+    };
+    const std::vector<Case> cases = {
+        {" -ss 0.4", " -r 5 -t 1", 25, {10, 15, 20, 25, 30}, 20},
+        {"", " -r 5 -t 1", 30, {0, 6, 12, 18, 24}, 20},
+        {" -ss 0.41", " -r 5 -t 0.6", 25, {11, 16, 21}, 20},
+        // A start marker dragged to the left end of the bar.
+        {" -ss 0.000001", " -r 5 -t 0.4", 25, {1, 6}, 20},
+        // 2.5 frames' time rounds to 2, as the run counts its pictures.
+        {" -ss 0.4", " -r 2.5 -t 1", 25, {10, 20}, 40},
+        // Faster than the clip: frames repeat, and the span's last frame fills its end.
+        {"", " -r 50 -t 0.2", 25, {0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, 2},
+        // The fastest a GIF shows.
+        {"", " -r 100 -t 0.1", 25, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 1},
+    };
+    ClipRecipe thirty;
+    thirty.RateNum = 30;
+    thirty.FrameCount = 60;
+    const fs::path clip30 = folder_.File("clip30.mp4");
+    testsupport::WriteClip(clip30, thirty);
+    const fs::path clip25 = clip_;
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Input + " /" + c.Output + " at " + std::to_string(c.ClipRate));
+        clip_ = c.ClipRate == 30 ? clip30 : clip25;
+        terminated_.clear();
+        const std::string name = "case" + std::to_string(i) + ".gif";
+        RunTask(c.Input, Output(c.Output, name));
+        ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
+        const GifFile gif = ReadOutput(name);
+        EXPECT_EQ(ShownIndexes(gif), c.Frames);
+        for (const auto& frame : gif.Frames) {
+            EXPECT_EQ(frame.Delay, c.Delay);
+        }
+    }
+}
+
+TEST_F(EncoderTest, TurnedVideosAreWrittenUprightAndTheHookSeesThemUpright)
+{
+    struct Case {
+        double Turn;
+        bool Mirror;
+        bool Hook; // an inverting hook
+    };
+    const std::vector<Case> cases = {{90, false, false}, {180, false, false}, {270, true, false}, {90, false, true}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.Turn) + (c.Mirror ? " mirrored" : "") + (c.Hook ? " hooked" : ""));
+        ClipRecipe spec;
+        spec.FrameCount = 5;
+        spec.DisplayTurnDegrees = c.Turn;
+        spec.DisplayMirror = c.Mirror;
+        clip_ = folder_.File("turned" + std::to_string(i) + ".mp4");
+        testsupport::WriteClip(clip_, spec);
+        const bool sideways = c.Turn == 90 || c.Turn == 270;
+        const int width = sideways ? 120 : 160;
+        const int height = sideways ? 160 : 120;
+
+        std::atomic<bool> hookSawOtherSize{false};
+        encoder_.SetOnVideoInputHook([&](VideoHookInfo& info) {
+            hookSawOtherSize = hookSawOtherSize || info.Bitmap.Width() != width || info.Bitmap.Height() != height;
+            for (std::size_t b = 0; b < info.Bitmap.Bytes().size(); b += 4) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    info.Bitmap.Bytes()[b + k] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[b + k]);
+                }
+            }
+        });
+        EncoderOutputOptions output = Output(" -r 25 -t 0.2", "turned" + std::to_string(i) + ".gif");
+        output.VideoInputHook = c.Hook;
+        terminated_.clear();
+        RunTask("", output);
+        ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
+        EXPECT_FALSE(hookSawOtherSize.load());
+
+        const GifFile gif = ReadOutput("turned" + std::to_string(i) + ".gif");
+        EXPECT_EQ(gif.Width, width);
+        EXPECT_EQ(gif.Height, height);
+        std::vector<Picture> shown = testsupport::PicturesShownByFfmpeg(clip_, 5);
+        ASSERT_EQ(gif.Frames.size(), shown.size());
+        for (std::size_t n = 0; n < shown.size(); ++n) {
+            if (c.Hook) {
+                for (auto& byte : shown[n].Bytes()) {
+                    byte = static_cast<std::uint8_t>(255 - byte);
+                }
+            }
+            ASSERT_EQ(shown[n].Width(), width);
+            EXPECT_LT(testsupport::MeanAbsoluteDifference(shown[n], testsupport::ShownPicture(gif, n)), 8.0) << n;
+        }
+    }
+}
+
+TEST_F(EncoderTest, PaletteVideosGoThroughTheHook)
+{
+    const fs::path palette = folder_.File("palette.mkv");
+    testsupport::CopyAsPaletteVideo(clip_, palette);
+    clip_ = palette;
+    RunTask("", Output(" -r 5 -t 1", "plain.gif"));
+    terminated_.clear();
+    encoder_.SetOnVideoInputHook([](VideoHookInfo& info) {
+        for (std::size_t i = 0; i < info.Bitmap.Bytes().size(); i += 4) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                info.Bitmap.Bytes()[i + c] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[i + c]);
+            }
+        }
+    });
+    EncoderOutputOptions hooked = Output(" -r 5 -t 1", "negated.gif");
+    hooked.VideoInputHook = true;
+    RunTask("", hooked);
+    ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
+
+    const GifFile plain = ReadOutput("plain.gif");
+    const GifFile negated = ReadOutput("negated.gif");
+    EXPECT_EQ(ShownIndexes(plain), (std::vector<int>{0, 5, 10, 15, 20}));
+    ASSERT_EQ(negated.Frames.size(), plain.Frames.size());
+    for (std::size_t n = 0; n < plain.Frames.size(); ++n) {
+        Picture expected = testsupport::ShownPicture(plain, n);
+        for (auto& byte : expected.Bytes()) {
+            byte = static_cast<std::uint8_t>(255 - byte);
+        }
+        EXPECT_LT(testsupport::MeanAbsoluteDifference(expected, testsupport::ShownPicture(negated, n)), 20.0) << n;
+    }
+}
+
+TEST_F(EncoderTest, ARelativeNameWithAColonIsAFileOfTheCurrentFolder)
+{
+    fs::copy_file(clip_, folder_.File("a:b.mp4"));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder_.Path());
+    const int task = encoder_.AddTask("a:b.mp4", {});
+    // A name that reads as a protocol is a file name too: no file of that name, so nothing opens.
+    const int piped = encoder_.AddTask("pipe:0", {});
+    const std::string pipedError = encoder_.LastErrMsg();
+    fs::current_path(before);
+
+    ASSERT_EQ(task, 0) << encoder_.LastErrMsg();
+    EXPECT_LT(piped, 0);
+    EXPECT_NE(pipedError.find("cannot open pipe:0: No such file or directory"), std::string::npos) << pipedError;
+    ASSERT_GE(encoder_.SetOutput(task, Output(" -r 5 -t 0.4")), 0) << encoder_.LastErrMsg();
+    ASSERT_TRUE(encoder_.Start(1));
+    WaitUntilEnded();
+    EXPECT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
+    EXPECT_EQ(ReadOutput().Frames.size(), 2U);
 }
 
 TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachTheGif)
@@ -307,6 +472,14 @@ TEST_F(EncoderTest, RefusedSetUpsSayWhy)
     EXPECT_LT(encoder_.SetOutput(task, noFolder), 0);
     EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5", "out.png")), 0);
     EXPECT_LT(encoder_.SetOutput(task, Output(" -s 0x0")), 0);
+    // What a GIF cannot show, or its encoder cannot take, is refused before the task runs.
+    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 1000")), 0);
+    EXPECT_NE(encoder_.LastErrMsg().find("option -r: a GIF shows at most 100 frames per second"), std::string::npos)
+        << encoder_.LastErrMsg();
+    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5 -s 16384x16384")), 0);
+    EXPECT_NE(encoder_.LastErrMsg().find("option -s: \"16384x16384\" is larger than the GIF encoder takes"),
+              std::string::npos)
+        << encoder_.LastErrMsg();
     EXPECT_LT(encoder_.SetOutput(7, Output(" -r 5")), 0);
     EXPECT_FALSE(encoder_.Start(1)); // the task has no output
     EXPECT_TRUE(encoder_.RemoveTask(task));

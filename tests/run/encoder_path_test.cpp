@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace velmora::run {
 namespace {
 
@@ -17,8 +21,17 @@ TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
     EXPECT_EQ(EncoderInputOptionsFor(0), "");
     EXPECT_EQ(EncoderInputOptionsFor(2500000), " -ss 2.5");
     EXPECT_EQ(EncoderInputOptionsFor(40000), " -ss 0.04");
-    EXPECT_EQ(DecimalText(0.1 + 0.2), "0.3");
-    EXPECT_EQ(DecimalText(12.0), "12");
+    // Plain decimals, never an exponent: the readers take none, and the normalisation of "-t"
+    // would make "5e-05" into "5.05".
+    const std::vector<std::pair<double, std::string>> decimals = {
+        {0.1 + 0.2, "0.3"},   {12.0, "12"},           {0.000001, "0.000001"}, {0.00005, "0.00005"},
+        {0.0, "0"},           {1234567.25, "1234567.25"}, {1e20, "100000000000000000000"}, {-2.5, "-2.5"},
+    };
+    for (const auto& [value, text] : decimals) {
+        EXPECT_EQ(DecimalText(value), text) << value;
+    }
+    EXPECT_EQ(EncoderInputOptionsFor(1), " -ss 0.000001");
+    EXPECT_EQ(EncoderOutputOptionsFor("5", 1000000, 1000050, imaging::SizeOptions{}), " -r 5 -t 0.00005");
 
     struct Case {
         std::string Option;
@@ -104,6 +117,8 @@ TEST_F(EncoderPathTest, WritesTheWindowAsOneGifAndAsksTheCompletionQuestion)
 
     EXPECT_EQ(report.Outcome, RunOutcome::Finished);
     EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{"clip.mp4.gif"});
+    EXPECT_EQ(report.PictureCount, 6);
+    EXPECT_EQ(report.Written, 6); // the GIF's frames
     const GifFile gif = ReadGifFile(Gif());
     EXPECT_EQ(gif.Width, 80);
     EXPECT_EQ(gif.Height, 60);
@@ -171,21 +186,134 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
 {
     Load("clip.mp4", 1);
     Window(0.0, 1.0);
-    RunSettings settings = GifSettings(5);
-    settings.Size.OriginalSize = false;
-    settings.Size.WidthText = "";
-    settings.Size.HeightText = "240";
-    const auto messages = host_.Messages.size();
-    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    struct Case {
+        double Rate;
+        std::string Width, Height; // empty width: the original size
+        std::string Named;         // what the refusal says
+    };
+    const std::vector<Case> cases = {
+        {5, "", "240", "option -s"},
+        // Faster than a GIF's hundredths of a second can show.
+        {1000, "", "", "option -r: a GIF shows at most 100 frames per second"},
+        // Larger than the GIF encoder takes.
+        {5, "16384", "16384", "option -s: \"16384x16384\" is larger than the GIF encoder takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Named);
+        RunSettings settings = GifSettings(c.Rate);
+        settings.Size.OriginalSize = c.Width.empty() && c.Height.empty();
+        settings.Size.WidthText = c.Width;
+        settings.Size.HeightText = c.Height;
+        // A front end can tell before the run, in the same words.
+        const std::string refusal = EncoderPathRefusal(settings, state_);
+        EXPECT_NE(refusal.find(c.Named), std::string::npos) << refusal;
 
-    EXPECT_EQ(report.Outcome, RunOutcome::Failed);
-    ASSERT_EQ(host_.Messages.size(), messages + 1);
-    EXPECT_EQ(host_.Messages.back().rfind("Cannot do convert, Error: ", 0), 0U) << host_.Messages.back();
-    EXPECT_NE(host_.Messages.back().find("-s"), std::string::npos);
-    EXPECT_TRUE(host_.Tips.empty());
+        host_.Messages.clear();
+        const RunReport report = engine_.RUN_BUTTONClick(settings);
+        EXPECT_EQ(report.Outcome, RunOutcome::Failed);
+        ASSERT_EQ(host_.Messages.size(), 1U);
+        EXPECT_EQ(host_.Messages.back(), "Cannot do convert, Error: " + refusal);
+        EXPECT_TRUE(host_.Tips.empty());
+        EXPECT_EQ(host_.CompletionQuestions, 0);
+        EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+        EXPECT_FALSE(engine_.EncoderRunning());
+        EXPECT_FALSE(engine_.Converting());
+    }
+    EXPECT_EQ(EncoderPathRefusal(GifSettings(100), state_), "");
+    EXPECT_EQ(EncoderPathRefusal(Settings(1000, imaging::OutputFormat::AnimatedGif), state_), ""); // Best Quality
+}
+
+// The clip's frames a run's pictures show, in the order of its files or of the GIF's frames.
+std::vector<int> ShownFrames(const fs::path& pics)
+{
+    std::vector<int> frames;
+    for (const std::string& name : FilesIn(pics)) {
+        const fs::path file = pics / name;
+        if (file.extension() != ".gif") {
+            frames.push_back(FrameIndexInFile(file));
+            continue;
+        }
+        const GifFile gif = testsupport::ReadGif(testsupport::ReadBytes(file));
+        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+            frames.push_back(FrameIndexOf(testsupport::ShownPicture(gif, n)));
+        }
+    }
+    return frames;
+}
+
+TEST_F(EncoderPathTest, BeginsAtTheFramesThePictureLoopTakes)
+{
+    Load("clip.mp4", 12);
+    struct Case {
+        double Start, End;
+        std::vector<int> Frames;
+    };
+    const std::vector<Case> cases = {
+        {10.0, 11.0, {250, 255, 260, 265, 270}},
+        // A start marker dragged to the left end of the bar.
+        {0.000001, 1.0, {1, 6, 11, 16, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Start));
+        Window(c.Start, c.End);
+        RunSettings still = Settings(5);
+        RunSettings best = Settings(5, imaging::OutputFormat::AnimatedGif);
+        for (const RunSettings& settings : {still, best, GifSettings(5)}) {
+            fs::remove_all(Pics());
+            const RunReport report = engine_.RUN_BUTTONClick(settings);
+            ASSERT_EQ(report.Outcome, RunOutcome::Finished) << report.FailureText;
+            EXPECT_EQ(report.Written, 5);
+            EXPECT_EQ(ShownFrames(Pics()), c.Frames) << static_cast<int>(settings.Picture.Gif);
+        }
+    }
+}
+
+TEST_F(EncoderPathTest, AWindowWithoutPicturesWritesNothingOnEveryPath)
+{
+    Load("clip.mp4", 2);
+    // 0.4 pictures in the window at 1 per second round to none; 50 us hold none at 5 per second.
+    for (const auto& [start, end, rate] : {std::tuple{1.0, 1.4, 1.0}, std::tuple{1.0, 1.00005, 5.0}}) {
+        Window(start, end);
+        for (const RunSettings& settings : {Settings(rate), Settings(rate, imaging::OutputFormat::AnimatedGif),
+                                            GifSettings(rate)}) {
+            SCOPED_TRACE(std::to_string(end) + " " + std::to_string(settings.Picture.FormatIndex) + " " +
+                         std::to_string(static_cast<int>(settings.Picture.Gif)));
+            const RunReport report = engine_.RUN_BUTTONClick(settings);
+            EXPECT_EQ(report.Outcome, RunOutcome::Finished) << report.FailureText;
+            EXPECT_EQ(report.PictureCount, 0);
+            EXPECT_EQ(report.Written, 0);
+            EXPECT_FALSE(report.HasProblems());
+            EXPECT_EQ(FilesIn(Pics()), std::vector<std::string>{});
+        }
+    }
     EXPECT_EQ(host_.CompletionQuestions, 0);
-    EXPECT_FALSE(engine_.EncoderRunning());
+    EXPECT_TRUE(host_.Messages.empty());
+    EXPECT_TRUE(host_.Tips.empty());
     EXPECT_FALSE(engine_.Converting());
+}
+
+TEST_F(EncoderPathTest, ATurnedVideoIsWrittenUprightAsOnThePictureLoop)
+{
+    spec_.DisplayTurnDegrees = 90.0;
+    Load("clip.mp4", 1);
+    Window(0.0, 1.0);
+    ASSERT_EQ(state_.VideoWidth, 120);
+    ASSERT_EQ(state_.VideoHeight, 160);
+    ASSERT_EQ(engine_.RUN_BUTTONClick(Settings(5, imaging::OutputFormat::AnimatedGif)).Outcome, RunOutcome::Finished);
+    const GifFile best = ReadGifFile(Pics() / "clip.gif");
+    ASSERT_EQ(engine_.RUN_BUTTONClick(GifSettings(5, PictureEffect::Invert)).Outcome, RunOutcome::Finished);
+    const GifFile encoded = ReadGifFile(Gif());
+
+    EXPECT_EQ(encoded.Width, 120);
+    EXPECT_EQ(encoded.Height, 160);
+    ASSERT_EQ(encoded.Frames.size(), best.Frames.size());
+    for (std::size_t n = 0; n < best.Frames.size(); ++n) {
+        imaging::Picture expected = testsupport::ShownPicture(best, n);
+        for (auto& byte : expected.Bytes()) {
+            byte = static_cast<std::uint8_t>(255 - byte);
+        }
+        EXPECT_LT(testsupport::MeanAbsoluteDifference(expected, testsupport::ShownPicture(encoded, n)), 10.0) << n;
+    }
 }
 
 } // namespace

@@ -53,6 +53,11 @@ void CopyWithRotateTag(const std::filesystem::path& from, const std::filesystem:
     RunFfmpeg({"-y", "-i", from.string(), "-c", "copy", "-metadata:s:v:0", "rotate=" + std::to_string(degrees), to.string()});
 }
 
+void CopyAsPaletteVideo(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    RunFfmpeg({"-y", "-i", from.string(), "-an", "-c:v", "png", "-pix_fmt", "pal8", to.string()});
+}
+
 std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count)
 {
     const QByteArray bytes =

@@ -16,6 +16,10 @@ namespace velmora::testsupport {
 // turned by `degrees` clockwise (the "rotate" tag that becomes the stream's display matrix).
 void CopyWithRotateTag(const std::filesystem::path& from, const std::filesystem::path& to, int degrees);
 
+// Copies the video of `from` into `to` as PNG pictures of 256 palette colours ("pal8"), the way
+// screen recordings and converted animations store theirs.
+void CopyAsPaletteVideo(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The first `count` pictures of a clip as the ffmpeg program shows them, turned the way the
 // stream says, as 24-bit BGR pictures (fewer when the clip has fewer).
 std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count);
