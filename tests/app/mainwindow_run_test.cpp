@@ -271,6 +271,51 @@ TEST_F(MainWindowRunTest, Windows256ColorsWritesTheGifThroughTheEncoder)
     EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
 }
 
+// The encoder path takes its percentage away before it asks whether to open the folder, after a
+// task that ran to its end and after one stopped by the cancel button alike; the strip stays.
+TEST_F(MainWindowRunTest, EncoderPathHidesThePercentageBeforeItsCompletionQuestion)
+{
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(static_cast<int>(imaging::GifQuality::Windows256));
+    auto* percentage = Own<QLabel>("Label11");
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "ran to its end");
+        fs::remove_all(out / "OutputPics");
+        desktop->Messages.clear();
+        int questions = 0;
+        bool percentageShownAtQuestion = true;
+        desktop->OnAskTips = [&](const QString&) {
+            ++questions;
+            percentageShownAtQuestion = percentage->isVisible();
+        };
+        bool percentageShownInRun = false;
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!Own("cancel_run")->isVisible() || questions > 0) {
+                return;
+            }
+            percentageShownInRun = percentageShownInRun || percentage->isVisible();
+            if (cancel && !cancelled) {
+                cancelled = true;
+                Click(Own("cancel_run"));
+            }
+        });
+        watch.start();
+        Click(Own("RUN_BUTTON"));
+        watch.stop();
+        desktop->OnAskTips = {};
+
+        EXPECT_TRUE(percentageShownInRun);
+        EXPECT_EQ(cancelled, cancel);
+        ASSERT_EQ(questions, 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(desktop->Messages, QStringList{QString::fromLatin1(run::kCompletionQuestion)});
+        EXPECT_FALSE(percentageShownAtQuestion);
+        EXPECT_FALSE(percentage->isVisible());
+    }
+}
+
 TEST_F(MainWindowRunTest, PicturesThatCouldNotBeWrittenAreReportedNotAFinishedTask)
 {
     fs::create_directories(out / "OutputPics" / "clip3.jpg"); // a folder where a picture should go
