@@ -463,11 +463,8 @@ void TForm_Format::BuildIcoSetup()
 
 QString TForm_Format::ButtonCaption(int formatIndex)
 {
-    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(formatIndex);
-    if (format == nullptr) {
-        return {};
-    }
-    return QString::fromLatin1(format->ButtonCaption.data(), static_cast<qsizetype>(format->ButtonCaption.size()));
+    const imaging::OutputFormatInfo& format = imaging::WrittenOutputFormat(formatIndex);
+    return QString::fromLatin1(format.ButtonCaption.data(), static_cast<qsizetype>(format.ButtonCaption.size()));
 }
 
 void TForm_Format::FormCreate()
@@ -479,10 +476,11 @@ void TForm_Format::FormCreate()
         FReportError(QStringLiteral("'%1' is not a valid integer value").arg(stored.Text));
         return;
     }
+    // A number outside the list leaves the list with no selection; the button then names what a
+    // run writes for it, so that the two never disagree.
     ComboBox1->setCurrentIndex(stored.Index.value_or(-1));
-    const QString caption = ButtonCaption(*stored.Number);
-    if (!caption.isEmpty() && GlintButton6) {
-        GlintButton6->setMYText(caption);
+    if (GlintButton6) {
+        GlintButton6->setMYText(ButtonCaption(*stored.Number));
     }
 }
 
@@ -555,8 +553,8 @@ void TForm_Format::Button1Click()
 {
     FSnapshot.Accepted = true;
     const int index = ComboBox1->currentIndex();
-    // With no selection (a stored index outside the list) the button keeps the caption it has.
-    if (GlintButton6 && !ButtonCaption(index).isEmpty()) {
+    // With no selection (a stored index outside the list) the button names what a run writes.
+    if (GlintButton6) {
         GlintButton6->setMYText(ButtonCaption(index));
     }
     const settings::SetupFile ini(FSettingsFolder);

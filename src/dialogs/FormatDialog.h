@@ -69,7 +69,8 @@ public:
     // The writer puts back the delay it parsed, in the shortest decimal form.
     void WriteBackAniDelay(double seconds);
 
-    // Caption of GlintButton6 for a format index; empty outside the list.
+    // Caption of GlintButton6 for a format index: that of the format a run writes for it (the
+    // still GIF for an index outside the list).
     static QString ButtonCaption(int formatIndex);
 
 protected:

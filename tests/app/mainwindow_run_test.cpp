@@ -15,6 +15,7 @@
 #include "support/FileFaults.h"
 
 #include <QImageReader>
+#include <QSettings>
 #include <QComboBox>
 
 #include <QTimer>
@@ -313,6 +314,38 @@ TEST_F(MainWindowRunTest, EncoderPathHidesThePercentageBeforeItsCompletionQuesti
         EXPECT_EQ(desktop->Messages, QStringList{QString::fromLatin1(run::kCompletionQuestion)});
         EXPECT_FALSE(percentageShownAtQuestion);
         EXPECT_FALSE(percentage->isVisible());
+    }
+}
+
+// A stored format outside the list leaves the format list with no selection; the run writes
+// numbered still GIFs for it, and the format button says so before anything is written.
+TEST_F(MainWindowRunTest, AStoredFormatOutsideTheListWritesWhatTheButtonNames)
+{
+    for (const char* stored : {"9", "-1"}) {
+        SCOPED_TRACE(stored);
+        window->AttachDialogs({});
+        {
+            QSettings ini(SettingsFolder() + "Setup.ini", QSettings::IniFormat);
+            ini.setValue("Setup/OutputFormat", QString::fromLatin1(stored));
+        }
+        AttachSettingsDialogs();
+        framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
+        ASSERT_EQ(format->FormatIndex(), -1);
+        EXPECT_EQ(Own("GlintButton6")->MYText(), "Still GIF");
+
+        fs::remove_all(out / "OutputPics");
+        desktop->Messages.clear();
+        Click(Own("RUN_BUTTON"));
+        EXPECT_EQ(desktop->Messages, QStringList{QString::fromLatin1(run::kCompletionQuestion)});
+        for (int n = 0; n < 8; ++n) {
+            const fs::path still = out / "OutputPics" / ("clip" + std::to_string(n) + ".gif");
+            ASSERT_TRUE(fs::exists(still)) << still;
+            QImageReader reader(Q(still));
+            EXPECT_EQ(reader.format(), "gif") << still;
+            EXPECT_EQ(reader.imageCount(), 1) << still;
+            // Two pictures a second of a 25 fps clip: every twelfth and a half frame.
+            EXPECT_NEAR(FrameIndexInFile(still), n * 12.5, 1.0) << still;
+        }
     }
 }
 

@@ -188,7 +188,9 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
     };
     const Case cases[] = {{nullptr, 0, "JPG", false}, {"5", 5, "TIF", false}, {"8", 8, "ICO", false},
                           {"abc", 0, "JPG", true},    {"", 0, "JPG", true},   {"2.5", 0, "JPG", true},
-                          {"9", -1, "JPG", false},    {"-1", -1, "JPG", false}};
+                          // Outside the list: no selection, and the button names the still GIF
+                          // that a run writes for it.
+                          {"9", -1, "Still GIF", false}, {"-1", -1, "Still GIF", false}};
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
         const QString caseFolder = caseDir.path() + QStringLiteral("/");
@@ -210,7 +212,7 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
             DialogTestWindow::Open(dialog);
             EXPECT_EQ(VisibleGroups(dialog), std::vector<QString>{}) << label;
             QTest::mouseClick(&Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
-            EXPECT_EQ(window.Button()->MYText(), QStringLiteral("JPG")) << label;
+            EXPECT_EQ(window.Button()->MYText(), QStringLiteral("Still GIF")) << label;
             EXPECT_EQ(StoredFormat(caseFolder), QStringLiteral("-1")) << label;
         }
     }
