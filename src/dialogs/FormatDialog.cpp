@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,10 @@ constexpr int kRowGap = 6;
 constexpr int kTightRowGap = 5;
 // Scroll bars are as high as the style's arrows are wide.
 constexpr int kBarHeight = 16;
+// The TIFF compression list's "JPEG", and why it and the 1-bit and palette choices exclude
+// each other.
+constexpr int kTifJpegItem = 2;
+const char* const kTifJpegNeedsTrueColor = "JPEG compression needs 24-Bit True Color.";
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 
@@ -408,6 +413,29 @@ void TForm_Format::BuildTifSetup()
     SpreadRow({TIF_BW, TIF_256, TIF_24}, area, area.top() + listRow + kRowGap);
     TIF_24->setChecked(true);
     CentreVertically(*TIF_SETUP);
+    connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, [this] { TifChoicesAgree(); });
+    for (QRadioButton* choice : {TIF_BW, TIF_256, TIF_24}) {
+        connect(choice, &QRadioButton::toggled, this, [this] { TifChoicesAgree(); });
+    }
+    TifChoicesAgree();
+}
+
+void TForm_Format::TifChoicesAgree()
+{
+    // JPEG inside a TIFF holds 8-bit samples of colour: a 1-bit or palette picture cannot have
+    // it. Whichever of the two is chosen first disables the other, so the dialog never offers a
+    // pair that would be written some other way.
+    const bool jpeg = TIF_COMBOBOX1->currentIndex() == kTifJpegItem;
+    for (QRadioButton* choice : {TIF_BW, TIF_256}) {
+        choice->setEnabled(!jpeg);
+        choice->setToolTip(jpeg ? QLatin1String(kTifJpegNeedsTrueColor) : QString());
+    }
+    auto* items = qobject_cast<QStandardItemModel*>(TIF_COMBOBOX1->model());
+    if (QStandardItem* jpegItem = items != nullptr ? items->item(kTifJpegItem) : nullptr) {
+        const bool trueColor = TIF_24->isChecked();
+        jpegItem->setEnabled(trueColor);
+        jpegItem->setToolTip(trueColor ? QString() : QLatin1String(kTifJpegNeedsTrueColor));
+    }
 }
 
 void TForm_Format::BuildIcoSetup()
@@ -488,6 +516,7 @@ void TForm_Format::RefreshControls()
 {
     jpeg_qualityChange();
     LayoutOptionGroups();
+    TifChoicesAgree();
 }
 
 void TForm_Format::LayoutOptionGroups()

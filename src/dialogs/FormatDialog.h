@@ -85,6 +85,8 @@ private:
     void BuildTgaSetup();
     void BuildTifSetup();
     void BuildIcoSetup();
+    // The TIFF's JPEG compression and its 1-bit and palette choices exclude each other.
+    void TifChoicesAgree();
 
     void FormCreate();
     void LayoutOptionGroups();
