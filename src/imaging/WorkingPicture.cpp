@@ -3,7 +3,6 @@
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/GifStill.h"
-#include "imaging/OutputFormats.h"
 #include "imaging/Palette.h"
 #include "imaging/PictureEncoders.h"
 
@@ -83,7 +82,7 @@ std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& opt
     if (working_.Empty())
         throw std::runtime_error("there is no picture to write");
     SaveParameters& p = parameters_;
-    switch (WrittenOutputFormat(options.FormatIndex).Format) {
+    switch (static_cast<OutputFormat>(options.FormatIndex)) {
     case OutputFormat::Jpeg:
         return JpegEncoder().Encode(working_, JpegParameters(options));
     case OutputFormat::Bmp:
