@@ -70,6 +70,7 @@ public:
     void SetOutputFolderText(const std::string&) override {}
     bool ShowProgress(const velmora::run::RunProgress&) override { return false; }
     void ProgressEnded(std::int64_t) override {}
+    void HideProgressPercent() override {}
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion&) override
     {
         return run::OverwriteAnswer::ReplaceAll;

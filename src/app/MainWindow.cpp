@@ -278,9 +278,8 @@ void TForm1::BuildBottomBar()
 
     Image9 = MakeImage(Panel5, "Image9", SeekBar(), true);
     Image_pro = MakeImage(Panel5, "Image_pro", ProgressStrip(), true);
-    // The progress strip lies over the seek bar up to the current position: a click on it is a
-    // click on the bar behind it.
-    Image_pro->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The progress strip lies over the seek bar up to the current position and takes the clicks
+    // there itself, doing nothing with them: only the bar beyond the position seeks.
     work_image = MakeImage(Panel5, "work_image", WorkStrip(), true);
     Panel1 = new QWidget(Panel5);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -82,6 +82,11 @@ void WindowRunHost::ProgressEnded(std::int64_t positionUs)
         std::clamp(velmora::ProgressStripWidth(positionUs, window_.FVideoState.DurationUs, barWidth), 0, barWidth));
 }
 
+void WindowRunHost::HideProgressPercent()
+{
+    window_.Label11->hide();
+}
+
 velmora::run::OverwriteAnswer WindowRunHost::AskOverwrite(const velmora::run::OverwriteQuestion& question)
 {
     Tsure_Form& dialog = *window_.dialogs_.Confirm;

@@ -20,6 +20,7 @@ public:
     void SetOutputFolderText(const std::string& folder) override;
     bool ShowProgress(const velmora::run::RunProgress& progress) override;
     void ProgressEnded(std::int64_t positionUs) override;
+    void HideProgressPercent() override;
     velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion& question) override;
     void ShowMessage(const std::string& text) override;
     void ShowTips(const std::string& text) override;

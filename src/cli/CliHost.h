@@ -41,6 +41,8 @@ public:
     void SetOutputFolderText(const std::string&) override {}
     bool ShowProgress(const run::RunProgress& progress) override;
     void ProgressEnded(std::int64_t positionUs) override;
+    // The line stays until the run is over: no question follows here.
+    void HideProgressPercent() override {}
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override;
     void ShowMessage(const std::string& text) override;
     void ShowTips(const std::string& text) override;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,10 @@ constexpr int kRowGap = 6;
 constexpr int kTightRowGap = 5;
 // Scroll bars are as high as the style's arrows are wide.
 constexpr int kBarHeight = 16;
+// The TIFF compression list's "JPEG", and why it and the 1-bit and palette choices exclude
+// each other.
+constexpr int kTifJpegItem = 2;
+const char* const kTifJpegNeedsTrueColor = "JPEG compression needs 24-Bit True Color.";
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 
@@ -408,6 +413,29 @@ void TForm_Format::BuildTifSetup()
     SpreadRow({TIF_BW, TIF_256, TIF_24}, area, area.top() + listRow + kRowGap);
     TIF_24->setChecked(true);
     CentreVertically(*TIF_SETUP);
+    connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, [this] { TifChoicesAgree(); });
+    for (QRadioButton* choice : {TIF_BW, TIF_256, TIF_24}) {
+        connect(choice, &QRadioButton::toggled, this, [this] { TifChoicesAgree(); });
+    }
+    TifChoicesAgree();
+}
+
+void TForm_Format::TifChoicesAgree()
+{
+    // JPEG inside a TIFF holds 8-bit samples of colour: a 1-bit or palette picture cannot have
+    // it. Whichever of the two is chosen first disables the other, so the dialog never offers a
+    // pair that would be written some other way.
+    const bool jpeg = TIF_COMBOBOX1->currentIndex() == kTifJpegItem;
+    for (QRadioButton* choice : {TIF_BW, TIF_256}) {
+        choice->setEnabled(!jpeg);
+        choice->setToolTip(jpeg ? QLatin1String(kTifJpegNeedsTrueColor) : QString());
+    }
+    auto* items = qobject_cast<QStandardItemModel*>(TIF_COMBOBOX1->model());
+    if (QStandardItem* jpegItem = items != nullptr ? items->item(kTifJpegItem) : nullptr) {
+        const bool trueColor = TIF_24->isChecked();
+        jpegItem->setEnabled(trueColor);
+        jpegItem->setToolTip(trueColor ? QString() : QLatin1String(kTifJpegNeedsTrueColor));
+    }
 }
 
 void TForm_Format::BuildIcoSetup()
@@ -467,11 +495,8 @@ void TForm_Format::BuildIcoSetup()
 
 QString TForm_Format::ButtonCaption(int formatIndex)
 {
-    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(formatIndex);
-    if (format == nullptr) {
-        return {};
-    }
-    return QString::fromLatin1(format->ButtonCaption.data(), static_cast<qsizetype>(format->ButtonCaption.size()));
+    const imaging::OutputFormatInfo& format = imaging::WrittenOutputFormat(formatIndex);
+    return QString::fromLatin1(format.ButtonCaption.data(), static_cast<qsizetype>(format.ButtonCaption.size()));
 }
 
 void TForm_Format::FormCreate()
@@ -483,10 +508,11 @@ void TForm_Format::FormCreate()
         FReportError(QStringLiteral("'%1' is not a valid integer value").arg(stored.Text));
         return;
     }
+    // A number outside the list leaves the list with no selection; the button then names what a
+    // run writes for it, so that the two never disagree.
     ComboBox1->setCurrentIndex(stored.Index.value_or(-1));
-    const QString caption = ButtonCaption(*stored.Number);
-    if (!caption.isEmpty() && GlintButton6) {
-        GlintButton6->setMYText(caption);
+    if (GlintButton6) {
+        GlintButton6->setMYText(ButtonCaption(*stored.Number));
     }
 }
 
@@ -494,6 +520,7 @@ void TForm_Format::RefreshControls()
 {
     jpeg_qualityChange();
     LayoutOptionGroups();
+    TifChoicesAgree();
 }
 
 void TForm_Format::LayoutOptionGroups()
@@ -559,8 +586,8 @@ void TForm_Format::Button1Click()
 {
     FSnapshot.Accepted = true;
     const int index = ComboBox1->currentIndex();
-    // With no selection (a stored index outside the list) the button keeps the caption it has.
-    if (GlintButton6 && !ButtonCaption(index).isEmpty()) {
+    // With no selection (a stored index outside the list) the button names what a run writes.
+    if (GlintButton6) {
         GlintButton6->setMYText(ButtonCaption(index));
     }
     const settings::SetupFile ini(FSettingsFolder);

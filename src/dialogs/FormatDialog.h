@@ -69,7 +69,8 @@ public:
     // The writer puts back the delay it parsed, in the shortest decimal form.
     void WriteBackAniDelay(double seconds);
 
-    // Caption of GlintButton6 for a format index; empty outside the list.
+    // Caption of GlintButton6 for a format index: that of the format a run writes for it (the
+    // still GIF for an index outside the list).
     static QString ButtonCaption(int formatIndex);
 
 protected:
@@ -84,6 +85,8 @@ private:
     void BuildTgaSetup();
     void BuildTifSetup();
     void BuildIcoSetup();
+    // The TIFF's JPEG compression and its 1-bit and palette choices exclude each other.
+    void TifChoicesAgree();
 
     void FormCreate();
     void LayoutOptionGroups();

@@ -42,6 +42,15 @@ constexpr const OutputFormatInfo* FindOutputFormat(int formatIndex)
     return &kOutputFormats[static_cast<std::size_t>(formatIndex)];
 }
 
+// The format a run writes for a list index. An index outside the list (a stored "OutputFormat"
+// of -1 or 9 leaves the list with no selection) names ".gif" files, and the one kind of numbered
+// ".gif" file is the still GIF: so that is what is written, and what the format button names.
+constexpr const OutputFormatInfo& WrittenOutputFormat(int formatIndex)
+{
+    const OutputFormatInfo* format = FindOutputFormat(formatIndex);
+    return format != nullptr ? *format : kOutputFormats[static_cast<std::size_t>(OutputFormat::StillGif)];
+}
+
 // The table is in list order: an entry's index is its format's value.
 static_assert([] {
     for (int index = 0; index < kOutputFormatCount; ++index) {

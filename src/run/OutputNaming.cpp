@@ -8,9 +8,8 @@ namespace velmora::run {
 
 std::string OutputExtensionFor(int formatIndex)
 {
-    // An index outside the list names GIF files, as the writer then writes one.
-    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(formatIndex);
-    return std::string(format != nullptr ? format->Extension : std::string_view("gif"));
+    // An index outside the list names GIF files, and the writer writes still GIFs for it.
+    return std::string(imaging::WrittenOutputFormat(formatIndex).Extension);
 }
 
 std::string FileNamePart(const std::string& path)

@@ -183,6 +183,9 @@ void RunEngine::Report(ProgressStage stage, std::int64_t done, std::int64_t tota
 
 void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report)
 {
+    // A list index outside the list names ".gif" files, and they are written as still GIFs, as
+    // the format button says: the writer itself knows only the formats of the list.
+    settings.Picture.FormatIndex = static_cast<int>(imaging::WrittenOutputFormat(settings.Picture.FormatIndex).Format);
     const bool animated = IsAnimatedGif(settings);
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
     const std::string base = PictureBaseName(settings.VideoPath);

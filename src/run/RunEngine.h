@@ -69,6 +69,9 @@ public:
     virtual bool ShowProgress(const RunProgress& progress) = 0;
     // The run is over: its progress goes, and the seek bar shows `positionUs` again.
     virtual void ProgressEnded(std::int64_t positionUs) = 0;
+    // The percentage goes while the strip stays as it is: the encoder path's completion question
+    // comes after it, whether the task ended or was stopped.
+    virtual void HideProgressPercent() = 0;
 
     virtual OverwriteAnswer AskOverwrite(const OverwriteQuestion& question) = 0;
     // A plain message box with an OK button.

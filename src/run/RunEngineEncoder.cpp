@@ -150,7 +150,10 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
         report.LastWrittenFile = report.LastFile;
         report.Written = encoderFramesWritten_;
     }
-    // Asked after a cancelled task as well; the output shows the GIF when it was written.
+    // Asked after a cancelled task as well; the output shows the GIF when it was written. The
+    // task's last percentage (100 % once it has ended, even when stopped) is not left standing
+    // beside the question.
+    host_.HideProgressPercent();
     AskCompletion(report);
     source_.ProcessEvents();
     Converting_ = false;

@@ -4,15 +4,33 @@
 #include "imaging/FileOutput.h"
 #include "imaging/OutputFormats.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+
+#include <filesystem>
+#include <system_error>
 
 namespace velmora::settings {
 
 namespace {
 
 const QString kSection = QStringLiteral("Setup/");
+
+// What stands under the file's name, a link followed to its end.
+enum class Entry { Absent, RegularFile, Other };
+
+Entry EntryAt(const QString& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return Entry::Absent;
+    }
+    return !error && std::filesystem::is_regular_file(status) ? Entry::RegularFile : Entry::Other;
+}
 
 } // namespace
 
@@ -24,6 +42,12 @@ QString SetupFile::FilePath() const { return settingsFolder_ + QStringLiteral("S
 
 std::optional<QString> SetupFile::Read(const char* key) const
 {
+    // Only a regular file is read: opening a FIFO waits for a writer that may never come, and a
+    // device may never end. Anything else under the name counts as no file, and so gives the
+    // defaults.
+    if (EntryAt(FilePath()) == Entry::Other) {
+        return std::nullopt;
+    }
     const QSettings file(FilePath(), QSettings::IniFormat);
     const QVariant value = file.value(kSection + QLatin1String(key));
     if (!value.isValid()) {
@@ -38,6 +62,11 @@ std::optional<QString> SetupFile::Read(const char* key) const
 
 bool SetupFile::Write(const char* key, const QString& value) const
 {
+    // Reading the old keys would wait on a FIFO as well, and whatever is not a regular file is
+    // left as it stands rather than replaced.
+    if (EntryAt(FilePath()) == Entry::Other) {
+        return false;
+    }
     QSettings file(FilePath(), QSettings::IniFormat);
     // The new text goes to a temporary file that then replaces Setup.ini, so a program killed
     // while writing, or a full disk, leaves the old file whole; where no temporary file can be

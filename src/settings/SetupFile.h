@@ -29,9 +29,10 @@ class SetupFile {
 public:
     explicit SetupFile(const QString& settingsFolder);
 
-    // The stored text; nothing when the file or the key is absent.
+    // The stored text; nothing when the file or the key is absent, or when what bears the file's
+    // name is no regular file (a FIFO, a folder, a device), which is never opened.
     std::optional<QString> Read(const char* key) const;
-    // False when the file could not be written.
+    // False when the file could not be written, or is no regular file (left as it is).
     bool Write(const char* key, const QString& value) const;
 
     const QString& Folder() const { return settingsFolder_; }

@@ -48,6 +48,8 @@ public:
     // Answers the capture's save dialog; unset, the real dialog runs (a test drives it).
     std::function<SaveChoice(QFileDialog&)> OnSaveDialog;
     int SaveDialogShown = 0;
+    // Sees each "Tips" question while it is asked, the window as it stands then.
+    std::function<void(const QString&)> OnAskTips;
     QString FolderAnswer;
     int FolderBrowserShown = 0;
     QString FolderPrompt;
@@ -63,6 +65,9 @@ public:
     bool AskTips(QWidget*, const QString& text) override
     {
         Messages << text;
+        if (OnAskTips) {
+            OnAskTips(text);
+        }
         return TipsAnswer;
     }
     QString RunOpenDialog(QFileDialog& dialog) override

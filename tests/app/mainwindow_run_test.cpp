@@ -16,6 +16,7 @@
 #include "support/FileFaults.h"
 
 #include <QImageReader>
+#include <QSettings>
 #include <QComboBox>
 
 #include <QTimer>
@@ -306,6 +307,83 @@ TEST_F(MainWindowRunTest, Windows256ColorsWritesTheGifThroughTheEncoder)
     EXPECT_EQ(reader.size(), QSize(160, 120));
     EXPECT_TRUE(desktop->Messages.contains(QString::fromLatin1(run::kCompletionQuestion)));
     EXPECT_TRUE(Own("RUN_BUTTON")->isVisible());
+}
+
+// The encoder path takes its percentage away before it asks whether to open the folder, after a
+// task that ran to its end and after one stopped by the cancel button alike; the strip stays.
+TEST_F(MainWindowRunTest, EncoderPathHidesThePercentageBeforeItsCompletionQuestion)
+{
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(static_cast<int>(imaging::GifQuality::Windows256));
+    auto* percentage = Own<QLabel>("Label11");
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "ran to its end");
+        fs::remove_all(out / "OutputPics");
+        desktop->Messages.clear();
+        int questions = 0;
+        bool percentageShownAtQuestion = true;
+        desktop->OnAskTips = [&](const QString&) {
+            ++questions;
+            percentageShownAtQuestion = percentage->isVisible();
+        };
+        bool percentageShownInRun = false;
+        bool cancelled = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!Own("cancel_run")->isVisible() || questions > 0) {
+                return;
+            }
+            percentageShownInRun = percentageShownInRun || percentage->isVisible();
+            if (cancel && !cancelled) {
+                cancelled = true;
+                Click(Own("cancel_run"));
+            }
+        });
+        watch.start();
+        Click(Own("RUN_BUTTON"));
+        watch.stop();
+        desktop->OnAskTips = {};
+
+        EXPECT_TRUE(percentageShownInRun);
+        EXPECT_EQ(cancelled, cancel);
+        ASSERT_EQ(questions, 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(desktop->Messages, QStringList{QString::fromLatin1(run::kCompletionQuestion)});
+        EXPECT_FALSE(percentageShownAtQuestion);
+        EXPECT_FALSE(percentage->isVisible());
+    }
+}
+
+// A stored format outside the list leaves the format list with no selection; the run writes
+// numbered still GIFs for it, and the format button says so before anything is written.
+TEST_F(MainWindowRunTest, AStoredFormatOutsideTheListWritesWhatTheButtonNames)
+{
+    for (const char* stored : {"9", "-1"}) {
+        SCOPED_TRACE(stored);
+        window->AttachDialogs({});
+        {
+            QSettings ini(SettingsFolder() + "Setup.ini", QSettings::IniFormat);
+            ini.setValue("Setup/OutputFormat", QString::fromLatin1(stored));
+        }
+        AttachSettingsDialogs();
+        framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
+        ASSERT_EQ(format->FormatIndex(), -1);
+        EXPECT_EQ(Own("GlintButton6")->MYText(), "Still GIF");
+
+        fs::remove_all(out / "OutputPics");
+        desktop->Messages.clear();
+        Click(Own("RUN_BUTTON"));
+        EXPECT_EQ(desktop->Messages, QStringList{QString::fromLatin1(run::kCompletionQuestion)});
+        for (int n = 0; n < 8; ++n) {
+            const fs::path still = out / "OutputPics" / ("clip" + std::to_string(n) + ".gif");
+            ASSERT_TRUE(fs::exists(still)) << still;
+            QImageReader reader(Q(still));
+            EXPECT_EQ(reader.format(), "gif") << still;
+            EXPECT_EQ(reader.imageCount(), 1) << still;
+            // Two pictures a second of a 25 fps clip: every twelfth and a half frame.
+            EXPECT_NEAR(FrameIndexInFile(still), n * 12.5, 1.0) << still;
+        }
+    }
 }
 
 TEST_F(MainWindowRunTest, PicturesThatCouldNotBeWrittenAreReportedNotAFinishedTask)

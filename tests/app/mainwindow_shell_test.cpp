@@ -6,6 +6,7 @@
 #include "app/AboutBox.h"
 #include "app/Links.h"
 #include "controls/PictureBox.h"
+#include "support/FifoWatch.h"
 
 #include <QAction>
 #include <QDir>
@@ -191,6 +192,37 @@ TEST_F(MainWindowTest, StoredOutputFolderGetsATrailingSeparator)
     }
     MakeWindow();
     EXPECT_EQ(EditText("Edit1"), "/srv/stills/");
+}
+
+// A Setup.ini that is a FIFO is never opened (that would wait for a writer for ever): the window
+// starts with the defaults, and a folder chosen later is used but cannot be stored there.
+TEST_F(MainWindowTest, ASetupIniThatIsNoRegularFileIsLeftAloneAndTheDefaultsApply)
+{
+    const std::filesystem::path ini = scratch.File("settings") / "Setup.ini";
+    window.reset();
+    {
+        testsupport::FifoWatch watch(ini); // each access opens the file anew: one FIFO each
+        ASSERT_TRUE(watch.Made());
+        MakeWindow();
+        EXPECT_FALSE(watch.OpenedForReading());
+    }
+    EXPECT_EQ(EditText("Edit1"), SettingsFolder());
+    {
+        testsupport::FifoWatch watch(ini);
+        dialogs::TForm_Format format(window->FormatButton(), window->SettingsFolder(), window.get());
+        EXPECT_FALSE(watch.OpenedForReading());
+        EXPECT_EQ(format.FormatIndex(), 0);
+        EXPECT_EQ(Button("GlintButton6")->MYText(), "JPG");
+    }
+    {
+        testsupport::FifoWatch watch(ini);
+        desktop->FolderAnswer = Q(scratch.File("stills"));
+        Click(Button("GlintButton1"));
+        EXPECT_FALSE(watch.OpenedForReading());
+        EXPECT_TRUE(std::filesystem::is_fifo(ini));
+        EXPECT_EQ(EditText("Edit1"), Q(scratch.File("stills")) + "/");
+        EXPECT_EQ(desktop->Messages, QStringList{"The output folder could not be saved in " + Q(ini) + "."});
+    }
 }
 
 TEST_F(MainWindowTest, MenuAndHelpOpenTheirAddresses)

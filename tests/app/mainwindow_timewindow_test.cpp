@@ -145,18 +145,34 @@ protected:
     }
 };
 
-TEST_F(MainWindowTimeWindowTest, SeekBarClicksSeekForwardAndBack)
+// The bar beyond the current position seeks; the progress strip that covers it up to there takes
+// a click itself and does nothing with it.
+TEST_F(MainWindowTimeWindowTest, SeekBarClicksSeekAndTheProgressStripOverItIgnoresThem)
 {
     LoadClip({.FrameCount = 100}); // 4 s at 25 fps
     const auto* bar = Child<TImage>("Image9");
+    const auto* strip = Child<TImage>("Image_pro");
     const int width = bar->width();
-    // Forward, back behind the current position (over the progress strip), forward again.
-    for (const int percent : {75, 25, 50, 10}) {
-        const int x = width * percent / 100;
+    struct Click {
+        int Percent;
+        bool Seeks;
+    };
+    for (const Click click : {Click{50, true}, Click{25, false}, Click{75, true}, Click{10, false}, Click{60, false}}) {
+        SCOPED_TRACE(click.Percent);
+        const std::int64_t frameBefore = window->Video().CurrentFrame;
+        const std::int64_t positionBefore = window->Video().PositionUs;
+        const int stripBefore = strip->width();
+        const int x = width * click.Percent / 100;
+        ASSERT_EQ(x < stripBefore, !click.Seeks);
         ClickSeekBar(x);
-        EXPECT_EQ(window->Video().CurrentFrame, RoundHalfEven((x - 6) / (static_cast<double>(width) / 100.0)))
-            << percent << " %";
-        EXPECT_NEAR(Child<TImage>("Image_pro")->width(), x, 1.0 + width / 100.0) << percent << " %";
+        if (click.Seeks) {
+            EXPECT_EQ(window->Video().CurrentFrame, RoundHalfEven((x - 6) / (static_cast<double>(width) / 100.0)));
+            EXPECT_NEAR(strip->width(), x, 1.0 + width / 100.0);
+        } else {
+            EXPECT_EQ(window->Video().CurrentFrame, frameBefore);
+            EXPECT_EQ(window->Video().PositionUs, positionBefore);
+            EXPECT_EQ(strip->width(), stripBefore);
+        }
     }
 }
 

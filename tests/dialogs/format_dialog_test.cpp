@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FormatDialog.h"
 
+#include "imaging/WorkingPicture.h"
 #include "support/DialogTestWindow.h"
+#include "support/ReadBack.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,14 +15,20 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include <tiffio.h>
 
 namespace velmora::dialogs {
 namespace {
@@ -188,7 +196,9 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
     };
     const Case cases[] = {{nullptr, 0, "JPG", false}, {"5", 5, "TIF", false}, {"8", 8, "ICO", false},
                           {"abc", 0, "JPG", true},    {"", 0, "JPG", true},   {"2.5", 0, "JPG", true},
-                          {"9", -1, "JPG", false},    {"-1", -1, "JPG", false}};
+                          // Outside the list: no selection, and the button names the still GIF
+                          // that a run writes for it.
+                          {"9", -1, "Still GIF", false}, {"-1", -1, "Still GIF", false}};
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
         const QString caseFolder = caseDir.path() + QStringLiteral("/");
@@ -210,7 +220,7 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
             DialogTestWindow::Open(dialog);
             EXPECT_EQ(VisibleGroups(dialog), std::vector<QString>{}) << label;
             QTest::mouseClick(&Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
-            EXPECT_EQ(window.Button()->MYText(), QStringLiteral("JPG")) << label;
+            EXPECT_EQ(window.Button()->MYText(), QStringLiteral("Still GIF")) << label;
             EXPECT_EQ(StoredFormat(caseFolder), QStringLiteral("-1")) << label;
         }
     }
@@ -296,6 +306,113 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Leave, FormatDialogLeaveTest, ::testing::Values(Leave::Cancel, Leave::CloseBox, Leave::Ok));
+
+// JPEG compression holds 8-bit colour samples only: with "Monochrome" or "256 Color" ticked the list
+// skips "JPEG", and with "JPEG" chosen those two cannot be ticked. Every pair the user can reach
+// is written as it reads, which libtiff confirms.
+TEST_F(FormatDialogTest, TiffOffersJpegCompressionWithTrueColourOnly)
+{
+    using imaging::TiffColors;
+    using imaging::TiffCompression;
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(5);
+    auto& compression = Find<QComboBox>(*dialog, "TIF_COMBOBOX1");
+    const auto pair = [&] { return std::pair{dialog->Options().Tiff, dialog->Options().TiffCompress}; };
+    std::set<std::pair<TiffColors, TiffCompression>> reached;
+    // The list walked by key from its first item to its last, as a user goes through it.
+    const auto walkTheList = [&] {
+        compression.setFocus();
+        QTest::keyClick(&compression, Qt::Key_Home);
+        for (int step = 0; step < compression.count(); ++step) {
+            reached.insert(pair());
+            QTest::keyClick(&compression, Qt::Key_Down);
+        }
+    };
+    for (const char* colours : {"TIF_BW", "TIF_256", "TIF_24"}) {
+        SCOPED_TRACE(colours);
+        QTest::mouseClick(&Find<QRadioButton>(*dialog, colours), Qt::LeftButton);
+        walkTheList();
+    }
+    // "JPEG" first: the other colours stay out of reach, and say why.
+    compression.setCurrentIndex(2);
+    ASSERT_EQ(pair(), std::pair(TiffColors::TrueColor24, TiffCompression::Jpeg));
+    for (const char* colours : {"TIF_BW", "TIF_256"}) {
+        auto& choice = Find<QRadioButton>(*dialog, colours);
+        EXPECT_FALSE(choice.isEnabled()) << colours;
+        EXPECT_EQ(choice.toolTip(), QStringLiteral("JPEG compression needs 24-Bit True Color.")) << colours;
+        QTest::mouseClick(&choice, Qt::LeftButton);
+        EXPECT_EQ(pair(), std::pair(TiffColors::TrueColor24, TiffCompression::Jpeg)) << colours;
+    }
+
+    const std::set<std::pair<TiffColors, TiffCompression>> writable{
+        {TiffColors::Monochrome, TiffCompression::None},  {TiffColors::Monochrome, TiffCompression::Lzw},
+        {TiffColors::Monochrome, TiffCompression::Zip},   {TiffColors::Colors256, TiffCompression::None},
+        {TiffColors::Colors256, TiffCompression::Lzw},    {TiffColors::Colors256, TiffCompression::Zip},
+        {TiffColors::TrueColor24, TiffCompression::None}, {TiffColors::TrueColor24, TiffCompression::Lzw},
+        {TiffColors::TrueColor24, TiffCompression::Jpeg}, {TiffColors::TrueColor24, TiffCompression::Zip}};
+    EXPECT_EQ(reached, writable);
+
+    const std::map<TiffCompression, int> tag{{TiffCompression::None, COMPRESSION_NONE},
+                                             {TiffCompression::Lzw, COMPRESSION_LZW},
+                                             {TiffCompression::Jpeg, COMPRESSION_JPEG},
+                                             {TiffCompression::Zip, COMPRESSION_ADOBE_DEFLATE}};
+    QTemporaryDir pictures;
+    int number = 0;
+    for (const auto& [colours, compressed] : reached) {
+        imaging::PictureOptions options = dialog->Options();
+        options.Tiff = colours;
+        options.TiffCompress = compressed;
+        imaging::Picture picture(48, 32, imaging::PixelLayout::Bgr24);
+        for (int y = 0; y < picture.Height(); ++y) {
+            for (int x = 0; x < picture.Width(); ++x) {
+                std::uint8_t* p = picture.Pixel(x, y);
+                p[0] = static_cast<std::uint8_t>(x * 5);
+                p[1] = static_cast<std::uint8_t>(y * 7);
+                p[2] = static_cast<std::uint8_t>((x + y) * 3);
+            }
+        }
+        imaging::PictureWriter writer;
+        writer.TakePicture(picture);
+        const std::filesystem::path file = (pictures.path() + QStringLiteral("/%1.tif").arg(number++)).toStdString();
+        writer.WritePictureFile(file, options, nullptr);
+        const testsupport::TiffFacts facts = testsupport::ReadWithLibtiff(file);
+        EXPECT_EQ(facts.Compression, tag.at(compressed)) << static_cast<int>(colours) << " " << static_cast<int>(compressed);
+        EXPECT_EQ(facts.SamplesPerPixel, colours == TiffColors::TrueColor24 ? 3 : 1);
+        EXPECT_EQ(facts.BitsPerSample, colours == TiffColors::Monochrome ? 1 : 8);
+    }
+    dialog->reject();
+}
+
+// Leaving the dialog without OK puts the TIFF choices back with what they allow: JPEG is offered
+// again once the true colour it needs is back.
+TEST_F(FormatDialogTest, TiffChoicesComeBackWithWhatTheyAllow)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(5);
+    auto& compression = Find<QComboBox>(*dialog, "TIF_COMBOBOX1");
+    const auto jpegOffered = [&] {
+        const auto* items = qobject_cast<const QStandardItemModel*>(compression.model());
+        return items != nullptr && items->item(2)->isEnabled();
+    };
+    QTest::mouseClick(&Find<QRadioButton>(*dialog, "TIF_256"), Qt::LeftButton);
+    EXPECT_FALSE(jpegOffered());
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
+
+    DialogTestWindow::Open(*dialog);
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "TIF_24").isChecked());
+    EXPECT_TRUE(jpegOffered());
+    compression.setCurrentIndex(2);
+    EXPECT_FALSE(Find<QRadioButton>(*dialog, "TIF_256").isEnabled());
+    dialog->close();
+
+    DialogTestWindow::Open(*dialog);
+    EXPECT_EQ(compression.currentIndex(), 0);
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "TIF_BW").isEnabled());
+    EXPECT_TRUE(Find<QRadioButton>(*dialog, "TIF_256").isEnabled());
+    dialog->reject();
+}
 
 TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
 {

@@ -65,6 +65,7 @@ public:
         return StopAt && StopAt(progress);
     }
     void ProgressEnded(std::int64_t) override { LabelVisible = false; }
+    void HideProgressPercent() override { LabelVisible = false; }
     run::OverwriteAnswer AskOverwrite(const run::OverwriteQuestion& question) override
     {
         Questions.push_back(question.Message);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SetupFile.h"
+#include "support/FifoWatch.h"
 #include "support/TextFiles.h"
 #include "support/TestClips.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,47 @@ TEST(SetupFile, WriteReportsAFolderThatCannotHoldTheFile)
     const SetupFile ini(Q(scratch.File("occupied")));
     EXPECT_FALSE(ini.Write("OutputFormat", "1"));
     EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt);
+}
+
+// What bears the file's name but is no regular file is never opened: a FIFO would keep the reader
+// waiting for a writer for ever. Reading gives the defaults, writing fails and leaves it standing.
+TEST(SetupFile, AnEntryThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    ScratchFolder scratch;
+    const QString folder = Q(scratch.File("settings")) + "/";
+    std::filesystem::create_directories(scratch.File("settings"));
+    const SetupFile ini(folder);
+    const std::filesystem::path file = ini.FilePath().toStdString();
+    const std::filesystem::path pipe = scratch.File("pipe");
+
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "a link to a FIFO" : "a FIFO");
+        const std::filesystem::path fifo = throughLink ? pipe : file;
+        if (throughLink) {
+            std::filesystem::create_symlink(pipe, file);
+        }
+        // Each access opens the file anew, so each has a FIFO of its own to find.
+        const auto leavesTheFifoAlone = [&](const std::function<void()>& access) {
+            testsupport::FifoWatch watch(fifo);
+            EXPECT_TRUE(watch.Made());
+            access();
+            EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+            EXPECT_EQ(std::filesystem::is_symlink(file), throughLink);
+            return !watch.OpenedForReading();
+        };
+        EXPECT_TRUE(leavesTheFifoAlone([&] { EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt); }));
+        EXPECT_TRUE(leavesTheFifoAlone([&] { EXPECT_EQ(ReadFolder(ini, kOutputDir), folder); }));
+        EXPECT_TRUE(leavesTheFifoAlone([&] { EXPECT_EQ(ReadIndex(ini, kOutputFormat).Index, 0); }));
+        EXPECT_TRUE(leavesTheFifoAlone([&] { EXPECT_FALSE(ini.Write("OutputFormat", "4")); }));
+        EXPECT_TRUE(leavesTheFifoAlone([&] { EXPECT_FALSE(WriteFolder(ini, kOutputDir, "/media/pictures/")); }));
+        std::filesystem::remove(file);
+    }
+
+    // A folder under the name: the same, and the folder stays.
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(ini.Read("OutputFormat"), std::nullopt);
+    EXPECT_FALSE(ini.Write("OutputFormat", "4"));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 // The stored format index: the default when absent, a number inside or outside the list, or a
