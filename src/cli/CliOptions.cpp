@@ -479,6 +479,11 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
     }
     options.VideoPath = videos.front();
     CheckCapture(options, given);
+    // libtiff's JPEG compression takes full-colour pictures only; the window's format dialog
+    // offers the two together no more than this does.
+    if (options.Picture.TiffCompress == TiffCompression::Jpeg && options.Picture.Tiff != TiffColors::TrueColor24) {
+        throw UsageError("--tif-compression jpeg needs --tif-colors 24: JPEG compression needs 24-Bit True Color");
+    }
 
     if (overwrite == OverwritePolicy::Ask && !stdinIsTerminal) {
         throw UsageError("--overwrite ask needs a terminal on standard input to read the answers; "

@@ -259,6 +259,8 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
         {{"--ico-transparent", "white"}, true, 1, {"--ico-transparent"}},
         {{"--gif-quality", "win255"}, true, 1, {"--gif-quality"}},
         {{"--gif-delay", "abc"}, true, 1, {"--gif-delay"}},
+        {{"-f", "tif", "--tif-colors", "256", "--tif-compression", "jpeg"}, true, 1, {"needs --tif-colors 24"}},
+        {{"--tif-compression", "jpeg", "--tif-colors", "mono"}, true, 1, {"JPEG compression needs 24-Bit True Color"}},
         {{"--overwrite", "ask"}, true, 1, {"--overwrite ask needs a terminal"}},
         {{"--start", "1:2"}, true, 1, {timeError, "--start"}},
         {{"--start", "00:00:61"}, true, 1, {timeError, "past the end"}},
