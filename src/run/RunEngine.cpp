@@ -152,7 +152,8 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     }
 
     // Pictures of a run that was killed between writing and renaming are whole but nameless;
-    // nobody else would ever remove them. Writes of a run still going on elsewhere are newer.
+    // nobody else would ever remove them. The files of runs still writing into the same folder
+    // (another video, another process) are held by their writers and stay.
     imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
     RecountOutputPictures(state_, picturesPerSecond);
