@@ -100,7 +100,7 @@ public:
             }
             if (fd_ >= 0 && !HoldOwnerLock()) {
                 // Another run's cleanup took the new file for a leftover in the moment before it
-                // was locked, and removes it: this write goes on under a new name.
+                // was locked, and removes it (or has): this write goes on under a new name.
                 calls_.Close(std::exchange(fd_, -1));
                 errno = EEXIST;
             }
@@ -178,8 +178,8 @@ private:
     // the cleanup of leftovers (RemoveLeftoverTemporaryFiles), in this or another process, leaves
     // a locked file alone. The lock is taken on a second descriptor of the same open file, so it
     // lasts past the close that Commit checks, up to the rename. False when a cleanup holds the
-    // file already; a folder whose file system has no locks leaves the file unlocked (and the
-    // cleanup, which cannot lock it either, leaves it alone).
+    // file, or took and removed it before the lock; a folder whose file system has no locks leaves
+    // the file unlocked (and the cleanup, which cannot lock it either, leaves it alone).
     bool HoldOwnerLock()
     {
         const int lock = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
@@ -187,15 +187,27 @@ private:
             return true;
         }
         ownerLock_.Reset(lock);
-        while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        int locked = -1;
+        do {
+            locked = ::flock(lock, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
             if (errno == EWOULDBLOCK) {
                 ownerLock_.Reset(-1);
                 return false;
             }
-            break;
+            ownerLock_.Reset(-1);
+            return true; // no locks here
+        }
+        // A cleanup removes a file only while it holds the file locked itself: one that came
+        // between the creation and this lock has removed it by now, and the name leads elsewhere.
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(lock, &opened) == 0 &&
+            (::fstatat(folder_.Get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)) {
+            ownerLock_.Reset(-1);
+            return false;
         }
         return true;
     }
