@@ -118,8 +118,11 @@ HelpPage MakePage()
     page.Sections = {main, formats, capture, running};
 
     page.Interruption = {
-        "Ctrl-C (or SIGTERM) stops the run after the picture being written; every picture written so far stays. "
+        "Ctrl-C (or SIGTERM, or SIGHUP when the terminal goes away) stops the run after the picture being written; "
+        "every picture written so far stays. "
         "An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.",
+        "A signal that was ignored when velmora-cli started stays ignored: under nohup the run goes on when the "
+        "terminal goes away.",
     };
     page.ExitStatus = {
         {"0", "the run completed (pictures skipped at the overwrite question included)"},
@@ -128,6 +131,7 @@ HelpPage MakePage()
         {"3", "output folder error"},
         {"4", "the run failed, or some pictures could not be decoded or written, or the video's stream ended long "
               "before its declared end"},
+        {"129", "stopped by SIGHUP"},
         {"130", "interrupted by Ctrl-C"},
         {"143", "stopped by SIGTERM"},
     };

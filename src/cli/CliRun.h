@@ -14,7 +14,7 @@ enum ExitStatus : int {
     kExitVideo = 2,
     kExitOutputFolder = 3,
     kExitRunFailed = 4,
-    kExitInterrupted = 130, // Ctrl-C; SIGTERM gives 143 (see InterruptedExitStatus)
+    kExitInterrupted = 130, // Ctrl-C; SIGTERM gives 143, SIGHUP 129 (see InterruptedExitStatus)
 };
 
 // Loads the video and probes it or runs the engine on it with the options. Messages go to

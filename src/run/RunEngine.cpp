@@ -491,8 +491,13 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
             break;
         }
     };
-    // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too.
+    // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too, also while it makes
+    // its palette.
     finishHost.StopRequested = [this] { return CancelRequested_; };
+    finishHost.PollDuringStep = [this] {
+        source_.ProcessEvents();
+        return CancelRequested_;
+    };
     try {
         imaging::FinishAnimatedGif(gif, report.LastFile, settings.Picture, finishHost);
     } catch (const imaging::GifFinishStopped&) {

@@ -29,7 +29,8 @@ struct ProcessLaunch {
     std::string TerminalInput;                   // typed on a terminal on standard input when set
     bool StdinIsTerminal = false;
     bool StderrIsTerminal = false;
-    // Standard error goes to this file when set, so that a test can watch it while the child runs.
+    // Standard error goes to this file when set, so that a test can watch it while the child runs;
+    // with StderrIsTerminal, what the terminal shows is copied there while WhileRunning runs.
     std::filesystem::path ErrFile;
     // Called with the child's id once it runs (for instance to interrupt it); the child is
     // waited for when it returns.
