@@ -125,8 +125,11 @@ HelpPage MakePage()
     page.Sections = {main, formats, capture, running};
 
     page.Interruption = {
-        "Ctrl-C (or SIGTERM) stops the run after the picture being written; every picture written so far stays. "
+        "Ctrl-C (or SIGTERM, or SIGHUP when the terminal goes away) stops the run after the picture being written; "
+        "every picture written so far stays. "
         "An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.",
+        "A signal that was ignored when velmora-cli started stays ignored: under nohup the run goes on when the "
+        "terminal goes away.",
     };
     page.ExitStatus = {
         {"0", "the run completed; pictures skipped because they exist are included, and standard error says how "
@@ -138,6 +141,7 @@ HelpPage MakePage()
               "before its declared end, or standard output could not be written"},
         {"5", "stopped at an existing file by --overwrite cancel or the answer c; the pictures before it were "
               "written"},
+        {"129", "stopped by SIGHUP"},
         {"130", "interrupted by Ctrl-C"},
         {"143", "stopped by SIGTERM"},
     };

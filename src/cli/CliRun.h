@@ -15,7 +15,7 @@ enum ExitStatus : int {
     kExitOutputFolder = 3,
     kExitRunFailed = 4,
     kExitStopped = 5, // stopped at an existing file by --overwrite cancel or the answer c
-    kExitInterrupted = 130, // Ctrl-C; SIGTERM gives 143 (see InterruptedExitStatus)
+    kExitInterrupted = 130, // Ctrl-C; SIGTERM gives 143, SIGHUP 129 (see InterruptedExitStatus)
 };
 
 // Loads the video and probes it or runs the engine on it with the options. Messages go to

@@ -6,13 +6,25 @@
 #include "imaging/GifStream.h"
 #include "imaging/WorkingPicture.h"
 
+#include <atomic>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace velmora::imaging {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// How often the finish lets the host's events run and asks it whether to stop while a long step
+// of the colour reduction works beside: well within the half second a user waits for Ctrl-C or
+// the cancel button.
+constexpr std::chrono::milliseconds kStepPollTurn = 10ms;
+
+} // namespace
 
 class AnimatedGif::Impl {
 public:
@@ -20,6 +32,7 @@ public:
         : quality_(quality), width_(width), height_(height),
           assembler_(width, height, MakeGifFrameReducer(quality, dither), optimisation)
     {
+        assembler_.StopWhenSet(&stopStep_);
     }
 
     GifFrameResult Add(const Picture& picture, const PictureOptions& options)
@@ -54,7 +67,7 @@ public:
                 host.FrameProgress(0, frameCount);
             }
             Pump(host, 0ms);
-            assembler_.Prepare(strip_);
+            RunStep(host, [this] { assembler_.Prepare(strip_); });
             for (int f = 0; f < frameCount; ++f) {
                 if (host.FrameProgress) {
                     host.FrameProgress(f, frameCount);
@@ -62,7 +75,7 @@ public:
                 Pump(host, 10ms);
                 Picture frame = std::move(strip_[static_cast<std::size_t>(f)]);
                 strip_[static_cast<std::size_t>(f)] = Picture();
-                assembler_.Add(frame, GifDelayHundredths(options.AniDelaySeconds));
+                RunStep(host, [&] { assembler_.Add(frame, GifDelayHundredths(options.AniDelaySeconds)); });
                 Pump(host, 50ms);
             }
             strip_.clear();
@@ -106,10 +119,54 @@ private:
         }
     }
 
+    // A step of the "Best Quality" reduction (the palette of the whole strip takes seconds, a very
+    // large frame a good part of one) runs on a thread beside, while this thread polls the host
+    // every kStepPollTurn. A stop sets the flag the reducer heeds, so the step gives up within a
+    // small part of its work. Without a poll, or with no thread to be had, the step runs here.
+    void RunStep(const GifFinishHost& host, const std::function<void()>& step)
+    {
+        if (!host.PollDuringStep) {
+            step();
+            return;
+        }
+        std::future<void> done;
+        try {
+            done = std::async(std::launch::async, step);
+        } catch (const std::system_error&) {
+            step();
+            return;
+        }
+        try {
+            do {
+                if (host.PollDuringStep()) {
+                    stopStep_ = true;
+                }
+            } while (!stopStep_ && done.wait_for(kStepPollTurn) != std::future_status::ready);
+        } catch (...) {
+            // The host failed: the step is given up before the failure goes on.
+            stopStep_ = true;
+            done.wait();
+            throw;
+        }
+        try {
+            done.get();
+        } catch (...) {
+            // A step given up on a stop ends as the stop; any other failure is the finish's.
+            if (!stopStep_) {
+                throw;
+            }
+        }
+        if (stopStep_) {
+            throw GifFinishStopped(); // also when the step ended just before it could see the stop
+        }
+    }
+
     GifQuality quality_;
     int width_;
     int height_;
     GifAssembler assembler_;
+    // Set once the host asked to stop during a step of the reduction; read by the reducer.
+    std::atomic<bool> stopStep_{false};
     std::vector<Picture> strip_;
     int added_ = 0;
     bool finished_ = false;

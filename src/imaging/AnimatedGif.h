@@ -61,6 +61,12 @@ struct GifFinishHost {
     // Asked after every wait and every frame: true stops the finish, which then throws
     // GifFinishStopped and writes nothing.
     std::function<bool()> StopRequested;
+    // Called every few milliseconds while a long step of the "Best Quality" colour reduction (the
+    // palette of the whole strip, the reduction of one frame) works on a thread beside: lets
+    // pending events run without waiting, and returns true to stop the finish as StopRequested
+    // does, the step then given up within a small part of its work. Left empty, the steps run on
+    // the caller's thread, and a stop is heard only between them.
+    std::function<bool()> PollDuringStep;
 };
 
 // The finish was stopped by its host; no GIF was written.

@@ -2,6 +2,8 @@
 #include "imaging/FileOutput.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -32,6 +34,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
+    void Reset(int fd)
+    {
+        Descriptor old(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -91,12 +98,19 @@ public:
             if (fd_ < 0 && errno != EEXIST) {
                 break;
             }
+            if (fd_ >= 0 && !HoldOwnerLock()) {
+                // Another run's cleanup took the new file for a leftover in the moment before it
+                // was locked, and removes it (or has): this write goes on under a new name.
+                calls_.Close(std::exchange(fd_, -1));
+                errno = EEXIST;
+            }
         }
         if (fd_ < 0) {
             throw FileWriteError("cannot create " + shown_ + ": " + Reason(errno));
         }
     }
 
+    // The owner's lock goes last (with its member), once the file has its final name or is gone.
     ~Temporary()
     {
         if (fd_ >= 0) {
@@ -142,6 +156,7 @@ public:
             Fail(errno);
         }
         committed_ = true;
+        ownerLock_.Reset(-1); // the temporary name is gone, and with it what the lock guarded
     }
 
 private:
@@ -157,6 +172,44 @@ private:
             throw FileWriteError("cannot write " + path.string() + ": " + Reason(errno));
         }
         return folder;
+    }
+
+    // Marks the file as the live write of this process for as long as it has its temporary name:
+    // the cleanup of leftovers (RemoveLeftoverTemporaryFiles), in this or another process, leaves
+    // a locked file alone. The lock is taken on a second descriptor of the same open file, so it
+    // lasts past the close that Commit checks, up to the rename. False when a cleanup holds the
+    // file, or took and removed it before the lock; a folder whose file system has no locks leaves
+    // the file unlocked (and the cleanup, which cannot lock it either, leaves it alone).
+    bool HoldOwnerLock()
+    {
+        const int lock = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (lock < 0) {
+            return true;
+        }
+        ownerLock_.Reset(lock);
+        int locked = -1;
+        do {
+            locked = ::flock(lock, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            if (errno == EWOULDBLOCK) {
+                ownerLock_.Reset(-1);
+                return false;
+            }
+            ownerLock_.Reset(-1);
+            return true; // no locks here
+        }
+        // A cleanup removes a file only while it holds the file locked itself: one that came
+        // between the creation and this lock has removed it by now, and the name leads elsewhere.
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(lock, &opened) == 0 &&
+            (::fstatat(folder_.Get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)) {
+            ownerLock_.Reset(-1);
+            return false;
+        }
+        return true;
     }
 
     void RequireOpen() const
@@ -179,6 +232,9 @@ private:
     std::string shown_;
     std::string finalName_;
     Descriptor folder_;
+    // Declared after the folder and before the rest: released after the file was renamed or
+    // removed, and before the folder is closed.
+    Descriptor ownerLock_{-1};
     std::string name_;
     int fd_ = -1;
     bool committed_ = false;
@@ -211,6 +267,39 @@ bool IsTemporaryFileName(const std::string& name)
     return letters.find_first_not_of(kTemporaryAlphabet) == std::string_view::npos;
 }
 
+namespace {
+
+// Removes the temporary file `name` in `folder` when no live write holds it: its writer locks it
+// from its creation to its rename (AtomicFile), and a process that ends, however it ends, lets go
+// of its locks. The check and the removal are made while this process holds the file locked
+// itself, so a writer cannot take it meanwhile; the name must still lead to the file that was
+// locked. A file that cannot be opened or locked (a file system without locks) is kept.
+bool RemoveUnlessLive(int folder, const std::string& name)
+{
+    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        return false;
+    }
+    // Shared: it needs no right to write, and it still keeps a writer's exclusive lock out.
+    int locked = -1;
+    do {
+        locked = ::flock(file.Get(), LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        return false; // a live write (EWOULDBLOCK), or no way to tell
+    }
+    struct stat opened = {};
+    struct stat named = {};
+    if (::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+        return false;
+    }
+    return ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
+} // namespace
+
 int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before)
 {
     namespace fs = std::filesystem;
@@ -220,17 +309,21 @@ int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::files
     if (error) {
         return 0;
     }
+    const Descriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() < 0) {
+        return 0;
+    }
     for (const fs::directory_entry& entry : entries) {
         std::error_code entryError;
-        if (!IsTemporaryFileName(entry.path().filename().string()) || !entry.is_regular_file(entryError) ||
-            entry.is_symlink(entryError)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryFileName(name) || !entry.is_regular_file(entryError) || entry.is_symlink(entryError)) {
             continue;
         }
         const fs::file_time_type changed = entry.last_write_time(entryError);
         if (entryError || changed >= before) {
             continue;
         }
-        if (fs::remove(entry.path(), entryError) && !entryError) {
+        if (RemoveUnlessLive(folderFd.Get(), name)) {
             ++removed;
         }
     }

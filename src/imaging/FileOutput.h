@@ -57,7 +57,8 @@ public:
 // directory entry `path` (a symbolic link there is replaced, never written through). Every failure
 // of a write, the sync, the close or the rename throws FileWriteError, naming `path` and the
 // system's reason; destroying the file before its Commit succeeded removes the temporary file, so
-// the entry `path` is then as it was.
+// the entry `path` is then as it was. While it has its temporary name the file is locked as the
+// write of a live process (see RemoveLeftoverTemporaryFiles).
 class AtomicFile {
 public:
     explicit AtomicFile(const std::filesystem::path& path);
@@ -81,9 +82,11 @@ void WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
 bool IsTemporaryFileName(const std::string& name);
 
 // Removes the temporary files that writes into `folder` left behind when their process was killed
-// between writing and renaming: regular files with a temporary name last changed before `before`.
-// A file of a write still under way is newer and stays. Returns how many were removed; what cannot
-// be listed or removed stays and is not an error.
+// between writing and renaming: regular files with a temporary name, last changed before `before`,
+// that no live write holds. Every AtomicFile holds its temporary file locked from its creation to
+// its rename, so the file of a write still under way, in this process or another, stays however
+// old it is, and a killed process's lock is gone with it. Returns how many were removed; what
+// cannot be listed, locked or removed stays and is not an error.
 int RemoveLeftoverTemporaryFiles(const std::filesystem::path& folder, std::filesystem::file_time_type before);
 
 } // namespace velmora::imaging

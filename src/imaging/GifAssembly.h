@@ -4,6 +4,7 @@
 #include "imaging/AnimatedGif.h"
 #include "imaging/GifReduce.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ public:
 
     // Every frame, when all are known before the first Add (see GifFrameReducer::Prepare).
     void Prepare(const std::vector<Picture>& frames) { reducer_->Prepare(frames); }
+    // See GifFrameReducer::StopWhenSet: Prepare and Add then give up when the flag is set.
+    void StopWhenSet(const std::atomic<bool>* stop) { reducer_->StopWhenSet(stop); }
     // `frame` is screen-sized BGR24.
     void Add(const Picture& frame, int delayHundredths);
 

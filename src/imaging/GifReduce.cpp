@@ -13,7 +13,6 @@ namespace velmora::imaging {
 
 namespace {
 
-
 std::size_t PixelCount(const Picture& picture)
 {
     return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
@@ -41,6 +40,7 @@ public:
         if (!sharedAttr_) {
             throw std::runtime_error("colour quantiser unavailable");
         }
+        HeedStopFlag(sharedAttr_.get());
         Check(liq_set_speed(sharedAttr_.get(), kSpeed), "speed");
         Check(liq_set_max_colors(sharedAttr_.get(), 256), "colour count");
         liq::Histogram histogram(liq_histogram_create(sharedAttr_.get()));
@@ -49,6 +49,10 @@ public:
         }
         Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0), "transparent colour");
         for (const Picture& frame : frames) {
+            // The histogram of a long strip takes seconds: a stop is heard between its frames.
+            if (StopIsSet()) {
+                throw GifReductionStopped();
+            }
             const std::vector<std::uint8_t> rgba = liq::ToRgba(frame);
             liq::Image image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
             if (!image) {
@@ -59,6 +63,7 @@ public:
         liq_result* rawResult = nullptr;
         Check(liq_histogram_quantize(histogram.get(), sharedAttr_.get(), &rawResult), "quantisation");
         shared_.reset(rawResult);
+        HeedStopFlag(shared_.get());
         Check(liq_set_dithering_level(shared_.get(), ditheringLevel_), "dithering level");
     }
 
@@ -130,6 +135,7 @@ private:
         if (!attr) {
             throw std::runtime_error("colour quantiser unavailable");
         }
+        HeedStopFlag(attr.get());
         Check(liq_set_speed(attr.get(), kSpeed), "speed");
         Check(liq_set_max_colors(attr.get(), 256), "colour count");
         liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
@@ -142,6 +148,7 @@ private:
         liq_result* rawResult = nullptr;
         Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantisation");
         liq::Result result(rawResult);
+        HeedStopFlag(result.get());
         Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
         return Remap(result.get(), image.get(), rgba);
     }
@@ -179,8 +186,33 @@ private:
     liq::Attr sharedAttr_;
     liq::Result shared_;
 
+    // libimagequant asks its progress callback, now and then during a quantisation (of the
+    // attributes) and a remapping (of the result), whether to go on; it may ask from any of its
+    // threads, so the callback only reads the flag.
+    static int ContinueUnlessStopped(float /*percentDone*/, void* stop)
+    {
+        return static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed) ? 0 : 1;
+    }
+
+    void HeedStopFlag(liq_attr* attr) const
+    {
+        if (StopFlag() != nullptr) {
+            liq_attr_set_progress_callback(attr, ContinueUnlessStopped, const_cast<std::atomic<bool>*>(StopFlag()));
+        }
+    }
+
+    void HeedStopFlag(liq_result* result) const
+    {
+        if (StopFlag() != nullptr) {
+            liq_result_set_progress_callback(result, ContinueUnlessStopped, const_cast<std::atomic<bool>*>(StopFlag()));
+        }
+    }
+
     static void Check(liq_error error, const char* what)
     {
+        if (error == LIQ_ABORTED) {
+            throw GifReductionStopped();
+        }
         if (error != LIQ_OK) {
             throw std::runtime_error(std::string("colour quantiser failed (") + what + ", code " +
                                      std::to_string(static_cast<int>(error)) + ")");

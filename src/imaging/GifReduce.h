@@ -5,8 +5,10 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace velmora::imaging {
@@ -19,6 +21,12 @@ struct ReducedGifFrame {
     std::vector<std::uint8_t> Keep;
 };
 
+// A colour reduction given up because its stop flag was set.
+class GifReductionStopped : public std::runtime_error {
+public:
+    GifReductionStopped() : std::runtime_error("the colour reduction was stopped") {}
+};
+
 // Reduces the colours of one screen-sized frame. `unchanged` is empty or marks the pixels whose
 // source did not change since they were last drawn: those must come back with Keep set.
 class GifFrameReducer {
@@ -28,6 +36,18 @@ public:
     // Called once with every frame before the first Reduce when all frames are known up front
     // (the "Best Quality" strip); an adaptive reducer then builds one palette for all of them.
     virtual void Prepare(const std::vector<Picture>& frames) { (void)frames; }
+
+    // A flag (null: none) that another thread may set while Prepare or Reduce runs: a long
+    // reduction (the palette of a whole strip, a very large frame) then gives up within a small
+    // part of its work and throws GifReductionStopped. The flag must outlive the reducer's work.
+    void StopWhenSet(const std::atomic<bool>* stop) { stop_ = stop; }
+
+protected:
+    const std::atomic<bool>* StopFlag() const { return stop_; }
+    bool StopIsSet() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // The reducer of a colour choice: an adaptive palette per frame for BestQuality, a fixed palette

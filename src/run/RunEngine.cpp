@@ -157,7 +157,8 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     }
 
     // Pictures of a run that was killed between writing and renaming are whole but nameless;
-    // nobody else would ever remove them. Writes of a run still going on elsewhere are newer.
+    // nobody else would ever remove them. The files of runs still writing into the same folder
+    // (another video, another process) are held by their writers and stay.
     imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
     RecountOutputPictures(state_, picturesPerSecond);
@@ -505,8 +506,13 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
             break;
         }
     };
-    // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too.
+    // The cancel button (or Ctrl-C) reaches a long "Best Quality" finish too, also while it makes
+    // its palette.
     finishHost.StopRequested = [this] { return CancelRequested_; };
+    finishHost.PollDuringStep = [this] {
+        source_.ProcessEvents();
+        return CancelRequested_;
+    };
     try {
         if (imaging::FinishAnimatedGif(gif, report.LastFile, settings.Picture, finishHost)) {
             report.LastWrittenFile = report.LastFile;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli when the disk, the folder, the video or the user gets in the way: a full disk and a
 // read-only folder fail the run and say why, a video that cannot be decoded says so, Ctrl-C stops
-// an animated GIF without leaving one, SIGINT, SIGTERM and SIGKILL at any moment leave only whole
+// an animated GIF without leaving one, SIGINT, SIGTERM, SIGHUP and SIGKILL at any moment leave only whole
 // pictures, and a FIFO is refused at once.
 
 #include "cli_fixture.h"
@@ -220,6 +220,75 @@ TEST_F(CliFaultsTest, ASignalAtAnyMomentLeavesOnlyWholeFiles)
     RecordProperty("runs", runs);
     RecordProperty("ended_before_the_signal", endedFirst);
     RecordProperty("killed_leftovers", killedLeftovers);
+}
+
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) each end a run where it is, also while the
+// "Best Quality" GIF makes its palette after its pictures were collected, and while the encoder
+// writes its GIF under a temporary name: the exit status tells the signal, and nothing is left in
+// OutputPics, no hidden file either.
+TEST_F(CliFaultsTest, EverySignalThatEndsARunIsHeardThereAndLeavesNothing)
+{
+    MakeClip(4);
+    const fs::path terminal = folder_.File("terminal.txt");
+    const auto temporaryFileStands = [&] {
+        const Files files = FilesIn(Pics());
+        return std::any_of(files.begin(), files.end(),
+                           [](const auto& file) { return imaging::IsTemporaryFileName(file.first); });
+    };
+    struct Moment {
+        const char* Name;
+        std::vector<std::string> Options;
+        std::function<bool()> Reached;
+    };
+    const Moment moments[] = {
+        // The finish begins with the empty bar, all 100 pictures collected; the palette comes next.
+        {"best quality palette",
+         {"-f", "animated-gif", "--gif-quality", "best", "-r", "25"},
+         [&] { return ReadBytes(terminal).find("] 0 %  100/100 pictures") != std::string::npos; }},
+        {"encoder", {"-f", "animated-gif", "--gif-quality", "win256", "-r", "25", "--effect", "blur"}, temporaryFileStands},
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::string(moment.Name) + ", signal " + std::to_string(signal));
+            fs::remove_all(Pics());
+            fs::remove(terminal);
+            CliLaunch launch;
+            launch.Arguments = {"-o", out_.string()};
+            launch.Arguments.insert(launch.Arguments.end(), moment.Options.begin(), moment.Options.end());
+            launch.Arguments.push_back(video_.string());
+            launch.StderrIsTerminal = true;
+            launch.ErrFile = terminal;
+            launch.WhileRunning = [&](pid_t child) {
+                ASSERT_TRUE(WaitFor(moment.Reached));
+                ::kill(child, signal);
+            };
+            const CliResult result = RunCli(launch, folder_.Path());
+            EXPECT_EQ(result.ExitCode, 128 + signal) << result.Err;
+            EXPECT_NE(result.Err.find("interrupted; the animated GIF was not written"), std::string::npos) << result.Err;
+            EXPECT_EQ(Names(FilesIn(Pics())), std::vector<std::string>{});
+        }
+    }
+}
+
+// Under nohup the run outlives its terminal: a SIGHUP ignored from the start stays ignored.
+TEST_F(CliFaultsTest, AHangUpIgnoredFromTheStartLetsTheRunFinish)
+{
+    MakeClip(4);
+    CliLaunch launch;
+    launch.Program = "nohup";
+    launch.Arguments = {VELMORA_CLI_PATH, "-o", out_.string(), "-f", "animated-gif", "--gif-quality", "win256",
+                        "-r", "25", video_.string()};
+    launch.WhileRunning = [&](pid_t child) {
+        ASSERT_TRUE(WaitFor([&] {
+            const Files files = FilesIn(Pics());
+            return std::any_of(files.begin(), files.end(),
+                               [](const auto& file) { return imaging::IsTemporaryFileName(file.first); });
+        }));
+        ::kill(child, SIGHUP);
+    };
+    const CliResult result = testsupport::RunProcess(launch, folder_.Path());
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(Names(FilesIn(Pics())), std::vector<std::string>{"clip.mp4.gif"});
 }
 
 TEST_F(CliFaultsTest, AFifoIsRefusedAtOnce)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file so that its name stands only for whole files: every kind of write fault, on a
 // real full disk and injected, leaves the name as it was and no temporary file behind; a link at
-// the name is replaced, never written through.
+// the name is replaced, never written through; the cleanup of leftovers spares every live write.
 
 #include "imaging/FileOutput.h"
 #include "support/FileFaults.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -115,6 +116,37 @@ TEST(FileOutput, ALinkAtTheNameIsReplacedAndWhatItPointsToIsNotTouched)
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written))) << written;
         EXPECT_EQ(fs::file_size(written), 10u);
     }
+}
+
+// The cleanup of leftovers tells a dead write from a live one by the writer's lock, not by age:
+// a picture that waits long between its write and its rename (a GIF open for a whole run) is
+// still someone's, and a file without a living writer goes however new its run's start is.
+TEST(FileOutput, TheCleanupRemovesOnlyTheFilesNoLiveWriteHolds)
+{
+    testsupport::ScratchFolder folder;
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const fs::path dead = folder.File(".velmora-abcdefghij12.part"); // a killed writer's
+    std::ofstream(dead, std::ios::binary) << "whole picture without a name";
+    fs::last_write_time(dead, anHourAgo);
+
+    AtomicFile live(folder.File("clip.gif"));
+    live.Write(Bytes(1000, 3).data(), 1000);
+    fs::path liveTemporary;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        if (entry.path() != dead && IsTemporaryFileName(entry.path().filename().string())) {
+            liveTemporary = entry.path();
+        }
+    }
+    ASSERT_FALSE(liveTemporary.empty());
+    fs::last_write_time(liveTemporary, anHourAgo);
+
+    EXPECT_EQ(RemoveLeftoverTemporaryFiles(folder.Path(), fs::file_time_type::clock::now()), 1);
+    EXPECT_FALSE(fs::exists(dead));
+    ASSERT_TRUE(fs::exists(liveTemporary));
+    live.Write(Bytes(500, 4).data(), 500);
+    live.Commit();
+    EXPECT_EQ(ReadAll(folder.File("clip.gif")), std::string(1000, '\x03') + std::string(500, '\x04'));
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"clip.gif"});
 }
 
 TEST(FileOutput, AFullRealDiskKeepsOnlyWholeFiles)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
+#include "imaging/GifReduce.h"
 
 #include "TestPictures.h"
 #include "gif_readback.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -257,6 +259,28 @@ TEST(AnimatedGif, BestQualityGivesAFrameThatTheClipsColoursMissAPaletteOfItsOwn)
     for (std::size_t n = 0; n < frames.size(); ++n) {
         EXPECT_EQ(testsupport::ShownPicture(gif, n), frames[n]) << "frame " << n;
     }
+}
+
+// A stop flag set from another thread gives up the "Best Quality" palette and a frame's own
+// reduction inside the quantiser, and the reducer still works once the flag is clear again.
+TEST(AnimatedGif, TheBestQualityReducerGivesUpWhileItsStopFlagIsSet)
+{
+    std::vector<Picture> frames;
+    for (int shift = 0; shift < 4; ++shift) {
+        frames.push_back(Colorful(320, 240, 8 * shift));
+    }
+    const std::unique_ptr<GifFrameReducer> reducer = MakeGifFrameReducer(GifQuality::BestQuality, true);
+    std::atomic<bool> stop{true};
+    reducer->StopWhenSet(&stop);
+    EXPECT_THROW(reducer->Prepare(frames), GifReductionStopped);
+    stop = false;
+    reducer->Prepare(frames);
+    stop = true;
+    EXPECT_THROW(reducer->Reduce(frames[1], {}), GifReductionStopped);
+    stop = false;
+    const ReducedGifFrame reduced = reducer->Reduce(frames[1], {});
+    EXPECT_EQ(reduced.Indices.size(), 320u * 240u);
+    EXPECT_FALSE(reduced.Palette.empty());
 }
 
 TEST(AnimatedGif, IdenticalFramesBecomeOneLongerFrame)

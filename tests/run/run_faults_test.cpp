@@ -310,6 +310,31 @@ TEST_F(RunFaultsTest, CancelStopsABestQualityFinishAndWritesNoGif)
     EXPECT_TRUE(host_.Tips.empty());
 }
 
+// The palette of a long "Best Quality" strip takes seconds: the cancel button pressed while it is
+// made is heard then, before any frame is reduced, and not only once the palette is done.
+TEST_F(RunFaultsTest, CancelDuringTheBestQualityPaletteIsHeardBeforeAnyFrameIsReduced)
+{
+    Load("clip.mp4", 4);
+    RunSettings settings = Settings(25, OutputFormat::AnimatedGif);
+    settings.Picture.Gif = imaging::GifQuality::BestQuality;
+    int eventsInFinish = 0;
+    host_.OnProcessEvents = [&] {
+        const bool finishBegun = std::any_of(host_.Progress.begin(), host_.Progress.end(),
+                                             [](const RunProgress& p) { return p.Stage == ProgressStage::GifFrames; });
+        // The finish lets events run once as it begins; the next time is while the palette is made.
+        if (finishBegun && ++eventsInFinish == 2) {
+            engine_.cancel_runClick();
+        }
+    };
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(FilesIn(Pics()).empty());
+    // The empty bar of the finish's start, and no frame's step after it.
+    EXPECT_EQ(std::count_if(host_.Progress.begin(), host_.Progress.end(),
+                            [](const RunProgress& p) { return p.Stage == ProgressStage::GifFrames; }),
+              1);
+}
+
 // Esc held during the seek that brings the next picture on the sparse path gives the seek up: the
 // loop ends there, as after any failing advance, instead of writing whatever picture the decoder
 // was left with under the next number.

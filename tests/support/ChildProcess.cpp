@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -170,11 +172,35 @@ ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + launch.Program);
     }
+    std::string shown;
     if (launch.WhileRunning) {
+        // A terminal on standard error is read while the test watches the child, into ErrFile
+        // when it is set, so that the test can watch what the terminal shows.
+        std::atomic<bool> watched{false};
+        std::thread reader;
+        if (terminal && launch.StderrIsTerminal) {
+            reader = std::thread([&] {
+                std::ofstream copy;
+                if (!launch.ErrFile.empty()) {
+                    copy.open(launch.ErrFile, std::ios::binary | std::ios::trunc);
+                }
+                while (!watched) {
+                    const std::string text = terminal->Drain();
+                    shown += text;
+                    if (copy.is_open() && !text.empty()) {
+                        copy << text << std::flush;
+                    }
+                    ::usleep(2000);
+                }
+            });
+        }
         launch.WhileRunning(child);
+        watched = true;
+        if (reader.joinable()) {
+            reader.join();
+        }
     }
     ProcessResult result;
-    std::string shown;
     int status = 0;
     for (;;) {
         // A terminal is read while the child runs, so that it never blocks on a full terminal.

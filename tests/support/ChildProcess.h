@@ -29,7 +29,8 @@ struct ProcessLaunch {
     std::string TerminalInput;                   // typed on a terminal on standard input when set
     bool StdinIsTerminal = false;
     bool StderrIsTerminal = false;
-    // Standard error goes to this file when set, so that a test can watch it while the child runs.
+    // Standard error goes to this file when set, so that a test can watch it while the child runs;
+    // with StderrIsTerminal, what the terminal shows is copied there while WhileRunning runs.
     std::filesystem::path ErrFile;
     // Standard output goes to this file when set (a device such as /dev/full, to see its writes
     // fail); Out is then empty.
