@@ -33,6 +33,7 @@ public:
     // Adds a picture (either layout) as the next frame, encoding it now where the format allows,
     // so that a long run does not hold its pictures. Throws std::runtime_error when it fails.
     virtual void AddFrame(const Picture& picture) = 0;
+    // The pictures added so far (an animated WebP may store fewer frames: see below).
     virtual int FrameCount() const = 0;
 
     // The whole file in memory; empty when there is no frame.

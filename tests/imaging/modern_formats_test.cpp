@@ -135,18 +135,22 @@ TEST(ModernStills, LossyModesStayWithinTheirErrorAndFinerSettingsComeCloser)
         {"JPEG XL", "jxl", jxlCoarse, jxlFine, 1.5},
     };
     const Picture picture = Smooth(426, 240);
+    Picture bgrx(426, 240, PixelLayout::Bgrx32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 426; ++x)
+            std::memcpy(bgrx.Pixel(x, y), picture.Pixel(x, y), 3);
     const std::vector<std::uint8_t> original = RgbBytes(picture);
     for (const LossyCase& format : cases) {
         SCOPED_TRACE(format.Name);
-        auto encode = [&](const SaveParameters& parameters) {
+        auto encode = [&](const SaveParameters& parameters, const Picture& from) {
             const std::string extension = format.Extension;
             if (extension == "webp")
-                return WebpEncoder().Encode(picture, parameters);
+                return WebpEncoder().Encode(from, parameters);
             if (extension == "avif")
-                return AvifEncoder().Encode(picture, parameters);
-            return JxlEncoder().Encode(picture, parameters);
+                return AvifEncoder().Encode(from, parameters);
+            return JxlEncoder().Encode(from, parameters);
         };
-        const std::vector<std::uint8_t> coarseBytes = encode(format.Coarse), fineBytes = encode(format.Fine);
+        const std::vector<std::uint8_t> coarseBytes = encode(format.Coarse, picture), fineBytes = encode(format.Fine, picture);
         const auto coarse = ReadWithReferenceDecoder(Save(folder.File(std::string("coarse.") + format.Extension), coarseBytes));
         const auto fine = ReadWithReferenceDecoder(Save(folder.File(std::string("fine.") + format.Extension), fineBytes));
         ASSERT_EQ(fine.Width, 426);
@@ -157,6 +161,8 @@ TEST(ModernStills, LossyModesStayWithinTheirErrorAndFinerSettingsComeCloser)
         EXPECT_LT(coarseError, 12.0); // still the same picture
         EXPECT_LT(fineError, coarseError);
         EXPECT_LT(coarseBytes.size(), fineBytes.size());
+        // A preview frame (four bytes a pixel) gives the very same file.
+        EXPECT_EQ(encode(format.Fine, bgrx), fineBytes);
     }
 }
 
@@ -300,6 +306,23 @@ TEST(ModernAnimations, LossyWebpFramesStayWithinTheirErrorAndPicturesSitTopLeft)
             EXPECT_EQ(placed[at + 1], inside ? expected[1] : 0) << x << "," << y;
             EXPECT_EQ(placed[at + 2], inside ? expected[0] : 0) << x << "," << y;
         }
+}
+
+TEST(ModernAnimations, AnUnchangedWebpFrameLengthensTheOneBefore)
+{
+    testsupport::ScratchFolder folder;
+    auto webp = CreateAnimatedWebp(20, 12, {});
+    const Picture first = Varied(20, 12), second = Varied(20, 12, 1);
+    for (const Picture* picture : {&first, &first, &first, &second})
+        webp->AddFrame(*picture);
+    EXPECT_EQ(webp->FrameCount(), 4);
+    const fs::path file = folder.File("merged.webp");
+    ASSERT_TRUE(webp->Finish(file));
+    const auto played = PlayWithPillow({file});
+    ASSERT_EQ(played[0].Frames.size(), 2u);
+    EXPECT_EQ(played[0].DelaysMilliseconds, (std::vector<int>{300, 100}));
+    EXPECT_EQ(played[0].Frames[0], RgbBytes(first));
+    EXPECT_EQ(played[0].Frames[1], RgbBytes(second));
 }
 
 TEST(ModernAnimations, WithoutAFrameOrAFinishNothingIsWritten)
