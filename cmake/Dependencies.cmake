@@ -13,6 +13,9 @@ pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux)
+pkg_check_modules(AVIF REQUIRED IMPORTED_TARGET libavif)
+pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
 # The splash asks the X server whether a compositing manager blends its transparency.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
@@ -33,4 +36,5 @@ endif()
 message(STATUS "Velmora: Qt ${Qt6_VERSION}, libavcodec ${FFMPEG_libavcodec_VERSION}, "
                "libjpeg ${JPEG_VERSION}, libpng ${PNG_VERSION}, libtiff ${TIFF_VERSION}, "
                "libimagequant ${IMAGEQUANT_VERSION}, libdeflate ${DEFLATE_VERSION}, "
-               "OpenJPEG ${OPENJPEG_VERSION}, giflib ${GIF_LIBRARY}")
+               "OpenJPEG ${OPENJPEG_VERSION}, libwebp ${WEBP_libwebp_VERSION}, libavif ${AVIF_VERSION}, "
+               "libjxl ${JXL_libjxl_VERSION}, giflib ${GIF_LIBRARY}")

@@ -31,6 +31,18 @@ struct SaveParameters {
     // Pixels of exactly this colour (0xRRGGBB) become fully transparent in the next icon.
     bool IcoTransparent = false;
     std::uint32_t IcoTransparentRgb = 0xFFFFFF;
+    // WebP: lossless, or lossy at WebpQuality (1..100).
+    bool WebpLossless = false;
+    int WebpQuality = 90;
+    // AVIF: quality 1..100 (100 the finest quantiser) and the encoder's speed 0 (slowest,
+    // smallest) .. 10 (fastest).
+    int AvifQuality = 80;
+    int AvifSpeed = 6;
+    // JPEG XL: lossless, or lossy at the butteraugli distance JxlDistance (0.1..25; 1 is visually
+    // lossless; JxlDistanceForQuality gives it from a 1..100 quality); effort 1 (fastest) .. 9.
+    bool JxlLossless = false;
+    double JxlDistance = 1.0;
+    int JxlEffort = 7;
 };
 
 } // namespace velmora::imaging
