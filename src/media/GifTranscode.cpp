@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifTranscode.h"
 
+#include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
 
 extern "C" {
@@ -515,10 +516,31 @@ private:
             }
             Check(got, "encoding the GIF");
             av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
+            KeepShortestDelay(*packet);
             packet->stream_index = 0;
             CheckWrite(av_interleaved_write_frame(output_.get(), packet.get()), "writing the GIF");
             ++encodedFrames_;
         }
+    }
+
+    // The muxer gives each frame the time to the next one as its delay. Viewers play a delay
+    // shorter than the shortest GIF delay as a tenth of a second, so above 50 pictures a second
+    // the frames are spaced that far apart rather than written shorter.
+    void KeepShortestDelay(AVPacket& packet)
+    {
+        const AVRational muxerBase = output_->streams[0]->time_base;
+        const std::int64_t shortest = std::max<std::int64_t>(
+            1, av_rescale_q(imaging::kShortestGifDelayHundredths, AVRational{1, 100}, muxerBase));
+        if (packet.pts != AV_NOPTS_VALUE) {
+            if (haveMuxedPts_ && packet.pts < lastMuxedPts_ + shortest) {
+                packet.pts = lastMuxedPts_ + shortest;
+            }
+            packet.dts = packet.pts; // GIF frames are never reordered
+            lastMuxedPts_ = packet.pts;
+            haveMuxedPts_ = true;
+        }
+        // The last frame's delay is its own duration.
+        packet.duration = std::max(packet.duration, shortest);
     }
 
     void Finish()
@@ -574,6 +596,8 @@ private:
     std::int64_t lastPts_ = 0;
     bool havePts_ = false;
     std::int64_t endPts_ = 0; // the end of the last frame taken, from the span's start
+    std::int64_t lastMuxedPts_ = 0; // of the frame written last, in the muxer's time base
+    bool haveMuxedPts_ = false;
     int decodedFrames_ = 0;
     int encodedFrames_ = 0;
     bool hookStopped_ = false;
