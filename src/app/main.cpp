@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "media/ThreadHeaps.h"
 #include "ui/Artwork.h"
 #include "ui/Theme.h"
 
@@ -14,6 +15,7 @@
 // on the command line is loaded after that, as if it had been dropped on the window.
 int main(int argc, char** argv)
 {
+    velmora::media::KeepThreadHeapsFew();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));

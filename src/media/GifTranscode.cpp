@@ -3,6 +3,7 @@
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
+#include "imaging/MemoryHeadroom.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -119,6 +120,9 @@ private:
 
 void Check(int code, const std::string& what)
 {
+    if (code == AVERROR(ENOMEM)) {
+        throw imaging::NotEnoughMemory(what);
+    }
     if (code < 0) {
         throw std::runtime_error(what + ": " + ErrorText(code));
     }
@@ -273,7 +277,10 @@ private:
         Check(avcodec_parameters_to_context(decoder_.get(), stream_->codecpar), "video codec parameters");
         decoder_->pkt_timebase = timeBase_;
         decoder_->thread_count = 0;
-        Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the video decoder");
+        const int opened = avcodec_open2(decoder_.get(), codec, nullptr);
+        // The decoder's threads are made here; a thread that cannot be made is memory that
+        // cannot be had for its stack.
+        Check(opened == AVERROR(EAGAIN) ? AVERROR(ENOMEM) : opened, "opening the video decoder");
 
         streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
         const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
