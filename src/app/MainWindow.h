@@ -221,6 +221,8 @@ private:
 
     std::unique_ptr<velmora::PlatformServices> services_;
     QString FSettingsFolder;
+    // Where the settings are kept and why, when not in the usual place (see ChooseSettingsFolder).
+    QString settingsNote_;
     velmora::VideoState FVideoState;
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;

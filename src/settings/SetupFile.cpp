@@ -24,6 +24,10 @@ QString SetupFile::FilePath() const { return settingsFolder_ + QStringLiteral("S
 
 std::optional<QString> SetupFile::Read(const char* key) const
 {
+    // No settings folder: the settings are not kept (never a Setup.ini in the current folder).
+    if (settingsFolder_.isEmpty()) {
+        return std::nullopt;
+    }
     const QSettings file(FilePath(), QSettings::IniFormat);
     const QVariant value = file.value(kSection + QLatin1String(key));
     if (!value.isValid()) {
@@ -38,6 +42,9 @@ std::optional<QString> SetupFile::Read(const char* key) const
 
 bool SetupFile::Write(const char* key, const QString& value) const
 {
+    if (settingsFolder_.isEmpty()) {
+        return false;
+    }
     QSettings file(FilePath(), QSettings::IniFormat);
     // The new text goes to a temporary file that then replaces Setup.ini, so a program killed
     // while writing, or a full disk, leaves the old file whole; where no temporary file can be
