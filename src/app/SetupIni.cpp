@@ -64,7 +64,8 @@ bool OnlyOwnOrSystemFoldersOnTheWay(const QString& folder, uid_t account)
     QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     for (;;) {
         struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
+        // Followed through links: a link to another user's folder leads into it.
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
             if (status.st_uid != account && status.st_uid != 0) {
                 return false;
             }

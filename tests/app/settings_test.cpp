@@ -138,6 +138,16 @@ TEST(SettingsFolder, NothingIsCreatedInAnotherUsersHome)
         EXPECT_TRUE(choice.Note.contains(Q(scratch.File("alice/Documents")) + "/Brindlewick/Velmora/ belongs to another user"))
             << choice.Note.toStdString();
     }
+
+    // A link into that user's home leads there too.
+    GiveTo(Q(scratch.File("alice/Pictures")), *other);
+    ASSERT_TRUE(QFile::link(Q(scratch.File("alice/Pictures")), Q(scratch.File("root/Linked"))));
+    SettingsFolderSources sources;
+    sources.DocumentsFolder = Q(scratch.File("root/Linked"));
+    sources.AccountDocumentsFolder = Q(scratch.File("root/Documents"));
+    sources.Account = 0;
+    EXPECT_EQ(ChooseSettingsFolder(sources).Folder, Q(scratch.File("root/Documents")) + "/Brindlewick/Velmora/");
+    EXPECT_FALSE(QFileInfo::exists(Q(scratch.File("alice/Pictures/Brindlewick"))));
 }
 
 // With a home that cannot hold the settings, the settings are not kept; the program's own folder,
