@@ -198,7 +198,11 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     std::unique_ptr<imaging::AnimatedGif> gif;
     if (animated) {
         const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
-        gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+        try {
+            gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
+        }
     }
 
     Report(ProgressStage::Pictures, 0, count);

@@ -38,20 +38,23 @@ TEST_F(CliMemoryTest, HugePicturesEndTheRunWithAPlainMessage)
 
     struct Case {
         std::vector<std::string> Format;
+        const char* Size;
         std::uint64_t LimitMiB;
         int Runs; // where the memory runs out differs from run to run
     };
     const std::vector<std::string> best{"-f", "animated-gif", "--gif-quality", "best"};
-    // Under 900 MiB "Best Quality" keeps a few pictures before it runs short. The still pictures
-    // are made beside the decoding of the next one.
+    const std::vector<std::string> encoder{"-f", "animated-gif", "--gif-quality", "win256"};
+    // Under 900 MiB "Best Quality" keeps a few pictures before it runs short. At 16384 x 8000 the
+    // first picture, or the GIF's screen, is too large already, with fewer processors (and
+    // threads) too. The still pictures are made beside the decoding of the next one.
     const Case cases[] = {
-        {best, 600, 2},
-        {best, 700, 2},
-        {best, 900, 1},
-        {{"-f", "animated-gif", "--gif-quality", "web216"}, 700, 2},
-        {{"-f", "animated-gif", "--gif-quality", "win256"}, 600, 2},
-        {{"-f", "animated-gif", "--gif-quality", "win256"}, 700, 2},
-        {{"-f", "png"}, 700, 1},
+        {best, "16384x3000", 600, 2},
+        {best, "16384x3000", 700, 2},
+        {best, "16384x3000", 900, 1},
+        {{"-f", "animated-gif", "--gif-quality", "web216"}, "16384x8000", 700, 2},
+        {encoder, "16384x8000", 600, 2},
+        {encoder, "16384x8000", 700, 2},
+        {{"-f", "png"}, "16384x8000", 700, 1},
     };
     for (const Case& c : cases) {
         for (int attempt = 0; attempt < c.Runs; ++attempt) {
@@ -60,11 +63,12 @@ TEST_F(CliMemoryTest, HugePicturesEndTheRunWithAPlainMessage)
             fs::remove_all(out_);
             fs::create_directory(out_);
             std::vector<std::string> arguments = c.Format;
-            arguments.insert(arguments.end(), {"-r", "10", "--size", "16384x3000"});
+            arguments.insert(arguments.end(), {"-r", "10", "--size", c.Size});
             const CliResult result = RunLimited(arguments, c.LimitMiB * kMiB);
             EXPECT_EQ(result.ExitCode, 4) << result.Err; // -1: ended by a signal
             EXPECT_NE(result.Err.find("not enough memory for"), std::string::npos) << result.Err;
             EXPECT_EQ(result.Err.find("std::bad_alloc"), std::string::npos) << result.Err;
+            EXPECT_EQ(result.Err.find("memory for the run"), std::string::npos) << "says what it was for: " << result.Err;
             EXPECT_EQ(result.Err.find("Internal bug"), std::string::npos) << result.Err;
             // No picture, and no half-written one under another name.
             EXPECT_TRUE(FilesIn(out_ / "OutputPics").empty());
