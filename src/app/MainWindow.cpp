@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 using velmora::artwork::PlayerGlyph;
 
@@ -200,7 +201,13 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     if (FSettingsFolder.isEmpty()) {
-        FSettingsFolder = velmora::ResolveSettingsFolder();
+        const velmora::SettingsFolderChoice choice = velmora::ChooseSettingsFolder();
+        FSettingsFolder = choice.Folder;
+        settingsNote_ = choice.Note;
+        if (!settingsNote_.isEmpty()) {
+            // Said where whoever started the program looks, before any window shows.
+            std::fprintf(stderr, "velmora: %s\n", settingsNote_.toLocal8Bit().constData());
+        }
     }
     FSettingsFolder = velmora::settings::WithTrailingSeparator(FSettingsFolder);
 
@@ -235,6 +242,10 @@ void TForm1::FormCreate()
 
     Edit1->setText(FSettingsFolder);
     Edit1->setText(velmora::settings::ReadFolder(velmora::settings::SetupFile(FSettingsFolder), velmora::settings::kOutputDir));
+    if (!settingsNote_.isEmpty()) {
+        // Said again where the output folder is chosen.
+        Image11->setToolTip(settingsNote_);
+    }
 }
 
 void TForm1::BuildTopBar()
@@ -773,7 +784,9 @@ void TForm1::GlintButton1Click()
     }
     Edit1->setText(velmora::settings::WithTrailingSeparator(chosen));
     const velmora::settings::SetupFile ini(FSettingsFolder);
-    if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir, Edit1->text())) {
+    if (FSettingsFolder.isEmpty()) {
+        services_->Inform(this, QStringLiteral("The output folder is used until Velmora ends: no folder can keep the settings."));
+    } else if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir, Edit1->text())) {
         services_->Inform(this, QStringLiteral("The output folder could not be saved in %1.").arg(ini.FilePath()));
     }
 }

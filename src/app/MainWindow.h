@@ -234,6 +234,8 @@ private:
     QString FSettingsFolder;
     QString windowSlotFolder_;
     std::unique_ptr<velmora::WindowSlot> windowSlot_;
+    // Where the settings are kept and why, when not in the usual place (see ChooseSettingsFolder).
+    QString settingsNote_;
     velmora::VideoState FVideoState;
     std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
     std::unique_ptr<velmora::Preview> preview_;

@@ -5,13 +5,19 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include <utility>
 
@@ -48,6 +54,54 @@ QString HomeOfUser(const QString& name)
 bool FolderExistsOrCreated(const QString& folder)
 {
     return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
+// Whether the folder, or the nearest folder above it that exists, and every folder above that,
+// belong to the account or to the superuser: then making the folder and writing in it put
+// nothing into a folder of another user.
+bool OnlyOwnOrSystemFoldersOnTheWay(const QString& folder, uid_t account)
+{
+    QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (;;) {
+        struct stat status {};
+        // Followed through links: a link to another user's folder leads into it.
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+            if (status.st_uid != account && status.st_uid != 0) {
+                return false;
+            }
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            return false;
+        }
+        if (path == QStringLiteral("/") || path.isEmpty()) {
+            return true;
+        }
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) {
+            return true;
+        }
+        path = parent;
+    }
+}
+
+bool WritableFolder(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The settings subfolder of a documents folder, made when missing; nothing when it would lie in
+// another user's folder or cannot be made or written.
+std::optional<QString> UsableSettingsFolderIn(const QString& documents, uid_t account, QString& why)
+{
+    const QString folder = settings::WithTrailingSeparator(documents) + kSettingsSubfolder;
+    if (!OnlyOwnOrSystemFoldersOnTheWay(folder, account)) {
+        why = QStringLiteral("%1 belongs to another user, and Velmora writes nothing there").arg(folder);
+        return std::nullopt;
+    }
+    if (!FolderExistsOrCreated(folder) || !WritableFolder(folder)) {
+        why = QStringLiteral("%1 cannot be made or written").arg(folder);
+        return std::nullopt;
+    }
+    return folder;
 }
 
 } // namespace
@@ -103,30 +157,69 @@ QString DesktopUserDocumentsFolder(const QString& documentsFolder)
     return DocumentsFolderForUser(documentsFolder, LoginNameFromProgram(QStringLiteral("logname")));
 }
 
-QString ResolveSettingsFolder(const SettingsFolderSources& sources)
+SettingsFolderChoice ChooseSettingsFolder(const SettingsFolderSources& sources)
 {
+    // The documents folders to try, the desktop user's first.
+    QStringList documentsFolders;
+    const auto add = [&documentsFolders](const QString& folder) {
+        if (!folder.isEmpty() && !documentsFolders.contains(QDir::cleanPath(folder))) {
+            documentsFolders.append(QDir::cleanPath(folder));
+        }
+    };
+    if (!sources.DocumentsFolder.isEmpty() && sources.DesktopUserDocuments) {
+        add(sources.DesktopUserDocuments(sources.DocumentsFolder));
+    }
+    add(sources.DocumentsFolder);
+    add(sources.AccountDocumentsFolder);
+
+    QString firstWhy;
+    for (const QString& documents : documentsFolders) {
+        QString why;
+        if (const std::optional<QString> folder = UsableSettingsFolderIn(documents, sources.Account, why)) {
+            SettingsFolderChoice choice{*folder, {}};
+            if (!firstWhy.isEmpty()) {
+                choice.Note = QStringLiteral("Settings are kept in %1Setup.ini: %2.").arg(*folder, firstWhy);
+            }
+            return choice;
+        }
+        if (firstWhy.isEmpty()) {
+            firstWhy = why;
+        }
+    }
+    if (firstWhy.isEmpty()) {
+        firstWhy = QStringLiteral("there is no documents folder");
+    }
+
+    // The executable's folder only when it is the account's own (a build or an unpacked copy),
+    // never one of the system's, which the superuser owns and may write: pictures and settings
+    // do not belong among the programs.
     const QString executableFolder = settings::WithTrailingSeparator(sources.ExecutableFolder);
-    QString documents = sources.DocumentsFolder;
-    if (documents.isEmpty()) {
-        return executableFolder;
+    struct stat status {};
+    if (!executableFolder.isEmpty() && sources.Account != 0 &&
+        ::stat(QFile::encodeName(executableFolder).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == sources.Account && WritableFolder(executableFolder)) {
+        return {executableFolder, QStringLiteral("Settings are kept in %1Setup.ini: %2.").arg(executableFolder, firstWhy)};
     }
-    if (sources.DesktopUserDocuments) {
-        documents = sources.DesktopUserDocuments(documents);
-    }
-    const QString folder = settings::WithTrailingSeparator(documents) + kSettingsSubfolder;
-    if (!FolderExistsOrCreated(folder)) {
-        return executableFolder;
-    }
-    return folder;
+    return {QString(), QStringLiteral("Settings are not kept: %1. Choose the output folder before the first run.")
+                           .arg(firstWhy)};
 }
 
-QString ResolveSettingsFolder()
+QString ResolveSettingsFolder(const SettingsFolderSources& sources)
+{
+    return ChooseSettingsFolder(sources).Folder;
+}
+
+SettingsFolderChoice ChooseSettingsFolder()
 {
     SettingsFolderSources sources;
     sources.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     sources.ExecutableFolder = QCoreApplication::applicationDirPath();
     sources.DesktopUserDocuments = DesktopUserDocumentsFolder;
-    return ResolveSettingsFolder(sources);
+    const Account running = RunningAccount();
+    if (!running.Home.isEmpty()) {
+        sources.AccountDocumentsFolder = running.Home + QStringLiteral("/Documents");
+    }
+    return ChooseSettingsFolder(sources);
 }
 
 } // namespace velmora

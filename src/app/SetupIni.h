@@ -6,13 +6,11 @@
 
 #include <functional>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // Where Setup.ini lives. Its keys and their reading are the settings module's (SetupFile).
 namespace velmora {
-
-// The folder that holds Setup.ini: documents folder + "Brindlewick/Velmora/", for the user logged
-// on to the desktop; created with its parents; the executable's folder when that fails. Always
-// ends with "/".
-QString ResolveSettingsFolder();
 
 // Where the settings folder comes from; the window passes the real places, tests their own.
 struct SettingsFolderSources {
@@ -21,7 +19,31 @@ struct SettingsFolderSources {
     // Moves the documents folder to the one of the user logged on to the desktop; returns it
     // unchanged on any failure. Not set: no correction.
     std::function<QString(const QString&)> DesktopUserDocuments;
+    // "Documents" in the home folder that the password database gives the account, for when the
+    // documents folder above lies elsewhere (a home folder kept from another user, as "sudo -E"
+    // does). Empty: none.
+    QString AccountDocumentsFolder;
+    // The account the program runs under, whose folders the settings may go to.
+    uid_t Account = geteuid();
 };
+
+// The folder that holds Setup.ini, ending with "/", and what the user is told about it.
+struct SettingsFolderChoice {
+    // Empty when no folder can hold the settings: they are then not kept, and the output folder
+    // must be chosen.
+    QString Folder;
+    // Where the settings are kept and why, when that is not the usual place; empty otherwise.
+    QString Note;
+};
+
+// The settings folder: documents folder + "Brindlewick/Velmora/", for the user logged on to the
+// desktop, created with its parents. Nothing is ever created in a folder of another account: a
+// documents folder inside one (the desktop user's, when the program runs under another account,
+// as under sudo) gives way to the running account's own, and that to the executable's folder
+// when it is the account's own writable folder (never a folder of the system's, which belong to
+// the superuser), and that to none.
+SettingsFolderChoice ChooseSettingsFolder(const SettingsFolderSources& sources);
+SettingsFolderChoice ChooseSettingsFolder();
 QString ResolveSettingsFolder(const SettingsFolderSources& sources);
 
 // The desktop user's documents folder: the login name comes from the `logname` program, run as a

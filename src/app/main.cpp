@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/WindowSystemStart.h"
 #include "imaging/LocalFileName.h"
+#include "media/ThreadHeaps.h"
 #include "ui/Artwork.h"
 #include "ui/Theme.h"
 
@@ -38,6 +39,7 @@ QString StartFolder()
 // line is loaded after that, as if it had been dropped on the window.
 int main(int argc, char** argv)
 {
+    velmora::media::KeepThreadHeapsFew();
     velmora::RouteLibraryLog(velmora::WindowCommandLine{});
     // Asked before the application exists, so that they need no display. Qt's own options are
     // still in the list here; none of them is spelt like these.

@@ -80,7 +80,8 @@ HelpPage MakePage()
          "best | win256 | web216 | gray | win20 | gray4 | mono; win256 writes the GIF through FFmpeg's own GIF "
          "encoder in one pass, with FFmpeg's colours, at 100 pictures per second at most",
          "best"},
-        {"", "--gif-delay", "SECONDS", "time each animated-GIF picture is shown", "0.1"},
+        {"", "--gif-delay", "SECONDS",
+         "time each animated-GIF picture is shown; at least 0.02, as viewers play shorter delays as 0.1", "0.1"},
         {"", "--no-dither", "", "GIF colours without dithering", ""},
     };
 

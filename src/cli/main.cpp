@@ -7,6 +7,7 @@
 #include "frames/TimeWindow.h"
 #include "cli/Interrupt.h"
 #include "media/FfmpegLog.h"
+#include "media/ThreadHeaps.h"
 
 #include <QLocale>
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     // fifth of the wall time of a run that writes every frame of a 1080p video).
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    velmora::media::KeepThreadHeapsFew();
 
     // Numbers on this command line are written with "." whatever the user's locale; the number
     // texts handed to the engine follow this choice too (see CliRun).

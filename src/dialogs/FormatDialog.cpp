@@ -170,8 +170,8 @@ QScrollBar* MakeBar(QWidget* parent, const char* name, int minimum, int maximum,
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setSingleStep(1);
-    // A click in the trough, or Page Up and Page Down, moves by a tenth of the range.
-    bar->setPageStep(std::max(1, (maximum - minimum + 1) / 10));
+    // A click in the trough, or Page Up and Page Down, moves by a tenth of the range, rounded.
+    bar->setPageStep(std::max(1, (maximum - minimum + 1 + 5) / 10));
     bar->setValue(value);
     // The keys move it too, once it has the focus (by Tab or a click). It sets a value rather
     // than scrolling a view, so the keys go as on a slider: left, down and Page Down for less.
@@ -348,7 +348,8 @@ void TForm_Format::BuildGifSetup()
     label1->setGeometry(area.left(), area.top(), area.width(), textHeight);
     // The delay starts at 10 hundredths, in agreement with the 0.1 seconds the writer has always
     // used until the bar is moved; ScrollBar1Change below writes ani_delay and Label12 from it.
-    ScrollBar1 = MakeBar(gif_setup, "ScrollBar1", 1, 500, 10);
+    // The bar starts at the shortest delay a GIF frame is written with.
+    ScrollBar1 = MakeBar(gif_setup, "ScrollBar1", imaging::kShortestGifDelayHundredths, 500, 10);
     ScrollBar1->setGeometry(area.left(), label1->geometry().bottom() + 3, area.width(), kBarHeight);
     Label12 = Make<QLabel>(gif_setup, "Label12", QStringLiteral("Time delay for each picture  : 0.01 second(s)."));
     Label12->setGeometry(area.left(), ScrollBar1->geometry().bottom() + 4, area.width(), textHeight);
@@ -566,8 +567,10 @@ void TForm_Format::jpeg_qualityChange()
 void TForm_Format::ScrollBar1Change()
 {
     ani_delay->setText(imaging::ShortNumberText(ScrollBar1->value() / 100.0, QLocale()));
+    // At the bar's start the label says that no GIF delay is shorter.
+    const bool shortest = ScrollBar1->value() <= imaging::kShortestGifDelayHundredths;
     Label12->setText(QStringLiteral("Time delay for each picture : ") + ani_delay->text()
-                     + QStringLiteral(" second(s)."));
+                     + (shortest ? QStringLiteral(" second(s), the shortest a GIF plays.") : QStringLiteral(" second(s).")));
 }
 
 void TForm_Format::ico_cMouseDown()

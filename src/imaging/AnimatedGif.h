@@ -21,16 +21,20 @@ namespace velmora::imaging {
 // The delay between pictures as typed in the format dialog, in seconds.
 struct GifDelay {
     double Seconds = 0.1;
-    // round(Seconds x 100) with a half going to the even neighbour, kept inside the 0..65535
-    // hundredths that a GIF frame can carry.
+    // round(Seconds x 100) with a half going to the even neighbour, kept inside the
+    // kShortestGifDelayHundredths..65535 hundredths that a GIF frame is written with.
     int Hundredths = 10;
     // Seconds in the shortest general decimal form (up to 15 significant digits, the locale's
     // decimal separator): the text the dialog shows from now on ("0.1" for an unreadable text).
     std::string Text = "0.1";
 };
 
+// The shortest delay a GIF frame is written with. Browsers and most viewers play a delay of 0 or
+// 1 hundredth as 10 hundredths, so a shorter delay would make the GIF play slower, not faster.
+inline constexpr int kShortestGifDelayHundredths = 2;
+
 // A delay in the hundredths a GIF frame carries: round(seconds x 100), a half going to the even
-// neighbour, held inside 0..65535.
+// neighbour, held inside kShortestGifDelayHundredths..65535.
 int GifDelayHundredths(double seconds);
 
 // Reads a delay text in the user's locale; a text that is not a number counts as 0.1 s.

@@ -15,8 +15,9 @@ namespace velmora::imaging {
 int GifDelayHundredths(double seconds)
 {
     // A GIF frame delay is an unsigned 16-bit count of hundredths; anything outside is held at
-    // the nearest end rather than wrapped into a different delay.
-    const double hundredths = std::clamp(seconds * 100.0, 0.0, 65535.0);
+    // the nearest end rather than wrapped into a different delay, and nothing is shorter than the
+    // shortest delay that viewers play as written.
+    const double hundredths = std::clamp(seconds * 100.0, double{kShortestGifDelayHundredths}, 65535.0);
     return static_cast<int>(RoundHalfEven(hundredths));
 }
 

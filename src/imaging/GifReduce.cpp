@@ -38,14 +38,14 @@ public:
         }
         sharedAttr_.reset(liq_attr_create());
         if (!sharedAttr_) {
-            throw std::runtime_error("colour quantiser unavailable");
+            throw std::bad_alloc(); // it fails for want of memory alone
         }
         HeedStopFlag(sharedAttr_.get());
         Check(liq_set_speed(sharedAttr_.get(), kSpeed), "speed");
         Check(liq_set_max_colors(sharedAttr_.get(), 256), "colour count");
         liq::Histogram histogram(liq_histogram_create(sharedAttr_.get()));
         if (!histogram) {
-            throw std::runtime_error("colour quantiser could not make a histogram");
+            throw std::bad_alloc(); // it fails for want of memory alone
         }
         Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0), "transparent colour");
         for (const Picture& frame : frames) {
@@ -133,7 +133,7 @@ private:
     {
         liq::Attr attr(liq_attr_create());
         if (!attr) {
-            throw std::runtime_error("colour quantiser unavailable");
+            throw std::bad_alloc(); // it fails for want of memory alone
         }
         HeedStopFlag(attr.get());
         Check(liq_set_speed(attr.get(), kSpeed), "speed");
@@ -212,6 +212,9 @@ private:
     {
         if (error == LIQ_ABORTED) {
             throw GifReductionStopped();
+        }
+        if (error == LIQ_OUT_OF_MEMORY) {
+            throw std::bad_alloc();
         }
         if (error != LIQ_OK) {
             throw std::runtime_error(std::string("colour quantiser failed (") + what + ", code " +

@@ -13,6 +13,9 @@ extern "C" {
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace velmora::imaging::liq {
@@ -33,6 +36,17 @@ using Attr = std::unique_ptr<liq_attr, AttrDeleter>;
 using Image = std::unique_ptr<liq_image, ImageDeleter>;
 using Result = std::unique_ptr<liq_result, ResultDeleter>;
 using Histogram = std::unique_ptr<liq_histogram, HistogramDeleter>;
+
+// A failure of the quantiser: std::bad_alloc when it ran out of memory, else std::runtime_error.
+inline void ThrowIfOutOfMemory(liq_error error)
+{
+    if (error == LIQ_OUT_OF_MEMORY) {
+        throw std::bad_alloc();
+    }
+    if (error != LIQ_OK) {
+        throw std::runtime_error("colour quantisation failed (code " + std::to_string(static_cast<int>(error)) + ")");
+    }
+}
 
 // The palette a result holds now (after a remapping, the one that remapping used).
 inline std::vector<Rgb> PaletteOf(liq_result* result)

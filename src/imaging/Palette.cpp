@@ -335,7 +335,7 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
     const int height = picture.Height();
     liq::Attr attr(liq_attr_create());
     if (!attr)
-        throw std::runtime_error("the colour quantiser could not start");
+        throw std::bad_alloc(); // it fails for want of memory alone
     if (liq_set_max_colors(attr.get(), maxColors) != LIQ_OK)
         throw std::runtime_error("the colour quantiser refused the palette size");
 
@@ -362,8 +362,11 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
             }
         liq::Histogram histogram(liq_histogram_create(attr.get()));
         liq::Image sample(liq_image_create_rgba(attr.get(), small.data(), smallWidth, smallHeight, 0));
-        if (!histogram || !sample || liq_histogram_add_image(histogram.get(), attr.get(), sample.get()) != LIQ_OK ||
-            liq_histogram_quantize(histogram.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
+        if (!histogram || !sample)
+            throw std::bad_alloc(); // they fail for want of memory alone
+        liq::ThrowIfOutOfMemory(liq_histogram_add_image(histogram.get(), attr.get(), sample.get()));
+        liq::ThrowIfOutOfMemory(liq_histogram_quantize(histogram.get(), attr.get(), &rawResult));
+        if (rawResult == nullptr)
             throw std::runtime_error("colour quantisation failed");
         const liq::Result result(rawResult);
         return PaletteMapper(liq::PaletteOf(result.get()))
@@ -374,14 +377,14 @@ IndexedPicture QuantizeAdaptive(const Picture& picture, int maxColors, float dit
     liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     if (!image)
         throw std::runtime_error("the colour quantiser refused the picture");
-    if (liq_image_quantize(image.get(), attr.get(), &rawResult) != LIQ_OK || rawResult == nullptr)
+    liq::ThrowIfOutOfMemory(liq_image_quantize(image.get(), attr.get(), &rawResult));
+    if (rawResult == nullptr)
         throw std::runtime_error("colour quantisation failed");
     const liq::Result result(rawResult);
     liq_set_dithering_level(result.get(), std::clamp(ditheringLevel, 0.0F, 1.0F));
 
     IndexedPicture out = MakeIndexed(picture, {});
-    if (liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()) != LIQ_OK)
-        throw std::runtime_error("remapping to the adaptive palette failed");
+    liq::ThrowIfOutOfMemory(liq_write_remapped_image(result.get(), image.get(), out.indices.data(), out.indices.size()));
     out.palette = liq::PaletteOf(result.get());
     return out;
 }

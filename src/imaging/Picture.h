@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/MemoryHeadroom.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,10 +20,9 @@ constexpr int BytesPerPixel(PixelLayout layout) { return layout == PixelLayout::
 class Picture {
 public:
     Picture() = default;
+    // Throws std::bad_alloc when the buffer cannot be had with room to spare (RequireHeadroomFor).
     Picture(int width, int height, PixelLayout layout)
-        : width_(width), height_(height), layout_(layout),
-          bytes_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                 static_cast<std::size_t>(imaging::BytesPerPixel(layout)))
+        : width_(width), height_(height), layout_(layout), bytes_(CheckedBuffer(width, height, layout))
     {
     }
 
@@ -43,6 +44,14 @@ public:
     bool operator==(const Picture&) const = default;
 
 private:
+    static std::vector<std::uint8_t> CheckedBuffer(int width, int height, PixelLayout layout)
+    {
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                  static_cast<std::size_t>(imaging::BytesPerPixel(layout));
+        RequireHeadroomFor(bytes);
+        return std::vector<std::uint8_t>(bytes);
+    }
+
     int width_ = 0;
     int height_ = 0;
     PixelLayout layout_ = PixelLayout::Bgr24;

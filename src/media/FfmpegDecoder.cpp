@@ -127,6 +127,10 @@ bool FfmpegDecoder::LibrariesLoaded() const
 
 void FfmpegDecoder::SetError(const std::string& what, int code)
 {
+    if (code == AVERROR(ENOMEM)) {
+        lastError_ = what + ": not enough memory";
+        return;
+    }
     lastError_ = code != 0 ? what + ": " + ErrorText(code) : what;
 }
 
@@ -209,7 +213,7 @@ bool FfmpegDecoder::OpenVideoCodec()
     }
     codec_.reset(avcodec_alloc_context3(decoder));
     if (!codec_) {
-        SetError("cannot allocate the decoder", AVERROR(ENOMEM));
+        SetError("not enough memory for the decoder", 0);
         return false;
     }
     int result = avcodec_parameters_to_context(codec_.get(), stream->codecpar);
@@ -222,6 +226,12 @@ bool FfmpegDecoder::OpenVideoCodec()
     codec_->thread_count = threadCount_;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     result = avcodec_open2(codec_.get(), decoder, nullptr);
+    if (result == AVERROR(ENOMEM) || result == AVERROR(EAGAIN)) {
+        // The decoder's threads are made here; a thread that cannot be made is memory that
+        // cannot be had for its stack.
+        SetError(std::string("not enough memory for the ") + decoder->name + " decoder", 0);
+        return false;
+    }
     if (result < 0) {
         SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
         return false;

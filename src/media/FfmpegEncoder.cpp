@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegEncoder.h"
 
+#include "imaging/MemoryHeadroom.h"
 #include "media/GifTranscode.h"
 #include "media/InputFile.h"
 #include "media/PictureOrientation.h"
@@ -12,6 +13,7 @@ extern "C" {
 
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace velmora::media {
 namespace fs = std::filesystem;
@@ -171,7 +173,14 @@ bool FfmpegEncoder::Start(int threadCount)
     }
     stopRequested_.store(false);
     working_.store(true);
-    worker_ = std::thread([this, pending = std::move(pending)] { RunTasks(pending); });
+    try {
+        worker_ = std::thread([this, pending = std::move(pending)] { RunTasks(pending); });
+    } catch (const std::system_error&) {
+        // A thread is refused when there is no memory left for its stack.
+        working_.store(false);
+        SetError(imaging::NotEnoughMemory("the encoder's thread").what());
+        return false;
+    }
     return true;
 }
 
@@ -206,6 +215,10 @@ void FfmpegEncoder::RunTasks(std::vector<int> taskIndexes)
                 taskCalls.VideoInputHook = nullptr;
             }
             ended.Finished = TranscodeToGif(task, index, taskCalls) == TranscodeEnd::Finished;
+        } catch (const std::bad_alloc&) {
+            ended.Exception = true;
+            ended.ExceptionMsg = imaging::NotEnoughMemory("the animated GIF").what();
+            SetError(ended.ExceptionMsg);
         } catch (const std::exception& error) {
             ended.Exception = true;
             ended.ExceptionMsg = error.what();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifTranscode.h"
 
+#include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
+#include "imaging/MemoryHeadroom.h"
 #include "imaging/Rounding.h"
 #include "media/PictureOrientation.h"
 
@@ -122,6 +124,9 @@ private:
 
 void Check(int code, const std::string& what)
 {
+    if (code == AVERROR(ENOMEM)) {
+        throw imaging::NotEnoughMemory(what);
+    }
     if (code < 0) {
         throw std::runtime_error(what + ": " + ErrorText(code));
     }
@@ -317,7 +322,10 @@ private:
         Check(avcodec_parameters_to_context(decoder_.get(), stream_->codecpar), "video codec parameters");
         decoder_->pkt_timebase = timeBase_;
         decoder_->thread_count = 0;
-        Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the video decoder");
+        const int opened = avcodec_open2(decoder_.get(), codec, nullptr);
+        // The decoder's threads are made here; a thread that cannot be made is memory that
+        // cannot be had for its stack.
+        Check(opened == AVERROR(EAGAIN) ? AVERROR(ENOMEM) : opened, "opening the video decoder");
 
         streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
         startUs_ = task_.InputOptions.StartUs.value_or(0);
@@ -628,10 +636,31 @@ private:
             }
             Check(got, "encoding the GIF");
             av_packet_rescale_ts(packet.get(), encoder_->time_base, output_->streams[0]->time_base);
+            KeepShortestDelay(*packet);
             packet->stream_index = 0;
             CheckWrite(av_interleaved_write_frame(output_.get(), packet.get()), "writing the GIF");
             ++encodedFrames_;
         }
+    }
+
+    // The muxer gives each frame the time to the next one as its delay. Viewers play a delay
+    // shorter than the shortest GIF delay as a tenth of a second, so above 50 pictures a second
+    // the frames are spaced that far apart rather than written shorter.
+    void KeepShortestDelay(AVPacket& packet)
+    {
+        const AVRational muxerBase = output_->streams[0]->time_base;
+        const std::int64_t shortest = std::max<std::int64_t>(
+            1, av_rescale_q(imaging::kShortestGifDelayHundredths, AVRational{1, 100}, muxerBase));
+        if (packet.pts != AV_NOPTS_VALUE) {
+            if (haveMuxedPts_ && packet.pts < lastMuxedPts_ + shortest) {
+                packet.pts = lastMuxedPts_ + shortest;
+            }
+            packet.dts = packet.pts; // GIF frames are never reordered
+            lastMuxedPts_ = packet.pts;
+            haveMuxedPts_ = true;
+        }
+        // The last frame's delay is its own duration.
+        packet.duration = std::max(packet.duration, shortest);
     }
 
     void Finish()
@@ -721,6 +750,8 @@ private:
     std::int64_t lastPts_ = 0;
     bool havePts_ = false;
     std::int64_t endPts_ = 0; // the end of the last frame taken, from the span's start
+    std::int64_t lastMuxedPts_ = 0; // of the frame written last, in the muxer's time base
+    bool haveMuxedPts_ = false;
     int decodedFrames_ = 0;
     int encodedFrames_ = 0;
     bool hookStopped_ = false;

@@ -4,6 +4,7 @@
 #include "imaging/FileOutput.h"
 
 #include "frames/PictureEffect.h"
+#include "imaging/MemoryHeadroom.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/OutputFormats.h"
 #include "imaging/WorkingPicture.h"
@@ -111,7 +112,17 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     host_.LockInterface();
     RunSettings settings = requested;
     try {
-        main(settings, picturesPerSecond, report);
+        try {
+            main(settings, picturesPerSecond, report);
+        } catch (const std::bad_alloc&) {
+            // Wherever it ran short, the run cannot go on with the memory there is.
+            throw imaging::NotEnoughMemory("the run");
+        }
+    } catch (const imaging::NotEnoughMemory& shortOfMemory) {
+        CollectStillPictures(report);
+        report.Outcome = RunOutcome::Failed;
+        report.FailureText = std::string("The run stopped: ") + shortOfMemory.what() + ".";
+        host_.ShowTips(RunProblemsText(report));
     } catch (const std::exception& error) {
         // Whatever ended the run is what the user is told, never an unrelated earlier text.
         CollectStillPictures(report);
@@ -132,6 +143,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     SureCancel_ = false;
     // A run never writes a picture of an earlier run (of another video, perhaps).
     lastPicture_.reset();
+    memoryShortage_.clear();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -195,7 +207,11 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     std::unique_ptr<imaging::AnimatedGif> gif;
     if (animated) {
         const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
-        gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+        try {
+            gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
+        }
     }
 
     // The loop aims at the start and then one picture step after the other: the decoder may leave
@@ -224,6 +240,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
             break;
         }
+        StopIfMemoryRanShort();
 
         if (j + 1 == count) {
             // The last number is done. The position moves on as after any other, but looking for
@@ -237,6 +254,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         Advance advance = Advance::WindowDone;
         try {
             advance = AdvanceToNextPicture(picturesPerSecond);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("decoding the video");
         } catch (const std::exception&) {
             advance = Advance::WindowDone; // a fault while moving on ends the loop as if the window were done
         }
@@ -255,6 +274,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
 
     // The last still picture is whole on the disk, under its name, before the run says anything.
     CollectStillPictures(report);
+    StopIfMemoryRanShort();
     if (gif && gif->FrameCount() > 0) {
         report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
     }
@@ -362,6 +382,9 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
             ++report.Written;
         }
         return result;
+    } catch (const std::bad_alloc&) {
+        // Every picture after it would need the same memory: the run ends here.
+        throw imaging::NotEnoughMemory(PicturesOfTheRun(settings));
     } catch (const std::exception& error) {
         // One picture that cannot be prepared or written is skipped; the run goes on.
         CountFailure(report, error.what());
@@ -407,6 +430,9 @@ RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldP
         outcome.File = std::make_unique<imaging::AtomicFile>(fileName);
         outcome.FileName = fileName;
         outcome.File->Write(bytes.data(), bytes.size());
+    } catch (const std::bad_alloc&) {
+        outcome.File.reset();
+        outcome.ShortOfMemoryFor = PicturesOfTheRun(settings, videoWidth, videoHeight);
     } catch (const std::exception& error) {
         // One picture that cannot be prepared or written is skipped; the run goes on.
         outcome.File.reset();
@@ -472,6 +498,12 @@ void RunEngine::CollectStillPictures(RunReport& report)
 
 void RunEngine::CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report)
 {
+    if (!outcome.ShortOfMemoryFor.empty()) {
+        // Not a picture that failed on its own: the run ends at the next picture (see
+        // StopIfMemoryRanShort).
+        memoryShortage_ = outcome.ShortOfMemoryFor;
+        return;
+    }
     if (outcome.Written) {
         ++report.Written;
         report.LastWrittenFile = outcome.FileName;
@@ -519,6 +551,8 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
         }
     } catch (const imaging::GifFinishStopped&) {
         report.Outcome = RunOutcome::Cancelled;
+    } catch (const std::bad_alloc&) {
+        throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
     }
 }
 
@@ -624,6 +658,34 @@ bool RunEngine::EntryExists(const std::string& fileName, std::string& failure) c
         return false;
     }
     return true;
+}
+
+void RunEngine::StopIfMemoryRanShort()
+{
+    if (!memoryShortage_.empty()) {
+        throw imaging::NotEnoughMemory(memoryShortage_);
+    }
+}
+
+std::string RunEngine::SizeText(const RunSettings& settings) const
+{
+    return SizeText(settings, state_.VideoWidth, state_.VideoHeight);
+}
+
+std::string RunEngine::SizeText(const RunSettings& settings, std::int32_t videoWidth, std::int32_t videoHeight)
+{
+    const auto [width, height] = imaging::RequestedSize(settings.Size, videoWidth, videoHeight);
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+std::string RunEngine::PicturesOfTheRun(const RunSettings& settings) const
+{
+    return "pictures of " + SizeText(settings);
+}
+
+std::string RunEngine::PicturesOfTheRun(const RunSettings& settings, std::int32_t videoWidth, std::int32_t videoHeight)
+{
+    return "pictures of " + SizeText(settings, videoWidth, videoHeight);
 }
 
 void RunEngine::CountFailure(RunReport& report, const std::string& reason)

@@ -187,6 +187,9 @@ private:
         bool Written = false; // committed under its name
         std::string FileName; // the name it was committed under
         std::string Failure;  // why it could not be prepared or written
+        // What memory ran short for ("pictures of 640 x 360"), which ends the run; empty when
+        // it did not.
+        std::string ShortOfMemoryFor;
     };
     // Converts the picture into the writer's working picture; throws when it cannot.
     void TakePicture(const media::IHeldPicture& picture);
@@ -206,7 +209,15 @@ private:
     void CollectStillCommit(RunReport& report);
     // Both: every still picture of the run has its outcome counted.
     void CollectStillPictures(RunReport& report);
-    static void CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report);
+    void CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report);
+    // Throws imaging::NotEnoughMemory when a still picture failed for want of memory.
+    void StopIfMemoryRanShort();
+    // The size of the run's pictures, "640 x 360", and "pictures of 640 x 360".
+    std::string SizeText(const RunSettings& settings) const;
+    static std::string SizeText(const RunSettings& settings, std::int32_t videoWidth, std::int32_t videoHeight);
+    std::string PicturesOfTheRun(const RunSettings& settings) const;
+    static std::string PicturesOfTheRun(const RunSettings& settings, std::int32_t videoWidth,
+                                        std::int32_t videoHeight);
 
     enum class Advance {
         Moved,       // the decoder holds the picture for the next number
@@ -253,6 +264,8 @@ private:
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
     std::int32_t encoderFramesWritten_ = 0; // frames of the encoder's GIF, as its progress last said
+    // What memory ran short for while a still picture of this run was made; empty when it did not.
+    std::string memoryShortage_;
 
     bool Converting_ = false;
     bool CancelRequested_ = false;

@@ -45,7 +45,8 @@ std::optional<QString> SetupFile::Read(const char* key) const
     // Only a regular file is read: opening a FIFO waits for a writer that may never come, and a
     // device may never end. Anything else under the name counts as no file, and so gives the
     // defaults.
-    if (EntryAt(FilePath()) == Entry::Other) {
+    // No settings folder: the settings are not kept (never a Setup.ini in the current folder).
+    if (settingsFolder_.isEmpty() || EntryAt(FilePath()) == Entry::Other) {
         return std::nullopt;
     }
     const QSettings file(FilePath(), QSettings::IniFormat);
@@ -64,7 +65,8 @@ bool SetupFile::Write(const char* key, const QString& value) const
 {
     // Reading the old keys would wait on a FIFO as well, and whatever is not a regular file is
     // left as it stands rather than replaced.
-    if (EntryAt(FilePath()) == Entry::Other) {
+    // No settings folder: the settings are not kept (never a Setup.ini in the current folder).
+    if (settingsFolder_.isEmpty() || EntryAt(FilePath()) == Entry::Other) {
         return false;
     }
     QSettings file(FilePath(), QSettings::IniFormat);

@@ -24,7 +24,8 @@ inline constexpr FolderKey kOutputDir{"OutputDir"};
 extern const IndexKey kOutputFormat;
 
 // Setup.ini in the settings folder. Every access opens the file anew, reads or writes one key,
-// and closes it again, so two windows never see stale values.
+// and closes it again, so two windows never see stale values. With no settings folder (an empty
+// one) nothing is kept: every key reads as absent and every write fails.
 class SetupFile {
 public:
     explicit SetupFile(const QString& settingsFolder);

@@ -155,14 +155,16 @@ TEST_F(DialogFitTest, FormatDialogWithEveryOptionGroup)
         ExpectFits(dialog, formats.currentText());
     }
     // The longest texts the delay and the quality readings take.
-    Find<QScrollBar>(dialog, "ScrollBar1").setValue(499);
     Find<QScrollBar>(dialog, "jpeg_quality").setValue(100);
-    for (const int index : {0, 2}) {
-        formats.setCurrentIndex(index);
-        ExpectFits(dialog, formats.currentText());
-        for (const char* reading : {"Label8", "Label12"}) {
-            const auto& label = Find<QLabel>(dialog, reading);
-            EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())) << reading;
+    for (const int delay : {499, 2}) {
+        Find<QScrollBar>(dialog, "ScrollBar1").setValue(delay);
+        for (const int index : {0, 2}) {
+            formats.setCurrentIndex(index);
+            ExpectFits(dialog, formats.currentText());
+            for (const char* reading : {"Label8", "Label12"}) {
+                const auto& label = Find<QLabel>(dialog, reading);
+                EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text())) << reading << delay;
+            }
         }
     }
     dialog.reject();

@@ -504,18 +504,24 @@ TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)
     EXPECT_EQ(bar.value(), 10);
     EXPECT_EQ(delay.text(), QStringLiteral("0.1"));
     EXPECT_EQ(label.text(), QStringLiteral("Time delay for each picture : 0.1 second(s)."));
-    EXPECT_EQ(bar.minimum(), 1);
+    // A GIF frame is never written shorter than 2 hundredths, so the bar starts there.
+    EXPECT_EQ(bar.minimum(), 2);
     EXPECT_EQ(bar.maximum(), 500);
 
     struct Case {
         int position;
         const char* text;
     };
-    for (const Case c : {Case{500, "5"}, Case{1, "0.01"}, Case{150, "1.5"}, Case{10, "0.1"}, Case{333, "3.33"}}) {
+    for (const Case c : {Case{500, "5"}, Case{3, "0.03"}, Case{150, "1.5"}, Case{10, "0.1"}, Case{333, "3.33"}}) {
         bar.setValue(c.position);
         EXPECT_EQ(delay.text(), QLatin1String(c.text));
         EXPECT_EQ(label.text(), QStringLiteral("Time delay for each picture : %1 second(s).").arg(QLatin1String(c.text)));
     }
+    bar.setValue(1);
+    EXPECT_EQ(bar.value(), 2);
+    EXPECT_EQ(delay.text(), QStringLiteral("0.02"));
+    EXPECT_EQ(label.text(), QStringLiteral("Time delay for each picture : 0.02 second(s), the shortest a GIF plays."));
+    bar.setValue(10);
     EXPECT_FALSE(delay.isVisibleTo(dialog.get()));
 
     dialog->WriteBackAniDelay(0.07);

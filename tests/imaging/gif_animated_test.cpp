@@ -99,6 +99,20 @@ TEST(AnimatedGif, AnUnreadableDelayTextCountsAsATenth)
     }
 }
 
+TEST(AnimatedGif, NoFrameIsWrittenShorterThanTwoHundredths)
+{
+    for (const GifQuality quality : {GifQuality::Web216, GifQuality::BestQuality}) {
+        for (const double seconds : {0.01, 0.0}) {
+            PictureOptions options = GifOptions(quality, true, seconds);
+            const GifFile gif = Assemble(quality, true, {Colorful(40, 30, 0), Colorful(40, 30, 5)}, options);
+            ASSERT_EQ(gif.Frames.size(), 2u);
+            for (const auto& frame : gif.Frames) {
+                EXPECT_EQ(frame.Delay, 2) << seconds;
+            }
+        }
+    }
+}
+
 TEST(AnimatedGif, OneFrameHasNoLoopingExtension)
 {
     for (const GifQuality quality : {GifQuality::Windows20, GifQuality::BestQuality}) {

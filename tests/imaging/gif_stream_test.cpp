@@ -33,7 +33,10 @@ TEST(GifDelay, ReadsTheTypedSecondsAndGivesTheShortestText)
         {"0.07", 7, "0.07"},     {"0.1", 10, "0.1"},   {"0.070", 7, "0.07"}, {"1.5", 150, "1.5"},
         {"5", 500, "5"},         {".5", 50, "0.5"},    {"0.125", 12, "0.125"}, // a half goes to the even neighbour
         {"0.135", 14, "0.135"},  {"abc", 10, "0.1"},   {"", 10, "0.1"},      {"1.2.3", 10, "0.1"},
-        {"0.001", 0, "0.001"},   {"1000", 65535, "1000"}, // beyond what a GIF frame holds: held at the end
+        {"1000", 65535, "1000"}, // beyond what a GIF frame holds: held at the end
+        // Viewers play 0 and 1 hundredth as 10: nothing is written shorter than 2.
+        {"0.02", 2, "0.02"},     {"0.01", 2, "0.01"},  {"0.014", 2, "0.014"}, {"0.001", 2, "0.001"},
+        {"0", 2, "0"},           {"0.03", 3, "0.03"},
     };
     const QLocale c(QLocale::C);
     for (const DelayCase& test : cases) {

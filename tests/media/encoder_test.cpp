@@ -192,6 +192,21 @@ TEST_F(EncoderTest, WritesTheSpanAtTheRateAndSizeAsked)
     EXPECT_FALSE(TemporaryFileLeft());
 }
 
+TEST_F(EncoderTest, AboveFiftyPicturesASecondNoFrameIsShorterThanTwoHundredths)
+{
+    // 70 pictures a second are 1.43 hundredths apart, which the muxer would write as delays of 1
+    // and 2; viewers play a delay of 1 as 10.
+    RunTask("", Output(" -r 70 -t 0.5 -s 40x30"));
+    ASSERT_EQ(terminated_.size(), 2U);
+    ASSERT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+
+    const GifFile gif = ReadOutput();
+    ASSERT_GT(gif.Frames.size(), 10U);
+    for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+        EXPECT_GE(gif.Frames[n].Delay, 2) << n;
+    }
+}
+
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
 {
     RunTask("", Output(" -r 2 -t 2"));

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,29 @@ private:
     fs::path path_;
 };
 
+// posix_spawn cannot set a limit in the child, so a limited child is forked and sets it itself
+// before it runs the program; between the two it calls only what is safe after a fork.
+pid_t SpawnLimited(const ProcessLaunch& launch, const fs::path& outFile, const fs::path& errFile, char** argv,
+                   char** envp)
+{
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    const rlimit limit{static_cast<rlim_t>(*launch.AddressSpaceLimitBytes),
+                       static_cast<rlim_t>(*launch.AddressSpaceLimitBytes)};
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+        ::dup2(err, STDERR_FILENO) < 0 || (!launch.WorkingFolder.empty() && ::chdir(launch.WorkingFolder.c_str()) != 0) ||
+        ::setrlimit(RLIMIT_AS, &limit) != 0) {
+        ::_exit(127);
+    }
+    ::execvpe(argv[0], argv, envp);
+    ::_exit(127);
+}
+
 } // namespace
 
 ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
@@ -167,7 +191,16 @@ ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int spawned = 0;
+    if (launch.AddressSpaceLimitBytes) {
+        if (terminal) {
+            throw std::invalid_argument("a child with a limited address space has no terminal");
+        }
+        child = SpawnLimited(launch, outFile, errFile, argv.data(), envp.data());
+        spawned = child < 0 ? errno : 0;
+    } else {
+        spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + launch.Program);

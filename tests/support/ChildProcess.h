@@ -7,9 +7,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ struct ProcessLaunch {
     // Called with the child's id once it runs (for instance to interrupt it); the child is
     // waited for when it returns.
     std::function<void(pid_t)> WhileRunning;
+    // The child's address space is limited to this many bytes (RLIMIT_AS, as "ulimit -v" sets
+    // it) when set; not with a terminal.
+    std::optional<std::uint64_t> AddressSpaceLimitBytes;
 };
 
 // Runs the launch and waits for the child; its output passes through files in `scratch`. Throws
