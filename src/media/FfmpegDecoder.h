@@ -87,6 +87,21 @@ public:
 
 private:
     bool OpenVideoCodec();
+    // Positions the input on a key frame at or before the target (a stream timestamp), with that key
+    // frame read ahead as the codec's next packet; an AVERROR when the container cannot seek.
+    int SeekToKeyFrameAtOrBefore(std::int64_t target);
+    // The container's own seek to the key frame it finds at or before a stream timestamp.
+    int PositionInput(std::int64_t timestamp);
+    // To the first byte of the file, where the container allows it.
+    int RewindInput();
+    enum class KeyFrameSearch {
+        AtOrBeforeTarget, // a key frame shown at or before the target (or without a time) is read ahead
+        AfterTarget,      // the first key frame, or a picture before it, is shown after the target
+        Ended,            // no key frame up to the end of the input
+    };
+    // Reads on to the first key frame of the video stream, dropping the packets before it; gives up
+    // at a picture after the target when stopPastTarget is set.
+    KeyFrameSearch ReadToKeyFrame(std::int64_t target, bool stopPastTarget);
     bool DecodePicture(std::int64_t leaveOutBeforeUs);
     // Reads packets and feeds the codec until it has a frame in `incoming_` or nothing more will
     // come.
@@ -128,6 +143,9 @@ private:
     bool inputDrained_ = false; // the codec was told that no more packets come
     bool codecFinished_ = false;
     bool pictureSinceSeek_ = false;
+    // Seeks check where they land (see SeekToKeyFrameAtOrBefore); not in a stream found to mark no
+    // key frames at all.
+    bool landingsChecked_ = true;
     std::int64_t ptsUs_ = 0;
 
     // Leaving pictures out: only for FFmpeg's own decoders of the codecs whose reference marks they

@@ -45,6 +45,13 @@ ClipRecipe Spec(int num, int den, int frames, int gop, ClipCodec codec = ClipCod
     return spec;
 }
 
+// A clip whose first picture lies 1.48 s into the file's clock.
+ClipRecipe LateStart(ClipRecipe spec)
+{
+    spec.StartOffsetUs = 1'480'000;
+    return spec;
+}
+
 std::vector<ClipCase> Clips()
 {
     return {
@@ -54,6 +61,17 @@ std::vector<ClipCase> Clips()
         {"reordered.mkv", Spec(60000, 1001, 30, 9, ClipCodec::H264, true), 1000},
         {"single-thread.mov", Spec(25, 1, 20, 5, ClipCodec::H264, true), 0, 1},
         {"slow.mp4", Spec(1, 2, 5, 2)},
+        // Transport streams keep no index of their key frames, and their pictures start at the
+        // muxing delay of the file's clock, or later.
+        {"broadcast-h264.ts", Spec(25, 1, 60, 25, ClipCodec::H264, true)},
+        {"camcorder-hevc.m2ts", Spec(25, 1, 40, 12, ClipCodec::Hevc, true)},
+        {"camcorder-h264.mts", Spec(30000, 1001, 40, 15, ClipCodec::H264, true)},
+        {"broadcast-mpeg2.ts", Spec(25, 1, 50, 12, ClipCodec::Mpeg2, true)},
+        {"broadcast-mpeg2-no-b.ts", Spec(25, 1, 40, 10, ClipCodec::Mpeg2)},
+        {"one-key-frame.ts", Spec(25, 1, 50, 1000, ClipCodec::H264, true)},
+        {"late-start.ts", LateStart(Spec(25, 1, 40, 10, ClipCodec::H264, true))},
+        {"late-start.mkv", LateStart(Spec(25, 1, 30, 10, ClipCodec::H264, true)), 1000},
+        {"late-start.mp4", LateStart(Spec(25, 1, 30, 10, ClipCodec::H264, true))},
     };
 }
 
@@ -79,6 +97,8 @@ TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
     const ClipRecipe& spec = GetParam().Spec;
     FfmpegDecoder decoder(GetParam().Threads);
     ASSERT_TRUE(decoder.LoadFile(file_)) << decoder.LastErrMsg();
+    // The video lasts from its first picture to the end of its last, wherever the first lies.
+    EXPECT_NEAR(decoder.FileDurationUs(), FrameTimeUs(spec, spec.FrameCount), GetParam().TimeToleranceUs);
 
     const VideoStreamInfo info = decoder.FirstVideoStreamInfo();
     EXPECT_EQ(info.Width, spec.Width);

@@ -234,8 +234,6 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
              PutLittle32(b, Find(b, "avih") + 8 + 16, 0xFFFFFFFFU); // total frames
              PutLittle32(b, Find(b, "strh") + 8 + 32, 0xFFFFFFFFU); // stream length
          }},
-        {"duration.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8 + 4, 0xFFFFFFFFU); }},
-        {"timescale.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8, 0); }},
     };
     for (const Lie& lie : lies) {
         SCOPED_TRACE(lie.Name);
@@ -261,6 +259,34 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
             EXPECT_NE(host_.Tips[0].find("were not written: the video's pictures end at 00:00:03"), std::string::npos)
                 << host_.Tips[0];
         }
+    }
+}
+
+// The length of the movie as a whole gives way to the video's own, which its samples tell.
+TEST_F(RunFaultsTest, AMovieHeaderThatClaimsFarMoreIsNotTheVideosLength)
+{
+    struct Lie {
+        const char* Name;
+        std::function<void(std::string&)> Patch;
+    };
+    const Lie lies[] = {
+        {"duration.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8 + 4, 0xFFFFFFFFU); }},
+        {"timescale.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8, 0); }},
+    };
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.Name);
+        spec_.FrameCount = 100; // 4 s
+        video_ = folder_.File(lie.Name);
+        testsupport::WriteClip(video_, spec_);
+        PatchBytes(video_, lie.Patch);
+        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        EXPECT_EQ(state_.DurationUs, 4'000'000);
+        preview_.ShowCurrentFrame();
+        fs::remove_all(Pics());
+        const RunReport report = engine_.RUN_BUTTONClick(Settings(2.0, OutputFormat::Bmp));
+        EXPECT_EQ(report.PictureCount, 8);
+        EXPECT_EQ(report.Written, 8);
+        EXPECT_EQ(report.PastStreamEnd, 0);
     }
 }
 

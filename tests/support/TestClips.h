@@ -20,6 +20,7 @@ enum class ClipCodec {
     H264,  // libx264
     Hevc,  // libx265
     Vp9,   // libvpx-vp9, with hidden alternate reference frames
+    Mpeg2, // MPEG-2 video, as broadcast transport streams carry it
 };
 
 enum class ClipPattern {
@@ -45,6 +46,11 @@ struct ClipRecipe {
     // the clip (mp4, without B-frames), e.g. 3 frames at 2 per second lasting 1.25 s in all.
     std::int64_t LastFrameDurationUs = 0;
     ClipPattern Pattern = ClipPattern::IndexGrid;
+    // The index the first frame carries; the others count on from it (a second piece of a video).
+    int FirstIndex = 0;
+    // Added to every time the container stores, in microseconds: the first picture then lies at
+    // this time of the file's clock (a transport stream adds its own muxing delay on top).
+    std::int64_t StartOffsetUs = 0;
     // A display matrix stored with the video stream (mp4 and mov keep it), as phones record how
     // to show their pictures: FFmpeg's matrix of a turn by DisplayTurnDegrees (90 shows the
     // pictures turned clockwise, like a "rotate" tag of 90), then mirrored left and right when
