@@ -149,6 +149,9 @@ void FfmpegDecoder::Close()
     codecMayLeaveOut_ = false;
     packetTimesTrusted_ = false;
     landingsChecked_ = true;
+    timeline_ = {};
+    piece_ = 0;
+    placedSincePieceKnown_ = false;
     ptsUs_ = 0;
 }
 
@@ -222,6 +225,15 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
         Close();
         return false;
     }
+    if (videoStream_ >= 0 && (format_->iformat->flags & AVFMT_TS_DISCONT) != 0) {
+        timeline_ = JoinedTimeline::Probe(*format_, videoStream_);
+        if (timeline_.Joined()) {
+            // Leaving pictures out goes by the packets' own times, which start over at every join.
+            codecMayLeaveOut_ = false;
+        }
+        // The look for joins read here and there: reading starts again at the first byte.
+        RewindInput();
+    }
     return true;
 }
 
@@ -263,6 +275,9 @@ std::int64_t FfmpegDecoder::FileDurationUs() const
 {
     if (!format_) {
         return -1;
+    }
+    if (timeline_.Joined()) {
+        return av_rescale_q(timeline_.Length(), format_->streams[videoStream_]->time_base, AV_TIME_BASE_Q);
     }
     // Times count from the video's first picture, so its length is the video stream's own when the
     // container tells it: a file whose sound starts before its pictures, or whose pictures start
@@ -489,7 +504,7 @@ bool FfmpegDecoder::DecodePicture(std::int64_t leaveOutBeforeUs)
     return true;
 }
 
-std::int64_t FfmpegDecoder::FramePtsUs() const
+std::int64_t FfmpegDecoder::FramePtsUs()
 {
     std::int64_t timestamp = frame_->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) {
@@ -497,6 +512,17 @@ std::int64_t FfmpegDecoder::FramePtsUs() const
     }
     if (timestamp == AV_NOPTS_VALUE) {
         return 0;
+    }
+    if (timeline_.Joined()) {
+        // Pictures come out in the order they are shown: one whose time goes back, or leaps ahead,
+        // starts the next piece.
+        if (placedSincePieceKnown_ && piece_ + 1 < timeline_.Pieces().size() &&
+            timeline_.StartsNewPiece(placedTimestamp_, timestamp)) {
+            ++piece_;
+        }
+        placedTimestamp_ = timestamp;
+        placedSincePieceKnown_ = true;
+        timestamp += timeline_.Pieces()[piece_].Offset;
     }
     return StreamTimeUs(timestamp);
 }
@@ -524,7 +550,8 @@ std::int64_t FfmpegDecoder::StreamTimestamp(std::int64_t timeUs) const
 
 SeekLanding FfmpegDecoder::LandingOfSeek(std::int64_t targetUs) const
 {
-    if (!codec_ || lastKeyPosition_ < 0) {
+    // The index of a stream of joined pieces holds the times of every piece alike.
+    if (!codec_ || lastKeyPosition_ < 0 || timeline_.Joined()) {
         return SeekLanding::Unknown;
     }
     AVStream* stream = format_->streams[videoStream_];
@@ -570,7 +597,12 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
     inputDrained_ = false;
     codecFinished_ = false;
     pictureSinceSeek_ = false;
-    const int result = landingsChecked_ ? SeekToKeyFrameAtOrBefore(target) : PositionInput(target);
+    int result = 0;
+    if (timeline_.Joined()) {
+        result = SeekInJoinedStream(target);
+    } else {
+        result = landingsChecked_ ? SeekToKeyFrameAtOrBefore(target) : PositionInput(target);
+    }
     if (result < 0) {
         SetError("cannot seek", result);
         return false;
@@ -632,6 +664,42 @@ int FfmpegDecoder::SeekToKeyFrameAtOrBefore(std::int64_t target)
     }
 }
 
+int FfmpegDecoder::SeekInJoinedStream(std::int64_t target)
+{
+    // Each piece counts its times afresh, so no search of the container by time can tell the pieces
+    // apart: the piece is found by its time in the whole, the place in it by its bytes, and the
+    // landing is checked as in any other stream, only going back by bytes and never before the
+    // piece's start.
+    const std::size_t index = timeline_.PieceAtTime(target);
+    const JoinedTimeline::Piece& piece = timeline_.Pieces()[index];
+    const std::int64_t pieceTarget = target - piece.Offset;
+    const std::int64_t start = piece.StartPosition;
+    const std::int64_t end = timeline_.EndPosition(index);
+    const std::int64_t searchEnd = end >= 0 ? end : avio_size(format_->pb);
+    std::int64_t landing = JoinedTimeline::PlaceAtOrBefore(*format_, videoStream_, start, searchEnd, pieceTarget);
+    // Going back starts at about a second's bytes of the piece.
+    const std::int64_t pieceLength = std::max<std::int64_t>(1, piece.EndTime - piece.FirstTime);
+    const std::int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, format_->streams[videoStream_]->time_base);
+    std::int64_t backStep = std::max<std::int64_t>(64 * 188, av_rescale(searchEnd - start, second, pieceLength));
+    piece_ = index;
+    placedSincePieceKnown_ = false;
+    for (;;) {
+        const int result = av_seek_frame(format_.get(), -1, landing, AVSEEK_FLAG_BYTE);
+        if (result < 0) {
+            return result;
+        }
+        const bool atPieceStart = landing <= start;
+        const KeyFrameSearch found = ReadToKeyFrame(pieceTarget, !atPieceStart, end);
+        if (found == KeyFrameSearch::AtOrBeforeTarget || atPieceStart) {
+            // From the piece's start, its first key frame is the landing, wherever it lies.
+            return 0;
+        }
+        ForgetReading();
+        landing = std::max(start, landing - backStep);
+        backStep *= 2;
+    }
+}
+
 int FfmpegDecoder::RewindInput()
 {
     if ((format_->iformat->flags & AVFMT_NO_BYTE_SEEK) != 0) {
@@ -640,7 +708,8 @@ int FfmpegDecoder::RewindInput()
     return av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
 }
 
-FfmpegDecoder::KeyFrameSearch FfmpegDecoder::ReadToKeyFrame(std::int64_t target, bool stopPastTarget)
+FfmpegDecoder::KeyFrameSearch FfmpegDecoder::ReadToKeyFrame(std::int64_t target, bool stopPastTarget,
+                                                           std::int64_t endPosition)
 {
     for (;;) {
         const int result = av_read_frame(format_.get(), packet_.get());
@@ -650,6 +719,10 @@ FfmpegDecoder::KeyFrameSearch FfmpegDecoder::ReadToKeyFrame(std::int64_t target,
         if (packet_->stream_index != videoStream_) {
             av_packet_unref(packet_.get());
             continue;
+        }
+        if (endPosition >= 0 && packet_->pos >= endPosition) {
+            av_packet_unref(packet_.get());
+            return KeyFrameSearch::Ended;
         }
         const std::int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
         if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "media/FrameConverter.h"
+#include "media/JoinedTimeline.h"
 #include "media/PictureOrientation.h"
 #include "media/VideoDecoder.h"
 
@@ -100,8 +101,15 @@ private:
         Ended,            // no key frame up to the end of the input
     };
     // Reads on to the first key frame of the video stream, dropping the packets before it; gives up
-    // at a picture after the target when stopPastTarget is set.
-    KeyFrameSearch ReadToKeyFrame(std::int64_t target, bool stopPastTarget);
+    // at a picture after the target when stopPastTarget is set, and at the byte position
+    // endPosition when it is not negative.
+    KeyFrameSearch ReadToKeyFrame(std::int64_t target, bool stopPastTarget, std::int64_t endPosition = -1);
+    // The seek of a stream of joined pieces (see JoinedTimeline): to a key frame at or before the
+    // target inside the piece that holds it, found by byte positions.
+    int SeekInJoinedStream(std::int64_t target);
+    // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
+    // pieces laid end to end.
+    std::int64_t FramePtsUs();
     bool DecodePicture(std::int64_t leaveOutBeforeUs);
     // Reads packets and feeds the codec until it has a frame in `incoming_` or nothing more will
     // come.
@@ -115,7 +123,6 @@ private:
     void NoteOutput();
     void ForgetReading();
     void SetError(const std::string& what, int code);
-    std::int64_t FramePtsUs() const;
     // Microseconds counted from the stream's start, like PTS, of a time in the stream's clock.
     std::int64_t StreamTimeUs(std::int64_t timestamp) const;
     // The stream clock's tick at or before a time counted like PTS.
@@ -146,6 +153,12 @@ private:
     // Seeks check where they land (see SeekToKeyFrameAtOrBefore); not in a stream found to mark no
     // key frames at all.
     bool landingsChecked_ = true;
+    // A stream whose timestamps start over at joins: the piece the current picture belongs to, and
+    // that picture's own timestamp, to tell when the next picture starts the next piece.
+    JoinedTimeline timeline_;
+    std::size_t piece_ = 0;
+    std::int64_t placedTimestamp_ = 0;
+    bool placedSincePieceKnown_ = false;
     std::int64_t ptsUs_ = 0;
 
     // Leaving pictures out: only for FFmpeg's own decoders of the codecs whose reference marks they

@@ -166,6 +166,81 @@ TEST_P(DecoderClips, SeekThenDecodeForwardReachesTheFrameAtTheTarget)
 INSTANTIATE_TEST_SUITE_P(Clips, DecoderClips, ::testing::ValuesIn(Clips()),
                          [](const auto& param) { return testsupport::TestNameOfFile(param.param.Name); });
 
+// Transport streams joined byte by byte, each piece with its own times: a piece starts back at the
+// muxing delay after one that lay there too, or an hour later in the clock (which FFmpeg reads as a
+// clock that ran over, 25 hours long), or leaps an hour ahead. The pieces are laid end to end: the
+// video is as long as all of them, its pictures' times run on over the joins, and seeks find every
+// frame of each piece.
+TEST(FfmpegDecoder, JoinedTransportStreamsPlayTheirPiecesEndToEnd)
+{
+    struct Piece {
+        int Frames;
+        int GopSize;
+        std::int64_t StartOffsetUs;
+    };
+    struct Join {
+        const char* Name;
+        bool BFrames;
+        std::vector<Piece> Pieces;
+    };
+    constexpr std::int64_t kHourUs = 3'600'000'000;
+    const Join joins[] = {
+        {"overlapping.ts", false, {{60, 25, 0}, {40, 10, 0}}},
+        {"going-back-an-hour.ts", true, {{60, 25, kHourUs}, {40, 10, 0}}},
+        {"back-then-ahead.ts", true, {{30, 12, kHourUs}, {40, 10, 0}, {30, 15, kHourUs}}},
+    };
+    for (const Join& join : joins) {
+        SCOPED_TRACE(join.Name);
+        ScratchFolder folder;
+        std::vector<ClipRecipe> pieces;
+        int frames = 0;
+        for (const Piece& piece : join.Pieces) {
+            ClipRecipe spec = Spec(25, 1, piece.Frames, piece.GopSize, ClipCodec::H264, join.BFrames);
+            spec.StartOffsetUs = piece.StartOffsetUs;
+            spec.FirstIndex = frames;
+            frames += piece.Frames;
+            pieces.push_back(spec);
+        }
+        const ClipRecipe& rate = pieces.front();
+        const std::string file = folder.File(join.Name).string();
+        testsupport::WriteJoinedClips(file, pieces);
+
+        FfmpegDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(file)) << decoder.LastErrMsg();
+        EXPECT_EQ(decoder.FileDurationUs(), FrameTimeUs(rate, frames));
+
+        Picture picture;
+        int frame = 0;
+        while (decoder.Decode()) {
+            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+            ASSERT_EQ(FrameIndexOf(picture), frame);
+            ASSERT_EQ(decoder.PTS(), FrameTimeUs(rate, frame)) << "frame " << frame;
+            ++frame;
+        }
+        EXPECT_EQ(frame, frames);
+
+        std::vector<int> wanted = {frames - 1, 0, 3};
+        int pieceStart = 0;
+        for (const Piece& piece : join.Pieces) {
+            wanted.insert(wanted.end(), {pieceStart, pieceStart + piece.Frames / 2, pieceStart + piece.Frames - 1});
+            pieceStart += piece.Frames;
+        }
+        for (const int target : wanted) {
+            const std::int64_t targetUs = FrameTimeUs(rate, target);
+            ASSERT_TRUE(decoder.Seek(targetUs)) << decoder.LastErrMsg();
+            bool decoded = decoder.Decode();
+            EXPECT_LE(decoder.PTS(), targetUs) << "the seek went past frame " << target;
+            while (decoded && decoder.PTS() < targetUs) {
+                decoded = decoder.Decode();
+            }
+            ASSERT_TRUE(decoded) << "frame " << target;
+            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+            EXPECT_EQ(FrameIndexOf(picture), target);
+            EXPECT_EQ(decoder.PTS(), targetUs);
+        }
+    }
+}
+
 TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
 {
     ScratchFolder folder;

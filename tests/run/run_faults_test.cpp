@@ -262,6 +262,40 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
     }
 }
 
+// Two transport streams joined byte by byte, the second starting back at the muxing delay while the
+// first lay an hour later in the clock: read as a clock that ran over, the file claimed 25 hours and
+// a run wrote the second piece's pictures one per number, then its last one for hours. The pieces
+// play end to end instead: 8 s, each picture at its time.
+TEST_F(RunFaultsTest, JoinedTransportStreamsAreAsLongAsTheirPieces)
+{
+    spec_.Codec = testsupport::ClipCodec::H264;
+    spec_.BFrames = true;
+    spec_.FrameCount = 100; // 4 s each
+    ClipRecipe first = spec_;
+    first.StartOffsetUs = 3'600'000'000;
+    ClipRecipe second = spec_;
+    second.FirstIndex = 100;
+    video_ = folder_.File("joined.ts");
+    testsupport::WriteJoinedClips(video_, {first, second});
+    ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+    ASSERT_EQ(state_.DurationUs, 8'000'000); // a run of 25 hours would take far too long
+    preview_.ShowCurrentFrame();
+    for (const double rate : {1.0, 0.25}) {
+        SCOPED_TRACE(rate);
+        fs::remove_all(Pics());
+        host_.Tips.clear();
+        const RunReport report = engine_.RUN_BUTTONClick(Settings(rate, OutputFormat::Bmp));
+        EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+        EXPECT_EQ(report.PastStreamEnd, 0);
+        EXPECT_TRUE(host_.Tips.empty());
+        const auto files = FilesIn(Pics());
+        ASSERT_EQ(files.size(), rate == 1.0 ? 8u : 2u);
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            EXPECT_EQ(FrameIndexInFile(Pics() / files[j]), std::lround(25.0 * static_cast<double>(j) / rate)) << files[j];
+        }
+    }
+}
+
 // The length of the movie as a whole gives way to the video's own, which its samples tell.
 TEST_F(RunFaultsTest, AMovieHeaderThatClaimsFarMoreIsNotTheVideosLength)
 {

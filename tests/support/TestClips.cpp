@@ -323,6 +323,21 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     Check(av_write_trailer(output.get()), "writing the trailer");
 }
 
+void WriteJoinedClips(const std::filesystem::path& file, const std::vector<ClipRecipe>& pieces)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::filesystem::path piece = file;
+        piece.replace_filename("piece" + std::to_string(i) + file.extension().string());
+        WriteClip(piece, pieces[i]);
+        out << FileBytes(piece);
+        std::filesystem::remove(piece);
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("test clip: cannot write " + file.string());
+    }
+}
+
 void WriteAudioOnly(const std::filesystem::path& file, double seconds)
 {
     constexpr int kSampleRate = 44100;

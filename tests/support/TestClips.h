@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmora::testsupport {
 
@@ -66,6 +67,11 @@ struct ClipRecipe {
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
 // Throws std::runtime_error when FFmpeg refuses.
 void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec);
+
+// Clips written one after the other into one file, byte by byte, as transport streams are joined
+// (the file's extension, such as .ts, names the container of every piece). Each piece keeps its own
+// times, so they go back at a join when a piece starts earlier in the clock than the one before ends.
+void WriteJoinedClips(const std::filesystem::path& file, const std::vector<ClipRecipe>& pieces);
 
 // A sound file without any video stream (16-bit PCM in WAV, a 440 Hz tone).
 void WriteAudioOnly(const std::filesystem::path& file, double seconds);
