@@ -6,6 +6,7 @@
 // pictures never gets another video's picture, and a "Best Quality" finish can be cancelled.
 
 #include "run_engine_fixture.h"
+#include "support/FfmpegProgram.h"
 #include "support/FileFaults.h"
 
 #include <sys/mount.h>
@@ -294,6 +295,33 @@ TEST_F(RunFaultsTest, JoinedTransportStreamsAreAsLongAsTheirPieces)
             EXPECT_EQ(FrameIndexInFile(Pics() / files[j]), std::lround(25.0 * static_cast<double>(j) / rate)) << files[j];
         }
     }
+}
+
+// A recording whose clock leaps an hour ahead after 2 s: its file claims an hour, and the pictures
+// after the leap, taken one per number, run out 2 s later, an hour before their own times. The
+// numbers after them repeat the last picture for no longer than after a stream that ends early.
+TEST_F(RunFaultsTest, PicturesThatLeapAheadOfTheRunAndRunOutStopIt)
+{
+    spec_.Codec = testsupport::ClipCodec::H264;
+    spec_.FrameCount = 100; // 4 s
+    const fs::path plain = folder_.File("plain.mkv");
+    testsupport::WriteClip(plain, spec_);
+    video_ = folder_.File("leap.mkv");
+    testsupport::CopyWithTimesLeapingAhead(plain, video_, 50, 3600);
+    ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+    ASSERT_GT(state_.DurationUs, 3'600'000'000);
+    preview_.ShowCurrentFrame();
+
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1.0, OutputFormat::Bmp));
+    // 2 s before the leap, the 50 pictures after it, then 10 s of repeats.
+    const int written = static_cast<int>(FilesIn(Pics()).size());
+    EXPECT_EQ(report.Written, written);
+    EXPECT_GE(written, 52);
+    EXPECT_LE(written, 64);
+    EXPECT_EQ(report.PastStreamEnd, report.PictureCount - written);
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find("were not written: the video's pictures end at 00:00:5"), std::string::npos)
+        << host_.Tips[0];
 }
 
 // The length of the movie as a whole gives way to the video's own, which its samples tell.
