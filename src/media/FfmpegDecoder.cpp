@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
 
+#include "media/KeyFrameSeek.h"
 #include "media/LibraryCheck.h"
 
 extern "C" {
@@ -104,10 +105,6 @@ bool CodecLeavesOutPerPacket(const AVCodec& decoder)
 // pictures, so that no picture from the target on comes before the key frame it lands on.
 constexpr std::int64_t kSkipAheadMarginUs = 500'000;
 constexpr int kSkipAheadMarginFrames = 32;
-
-// How far a seek that landed after its target goes back first; each further try goes back twice as
-// far.
-constexpr std::int64_t kSeekBackStepUs = 1'000'000;
 
 } // namespace
 
@@ -232,7 +229,7 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
             codecMayLeaveOut_ = false;
         }
         // The look for joins read here and there: reading starts again at the first byte.
-        RewindInput();
+        RewindInput(*format_);
     }
     return true;
 }
@@ -601,67 +598,23 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
     if (timeline_.Joined()) {
         result = SeekInJoinedStream(target);
     } else {
-        result = landingsChecked_ ? SeekToKeyFrameAtOrBefore(target) : PositionInput(target);
+        if (landingsChecked_) {
+            const KeyFrameLanding landing = SeekToKeyFrameAtOrBefore(*format_, videoStream_, target, *packet_);
+            result = landing.Result;
+            // A stream that marks no key frame is sought as its container lands from then on.
+            landingsChecked_ = landing.KeyFramesMarked;
+            if (landing.KeyFrameRead) {
+                HoldKeyFrame();
+            }
+        } else {
+            result = PositionInput(*format_, videoStream_, target);
+        }
     }
     if (result < 0) {
         SetError("cannot seek", result);
         return false;
     }
     return true;
-}
-
-int FfmpegDecoder::PositionInput(std::int64_t timestamp)
-{
-    // The key frame at or before the timestamp; formats that cannot seek that way fall back to the
-    // older call, which lands on the nearest key frame before.
-    int result = avformat_seek_file(format_.get(), videoStream_, INT64_MIN, timestamp, timestamp, 0);
-    if (result < 0) {
-        result = av_seek_frame(format_.get(), videoStream_, timestamp, AVSEEK_FLAG_BACKWARD);
-    }
-    return result;
-}
-
-int FfmpegDecoder::SeekToKeyFrameAtOrBefore(std::int64_t target)
-{
-    // Not every container lands where it is asked to. One without an index of its key frames (an
-    // MPEG transport stream) searches its packets' decoding times, lands on whatever packet comes
-    // there, often after the key frame that the target's picture is decoded from, and its pictures
-    // up to the next key frame cannot be decoded; one that indexes decoding times may land on a key
-    // frame that is shown after the target. So the landing is checked: the packets before the first
-    // key frame are dropped, and when that key frame is shown after the target, or the packets pass
-    // the target before one comes, the seek goes back further, twice as far each time, until the
-    // landing is right or lies before the video's first picture.
-    const AVStream* stream = format_->streams[videoStream_];
-    const std::int64_t firstStep = std::max<std::int64_t>(1, av_rescale_q(kSeekBackStepUs, AV_TIME_BASE_Q, stream->time_base));
-    const std::int64_t videoStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    constexpr std::int64_t kLongestStep = std::numeric_limits<std::int64_t>::max() / 4;
-    std::int64_t backStep = 0;
-    for (;;) {
-        const std::int64_t landingTarget = target - backStep;
-        bool fromTheStart = landingTarget < videoStart - firstStep || backStep >= kLongestStep;
-        int result = PositionInput(landingTarget);
-        if (result < 0 && backStep > 0) {
-            // Going back further than the container can: its very beginning is the last landing.
-            result = RewindInput();
-            fromTheStart = true;
-        }
-        if (result < 0) {
-            return result;
-        }
-        // From the start, the video's first key frame is the landing, wherever it lies.
-        const KeyFrameSearch found = ReadToKeyFrame(target, !fromTheStart);
-        if (found != KeyFrameSearch::Ended && (found == KeyFrameSearch::AtOrBeforeTarget || fromTheStart)) {
-            return 0;
-        }
-        ForgetReading();
-        if (fromTheStart) {
-            // Not one key frame in the whole stream: it does not mark them. Its pictures are decoded
-            // from wherever the container lands, as every seek in it will be.
-            landingsChecked_ = false;
-            return PositionInput(target);
-        }
-        backStep = backStep == 0 ? firstStep : std::min(backStep * 2, kLongestStep);
-    }
 }
 
 int FfmpegDecoder::SeekInJoinedStream(std::int64_t target)
@@ -689,58 +642,27 @@ int FfmpegDecoder::SeekInJoinedStream(std::int64_t target)
             return result;
         }
         const bool atPieceStart = landing <= start;
-        const KeyFrameSearch found = ReadToKeyFrame(pieceTarget, !atPieceStart, end);
+        const KeyFrameSearch found = ReadToKeyFrame(*format_, videoStream_, pieceTarget, !atPieceStart, end, *packet_);
         if (found == KeyFrameSearch::AtOrBeforeTarget || atPieceStart) {
             // From the piece's start, its first key frame is the landing, wherever it lies.
+            if (found != KeyFrameSearch::Ended) {
+                HoldKeyFrame();
+            }
             return 0;
         }
-        ForgetReading();
+        av_packet_unref(packet_.get());
         landing = std::max(start, landing - backStep);
         backStep *= 2;
     }
 }
 
-int FfmpegDecoder::RewindInput()
+void FfmpegDecoder::HoldKeyFrame()
 {
-    if ((format_->iformat->flags & AVFMT_NO_BYTE_SEEK) != 0) {
-        return AVERROR(ENOSYS);
-    }
-    return av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
-}
-
-FfmpegDecoder::KeyFrameSearch FfmpegDecoder::ReadToKeyFrame(std::int64_t target, bool stopPastTarget,
-                                                           std::int64_t endPosition)
-{
-    for (;;) {
-        const int result = av_read_frame(format_.get(), packet_.get());
-        if (result < 0) {
-            return KeyFrameSearch::Ended;
-        }
-        if (packet_->stream_index != videoStream_) {
-            av_packet_unref(packet_.get());
-            continue;
-        }
-        if (endPosition >= 0 && packet_->pos >= endPosition) {
-            av_packet_unref(packet_.get());
-            return KeyFrameSearch::Ended;
-        }
-        const std::int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
-        if ((packet_->flags & AV_PKT_FLAG_KEY) != 0) {
-            // The key frame is the first packet the codec gets: reading goes on from it as after
-            // any packet read ahead.
-            NoteRead(*packet_);
-            av_packet_move_ref(held_.get(), packet_.get());
-            holding_ = true;
-            return time == AV_NOPTS_VALUE || time <= target ? KeyFrameSearch::AtOrBeforeTarget
-                                                            : KeyFrameSearch::AfterTarget;
-        }
-        av_packet_unref(packet_.get());
-        // A picture that lies after the target and comes before any key frame: the key frame that
-        // the target's picture is decoded from was passed before the landing.
-        if (stopPastTarget && time != AV_NOPTS_VALUE && time > target) {
-            return KeyFrameSearch::AfterTarget;
-        }
-    }
+    // The key frame is the first packet the codec gets: reading goes on from it as after any
+    // packet read ahead.
+    NoteRead(*packet_);
+    av_packet_move_ref(held_.get(), packet_.get());
+    holding_ = true;
 }
 
 bool FfmpegDecoder::HasPicture() const

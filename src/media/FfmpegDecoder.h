@@ -88,22 +88,8 @@ public:
 
 private:
     bool OpenVideoCodec();
-    // Positions the input on a key frame at or before the target (a stream timestamp), with that key
-    // frame read ahead as the codec's next packet; an AVERROR when the container cannot seek.
-    int SeekToKeyFrameAtOrBefore(std::int64_t target);
-    // The container's own seek to the key frame it finds at or before a stream timestamp.
-    int PositionInput(std::int64_t timestamp);
-    // To the first byte of the file, where the container allows it.
-    int RewindInput();
-    enum class KeyFrameSearch {
-        AtOrBeforeTarget, // a key frame shown at or before the target (or without a time) is read ahead
-        AfterTarget,      // the first key frame, or a picture before it, is shown after the target
-        Ended,            // no key frame up to the end of the input
-    };
-    // Reads on to the first key frame of the video stream, dropping the packets before it; gives up
-    // at a picture after the target when stopPastTarget is set, and at the byte position
-    // endPosition when it is not negative.
-    KeyFrameSearch ReadToKeyFrame(std::int64_t target, bool stopPastTarget, std::int64_t endPosition = -1);
+    // Takes the key frame a seek read into packet_ as the next packet for the codec.
+    void HoldKeyFrame();
     // The seek of a stream of joined pieces (see JoinedTimeline): to a key frame at or before the
     // target inside the piece that holds it, found by byte positions.
     int SeekInJoinedStream(std::int64_t target);
@@ -150,8 +136,8 @@ private:
     bool inputDrained_ = false; // the codec was told that no more packets come
     bool codecFinished_ = false;
     bool pictureSinceSeek_ = false;
-    // Seeks check where they land (see SeekToKeyFrameAtOrBefore); not in a stream found to mark no
-    // key frames at all.
+    // Seeks check where they land (see KeyFrameSeek.h); not in a stream found to mark no key frames
+    // at all.
     bool landingsChecked_ = true;
     // A stream whose timestamps start over at joins: the piece the current picture belongs to, and
     // that picture's own timestamp, to tell when the next picture starts the next piece.

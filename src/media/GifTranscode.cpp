@@ -2,6 +2,7 @@
 #include "media/GifTranscode.h"
 
 #include "imaging/FileOutput.h"
+#include "media/KeyFrameSeek.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -220,12 +221,13 @@ public:
     TranscodeEnd Run()
     {
         OpenDecoder();
-        SeekToStart();
         auto packet = std::unique_ptr<AVPacket, PacketFreer>(av_packet_alloc());
         if (!packet) {
             throw std::bad_alloc();
         }
-        bool windowDone = false;
+        // The seek may read the key frame it lands on: that packet is the first to decode.
+        bool windowDone = SeekToStart(*packet) && !DecodePacket(*packet);
+        av_packet_unref(packet.get());
         while (!windowDone) {
             if (calls_.StopRequested.load()) {
                 return TranscodeEnd::Stopped;
@@ -235,12 +237,7 @@ public:
                 break; // the end of the input, or a read error that ends it as the ffmpeg program does
             }
             if (packet->stream_index == task_.VideoStream) {
-                const int sent = avcodec_send_packet(decoder_.get(), packet.get());
-                if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-                    av_packet_unref(packet.get());
-                    Check(sent, "decoding the video");
-                }
-                windowDone = !ReceiveFrames();
+                windowDone = !DecodePacket(*packet);
             }
             av_packet_unref(packet.get());
         }
@@ -296,18 +293,33 @@ private:
         }
     }
 
-    void SeekToStart()
+    // Decodes one packet of the video stream; false once a frame lies past the span's end.
+    bool DecodePacket(AVPacket& packet)
+    {
+        const int sent = avcodec_send_packet(decoder_.get(), &packet);
+        if (sent < 0 && sent != AVERROR_INVALIDDATA) {
+            av_packet_unref(&packet);
+            Check(sent, "decoding the video");
+        }
+        return ReceiveFrames();
+    }
+
+    // To a key frame at or before the start, checked where it lands as every seek of the decoder
+    // is; the frames before the start are decoded and dropped. True when the key frame it landed
+    // on was read into `keyFrame`.
+    bool SeekToStart(AVPacket& keyFrame)
     {
         const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
         if (startUs <= 0) {
-            return;
+            return false;
         }
-        // To the key frame before the start; the frames before it are decoded and dropped.
-        const std::int64_t target = av_rescale_q(streamStart_, timeBase_, AV_TIME_BASE_Q) + startUs;
-        if (avformat_seek_file(task_.Input.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) < 0) {
+        const std::int64_t target = origin_;
+        const KeyFrameLanding landing = SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame);
+        if (landing.Result < 0) {
             calls_.Log("could not seek to the start; reading from the beginning");
         }
         avcodec_flush_buffers(decoder_.get());
+        return landing.Result >= 0 && landing.KeyFrameRead;
     }
 
     // Takes every frame the decoder has ready; false once a frame lies past the span's end.

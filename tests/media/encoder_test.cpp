@@ -189,6 +189,42 @@ TEST_F(EncoderTest, WritesTheSpanAtTheRateAndSizeAsked)
     EXPECT_FALSE(TemporaryFileLeft());
 }
 
+// Transport streams keep no index of their key frames: the span still starts at its time, also
+// with reordered pictures and with a single key frame.
+TEST_F(EncoderTest, ATransportStreamsSpanStartsAtItsTime)
+{
+    struct Clip {
+        const char* Name;
+        testsupport::ClipCodec Codec;
+        int GopSize;
+    };
+    const Clip clips[] = {
+        {"broadcast.ts", testsupport::ClipCodec::H264, 25},
+        {"broadcast-mpeg2.mts", testsupport::ClipCodec::Mpeg2, 12},
+        {"one-key-frame.ts", testsupport::ClipCodec::H264, 1000},
+    };
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.Name);
+        ClipRecipe recipe;
+        recipe.Codec = clip.Codec;
+        recipe.BFrames = true;
+        recipe.FrameCount = 100;
+        recipe.GopSize = clip.GopSize;
+        clip_ = folder_.File(clip.Name);
+        testsupport::WriteClip(clip_, recipe);
+        terminated_.clear();
+        RunTask(" -ss 1.5", Output(" -r 5 -t 1"));
+        ASSERT_FALSE(terminated_.empty());
+        EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+        const GifFile gif = ReadOutput();
+        ASSERT_EQ(gif.Frames.size(), 5U);
+        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+            // 1.5 s in, one frame every 0.2 s: about the clip's frames 37.5, 42.5, ...
+            ExpectNearFrame(gif, n, 37.5 + 5.0 * static_cast<double>(n), 5.0);
+        }
+    }
+}
+
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
 {
     RunTask("", Output(" -r 2 -t 2"));
