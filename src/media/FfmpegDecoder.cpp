@@ -519,7 +519,9 @@ std::int64_t FfmpegDecoder::FramePtsUs()
         }
         placedTimestamp_ = timestamp;
         placedSincePieceKnown_ = true;
-        timestamp += timeline_.Pieces()[piece_].Offset;
+        if (__builtin_add_overflow(timestamp, timeline_.Pieces()[piece_].Offset, &timestamp)) {
+            return 0; // a time of a damaged file that the whole cannot hold: placed by counting
+        }
     }
     return StreamTimeUs(timestamp);
 }
@@ -625,7 +627,10 @@ int FfmpegDecoder::SeekInJoinedStream(std::int64_t target)
     // piece's start.
     const std::size_t index = timeline_.PieceAtTime(target);
     const JoinedTimeline::Piece& piece = timeline_.Pieces()[index];
-    const std::int64_t pieceTarget = target - piece.Offset;
+    std::int64_t pieceTarget = 0;
+    if (__builtin_sub_overflow(target, piece.Offset, &pieceTarget)) {
+        pieceTarget = piece.EndTime; // past every time a piece can hold: its end
+    }
     const std::int64_t start = piece.StartPosition;
     const std::int64_t end = timeline_.EndPosition(index);
     const std::int64_t searchEnd = end >= 0 ? end : avio_size(format_->pb);

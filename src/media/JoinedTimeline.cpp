@@ -111,7 +111,10 @@ public:
             if (time == AV_NOPTS_VALUE || picture == AV_NOPTS_VALUE) {
                 continue;
             }
-            const std::int64_t pictureEnd = picture + (packet_->duration > 0 ? packet_->duration : framePeriod_);
+            std::int64_t pictureEnd = 0;
+            if (__builtin_add_overflow(picture, packet_->duration > 0 ? packet_->duration : framePeriod_, &pictureEnd)) {
+                continue;
+            }
             if (previous && rule_.StartsNewPiece(*previous, time) && packet_->pos >= 0) {
                 // A join before the place belongs to the stretch before, which is read on its own.
                 if (!before) {
@@ -155,11 +158,16 @@ private:
 // The step from one time to the next in a clock of `bits` bits, as the shorter way round.
 std::int64_t ClockStep(std::int64_t from, std::int64_t to, int bits)
 {
+    std::int64_t step = 0;
+    if (__builtin_sub_overflow(to, from, &step)) {
+        // Times of a damaged file that no clock holds: as far apart as can be, either way.
+        return to < from ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
     if (bits <= 0 || bits >= 63) {
-        return to - from;
+        return step;
     }
     const std::int64_t full = std::int64_t{1} << bits;
-    const std::int64_t step = ((to - from) % full + full) % full;
+    step = (step % full + full) % full;
     return step >= full / 2 ? step - full : step;
 }
 
@@ -266,11 +274,12 @@ JoinedTimeline JoinedTimeline::Probe(AVFormatContext& format, int stream)
     // End to end: each piece starts where the one before ended.
     std::int64_t start = timeline.pieces_.front().FirstTime;
     for (Piece& piece : timeline.pieces_) {
-        if (piece.EndTime < piece.FirstTime) {
-            return JoinedTimeline{}; // a piece whose end was not read: nothing can be placed
+        std::int64_t length = 0;
+        if (piece.EndTime < piece.FirstTime || __builtin_sub_overflow(piece.EndTime, piece.FirstTime, &length) ||
+            __builtin_sub_overflow(start, piece.FirstTime, &piece.Offset) || __builtin_add_overflow(start, length, &start)) {
+            // A piece whose end was not read, or times no clock holds: nothing can be placed.
+            return JoinedTimeline{};
         }
-        piece.Offset = start - piece.FirstTime;
-        start += piece.EndTime - piece.FirstTime;
     }
     return timeline;
 }
