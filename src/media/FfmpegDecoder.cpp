@@ -147,8 +147,7 @@ void FfmpegDecoder::Close()
     packetTimesTrusted_ = false;
     landingsChecked_ = true;
     timeline_ = {};
-    piece_ = 0;
-    placedSincePieceKnown_ = false;
+    placer_.StartIn(0);
     ptsUs_ = 0;
 }
 
@@ -511,17 +510,11 @@ std::int64_t FfmpegDecoder::FramePtsUs()
         return 0;
     }
     if (timeline_.Joined()) {
-        // Pictures come out in the order they are shown: one whose time goes back, or leaps ahead,
-        // starts the next piece.
-        if (placedSincePieceKnown_ && piece_ + 1 < timeline_.Pieces().size() &&
-            timeline_.StartsNewPiece(placedTimestamp_, timestamp)) {
-            ++piece_;
-        }
-        placedTimestamp_ = timestamp;
-        placedSincePieceKnown_ = true;
-        if (__builtin_add_overflow(timestamp, timeline_.Pieces()[piece_].Offset, &timestamp)) {
+        const std::optional<std::int64_t> whole = placer_.Place(timestamp);
+        if (!whole) {
             return 0; // a time of a damaged file that the whole cannot hold: placed by counting
         }
+        timestamp = *whole;
     }
     return StreamTimeUs(timestamp);
 }
@@ -598,7 +591,13 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
     pictureSinceSeek_ = false;
     int result = 0;
     if (timeline_.Joined()) {
-        result = SeekInJoinedStream(target);
+        std::size_t piece = 0;
+        const KeyFrameLanding landing = timeline_.SeekToKeyFrameAtOrBefore(*format_, videoStream_, target, *packet_, piece);
+        result = landing.Result;
+        placer_.StartIn(piece);
+        if (landing.KeyFrameRead) {
+            HoldKeyFrame();
+        }
     } else {
         if (landingsChecked_) {
             const KeyFrameLanding landing = SeekToKeyFrameAtOrBefore(*format_, videoStream_, target, *packet_);
@@ -617,48 +616,6 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
         return false;
     }
     return true;
-}
-
-int FfmpegDecoder::SeekInJoinedStream(std::int64_t target)
-{
-    // Each piece counts its times afresh, so no search of the container by time can tell the pieces
-    // apart: the piece is found by its time in the whole, the place in it by its bytes, and the
-    // landing is checked as in any other stream, only going back by bytes and never before the
-    // piece's start.
-    const std::size_t index = timeline_.PieceAtTime(target);
-    const JoinedTimeline::Piece& piece = timeline_.Pieces()[index];
-    std::int64_t pieceTarget = 0;
-    if (__builtin_sub_overflow(target, piece.Offset, &pieceTarget)) {
-        pieceTarget = piece.EndTime; // past every time a piece can hold: its end
-    }
-    const std::int64_t start = piece.StartPosition;
-    const std::int64_t end = timeline_.EndPosition(index);
-    const std::int64_t searchEnd = end >= 0 ? end : avio_size(format_->pb);
-    std::int64_t landing = JoinedTimeline::PlaceAtOrBefore(*format_, videoStream_, start, searchEnd, pieceTarget);
-    // Going back starts at about a second's bytes of the piece.
-    const std::int64_t pieceLength = std::max<std::int64_t>(1, piece.EndTime - piece.FirstTime);
-    const std::int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, format_->streams[videoStream_]->time_base);
-    std::int64_t backStep = std::max<std::int64_t>(64 * 188, av_rescale(searchEnd - start, second, pieceLength));
-    piece_ = index;
-    placedSincePieceKnown_ = false;
-    for (;;) {
-        const int result = av_seek_frame(format_.get(), -1, landing, AVSEEK_FLAG_BYTE);
-        if (result < 0) {
-            return result;
-        }
-        const bool atPieceStart = landing <= start;
-        const KeyFrameSearch found = ReadToKeyFrame(*format_, videoStream_, pieceTarget, !atPieceStart, end, *packet_);
-        if (found == KeyFrameSearch::AtOrBeforeTarget || atPieceStart) {
-            // From the piece's start, its first key frame is the landing, wherever it lies.
-            if (found != KeyFrameSearch::Ended) {
-                HoldKeyFrame();
-            }
-            return 0;
-        }
-        av_packet_unref(packet_.get());
-        landing = std::max(start, landing - backStep);
-        backStep *= 2;
-    }
 }
 
 void FfmpegDecoder::HoldKeyFrame()

@@ -90,9 +90,6 @@ private:
     bool OpenVideoCodec();
     // Takes the key frame a seek read into packet_ as the next packet for the codec.
     void HoldKeyFrame();
-    // The seek of a stream of joined pieces (see JoinedTimeline): to a key frame at or before the
-    // target inside the piece that holds it, found by byte positions.
-    int SeekInJoinedStream(std::int64_t target);
     // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
     // pieces laid end to end.
     std::int64_t FramePtsUs();
@@ -139,12 +136,9 @@ private:
     // Seeks check where they land (see KeyFrameSeek.h); not in a stream found to mark no key frames
     // at all.
     bool landingsChecked_ = true;
-    // A stream whose timestamps start over at joins: the piece the current picture belongs to, and
-    // that picture's own timestamp, to tell when the next picture starts the next piece.
+    // A stream whose timestamps start over at joins, and where its pictures go on the whole.
     JoinedTimeline timeline_;
-    std::size_t piece_ = 0;
-    std::int64_t placedTimestamp_ = 0;
-    bool placedSincePieceKnown_ = false;
+    JoinedPicturePlacer placer_{timeline_};
     std::int64_t ptsUs_ = 0;
 
     // Leaving pictures out: only for FFmpeg's own decoders of the codecs whose reference marks they

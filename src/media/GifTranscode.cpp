@@ -2,6 +2,7 @@
 #include "media/GifTranscode.h"
 
 #include "imaging/FileOutput.h"
+#include "media/JoinedTimeline.h"
 #include "media/KeyFrameSeek.h"
 
 extern "C" {
@@ -272,6 +273,11 @@ private:
         Check(avcodec_open2(decoder_.get(), codec, nullptr), "opening the video decoder");
 
         streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+        if ((task_.Input->iformat->flags & AVFMT_TS_DISCONT) != 0) {
+            // Pieces joined one after the other play end to end, as the decoder plays them.
+            timeline_ = JoinedTimeline::Probe(*task_.Input, task_.VideoStream);
+            RewindInput(*task_.Input);
+        }
         const std::int64_t startUs = task_.InputOptions.StartUs.value_or(0);
         origin_ = streamStart_ + av_rescale_q(startUs, AV_TIME_BASE_Q, timeBase_);
         const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
@@ -314,7 +320,14 @@ private:
             return false;
         }
         const std::int64_t target = origin_;
-        const KeyFrameLanding landing = SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame);
+        KeyFrameLanding landing;
+        if (timeline_.Joined()) {
+            std::size_t piece = 0;
+            landing = timeline_.SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame, piece);
+            placer_.StartIn(piece);
+        } else {
+            landing = SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame);
+        }
         if (landing.Result < 0) {
             calls_.Log("could not seek to the start; reading from the beginning");
         }
@@ -346,6 +359,9 @@ private:
     bool TakeFrame(AVFrame& frame)
     {
         std::int64_t pts = frame.best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE && timeline_.Joined()) {
+            pts = placer_.Place(pts).value_or(AV_NOPTS_VALUE);
+        }
         if (pts == AV_NOPTS_VALUE) {
             pts = havePts_ ? lastPts_ + framePeriod_ : origin_;
         }
@@ -578,6 +594,8 @@ private:
     HookBridge hookBridge_;
     imaging::Picture hookPicture_;
 
+    JoinedTimeline timeline_;
+    JoinedPicturePlacer placer_{timeline_};
     std::int64_t streamStart_ = 0;
     std::int64_t origin_ = 0;      // the span's start, in the stream's time base
     std::int64_t framePeriod_ = 1; // in the stream's time base

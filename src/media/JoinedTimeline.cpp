@@ -308,6 +308,70 @@ std::int64_t JoinedTimeline::PlaceAtOrBefore(AVFormatContext& format, int stream
     return low;
 }
 
+KeyFrameLanding JoinedTimeline::SeekToKeyFrameAtOrBefore(AVFormatContext& format, int stream, std::int64_t target,
+                                                         AVPacket& keyFrame, std::size_t& pieceIndex) const
+{
+    // Each piece counts its times afresh, so no search of the container by time can tell the pieces
+    // apart: the piece is found by its time in the whole, the place in it by its bytes, and the
+    // landing is checked as in any other stream, only going back by bytes and never before the
+    // piece's start.
+    KeyFrameLanding landing;
+    pieceIndex = PieceAtTime(target);
+    const Piece& piece = pieces_[pieceIndex];
+    std::int64_t pieceTarget = 0;
+    if (__builtin_sub_overflow(target, piece.Offset, &pieceTarget)) {
+        pieceTarget = piece.EndTime; // past every time a piece can hold: its end
+    }
+    const std::int64_t start = piece.StartPosition;
+    const std::int64_t end = EndPosition(pieceIndex);
+    const std::int64_t searchEnd = end >= 0 ? end : avio_size(format.pb);
+    std::int64_t position = PlaceAtOrBefore(format, stream, start, searchEnd, pieceTarget);
+    // Going back starts at about a second's bytes of the piece.
+    const std::int64_t pieceLength = std::max<std::int64_t>(1, piece.EndTime - piece.FirstTime);
+    const std::int64_t second = av_rescale_q(AV_TIME_BASE, AV_TIME_BASE_Q, format.streams[stream]->time_base);
+    std::int64_t backStep = std::max<std::int64_t>(64 * 188, av_rescale(searchEnd - start, second, pieceLength));
+    for (;;) {
+        landing.Result = av_seek_frame(&format, -1, position, AVSEEK_FLAG_BYTE);
+        if (landing.Result < 0) {
+            return landing;
+        }
+        const bool atPieceStart = position <= start;
+        const KeyFrameSearch found = ReadToKeyFrame(format, stream, pieceTarget, !atPieceStart, end, keyFrame);
+        if (found == KeyFrameSearch::AtOrBeforeTarget || atPieceStart) {
+            // From the piece's start, its first key frame is the landing, wherever it lies.
+            landing.KeyFrameRead = found != KeyFrameSearch::Ended;
+            return landing;
+        }
+        av_packet_unref(&keyFrame);
+        position = std::max(start, position - backStep);
+        backStep *= 2;
+    }
+}
+
+void JoinedPicturePlacer::StartIn(std::size_t piece)
+{
+    piece_ = piece;
+    placedAny_ = false;
+}
+
+std::optional<std::int64_t> JoinedPicturePlacer::Place(std::int64_t timestamp)
+{
+    const auto& pieces = timeline_.Pieces();
+    if (pieces.empty()) {
+        return timestamp;
+    }
+    if (placedAny_ && piece_ + 1 < pieces.size() && timeline_.StartsNewPiece(lastTimestamp_, timestamp)) {
+        ++piece_;
+    }
+    lastTimestamp_ = timestamp;
+    placedAny_ = true;
+    std::int64_t whole = 0;
+    if (__builtin_add_overflow(timestamp, pieces[piece_].Offset, &whole)) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
 std::int64_t JoinedTimeline::Length() const
 {
     std::int64_t length = 0;

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/KeyFrameSeek.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct AVFormatContext;
+struct AVPacket;
 
 namespace velmora::media {
 
@@ -46,6 +50,12 @@ public:
     static std::int64_t PlaceAtOrBefore(AVFormatContext& format, int stream, std::int64_t low, std::int64_t high,
                                         std::int64_t time);
 
+    // The seek in a stream of joined pieces, as SeekToKeyFrameAtOrBefore (KeyFrameSeek.h) does in
+    // any other: to a key frame at or before `target` (a time of the whole) inside the piece that
+    // holds it, read into `keyFrame`. Sets `piece` to that piece.
+    KeyFrameLanding SeekToKeyFrameAtOrBefore(AVFormatContext& format, int stream, std::int64_t target,
+                                             AVPacket& keyFrame, std::size_t& piece) const;
+
     // Whether a time comes before another in a clock of `bits` bits that starts over when full:
     // a step back of less than half the clock.
     static bool StepsBack(std::int64_t from, std::int64_t to, int bits);
@@ -57,6 +67,26 @@ private:
     std::vector<Piece> pieces_;
     int bits_ = 64;
     std::int64_t longestStep_ = 0;
+};
+
+// Places the pictures of a stream of joined pieces, as they come out of the decoder one after the
+// other, on the whole timeline: a picture whose time goes back, or leaps ahead, starts the next
+// piece.
+class JoinedPicturePlacer {
+public:
+    explicit JoinedPicturePlacer(const JoinedTimeline& timeline) : timeline_(timeline) {}
+
+    // The next picture comes from this piece (after a seek).
+    void StartIn(std::size_t piece);
+    // The time in the whole of the next picture, whose own time is `timestamp`; nullopt when the
+    // whole cannot hold it (a damaged file).
+    std::optional<std::int64_t> Place(std::int64_t timestamp);
+
+private:
+    const JoinedTimeline& timeline_;
+    std::size_t piece_ = 0;
+    std::int64_t lastTimestamp_ = 0;
+    bool placedAny_ = false;
 };
 
 } // namespace velmora::media

@@ -225,6 +225,31 @@ TEST_F(EncoderTest, ATransportStreamsSpanStartsAtItsTime)
     }
 }
 
+// Two transport streams joined byte by byte, the second starting back at the muxing delay while the
+// first lay an hour later in the clock: the pieces play end to end, so a span in the second piece
+// shows its pictures.
+TEST_F(EncoderTest, ASpanInTheSecondOfTwoJoinedTransportStreamsShowsItsPictures)
+{
+    ClipRecipe first;
+    first.Codec = testsupport::ClipCodec::H264;
+    first.FrameCount = 100; // 4 s
+    first.GopSize = 25;
+    first.StartOffsetUs = 3'600'000'000;
+    ClipRecipe second = first;
+    second.StartOffsetUs = 0;
+    second.FirstIndex = 100;
+    clip_ = folder_.File("joined.ts");
+    testsupport::WriteJoinedClips(clip_, {first, second});
+    RunTask(" -ss 5", Output(" -r 5 -t 1"));
+    ASSERT_FALSE(terminated_.empty());
+    EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+    const GifFile gif = ReadOutput();
+    ASSERT_EQ(gif.Frames.size(), 5U);
+    for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+        ExpectNearFrame(gif, n, 125.0 + 5.0 * static_cast<double>(n), 5.0);
+    }
+}
+
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
 {
     RunTask("", Output(" -r 2 -t 2"));
