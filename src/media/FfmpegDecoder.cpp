@@ -2,6 +2,7 @@
 #include "media/FfmpegDecoder.h"
 
 #include "media/InputFile.h"
+#include "media/KeyFrameSeek.h"
 #include "media/LibraryCheck.h"
 
 extern "C" {
@@ -151,6 +152,9 @@ void FfmpegDecoder::Close()
     pictureSinceSeek_ = false;
     codecMayLeaveOut_ = false;
     packetTimesTrusted_ = false;
+    landingsChecked_ = true;
+    timeline_ = {};
+    placer_.StartIn(0);
     ptsUs_ = 0;
 }
 
@@ -200,6 +204,15 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
         Close();
         return false;
     }
+    if (videoStream_ >= 0 && (format_->iformat->flags & AVFMT_TS_DISCONT) != 0) {
+        timeline_ = JoinedTimeline::Probe(*format_, videoStream_);
+        if (timeline_.Joined()) {
+            // Leaving pictures out goes by the packets' own times, which start over at every join.
+            codecMayLeaveOut_ = false;
+        }
+        // The look for joins read here and there: reading starts again at the first byte.
+        RewindInput(*format_);
+    }
     return true;
 }
 
@@ -245,10 +258,37 @@ bool FfmpegDecoder::OpenVideoCodec()
 
 std::int64_t FfmpegDecoder::FileDurationUs() const
 {
-    if (!format_ || format_->duration == AV_NOPTS_VALUE || format_->duration < 0) {
+    if (!format_) {
         return -1;
     }
-    return format_->duration; // AV_TIME_BASE is microseconds
+    if (timeline_.Joined()) {
+        return av_rescale_q(timeline_.Length(), format_->streams[videoStream_]->time_base, AV_TIME_BASE_Q);
+    }
+    // Times count from the video's first picture, so its length is the video stream's own when the
+    // container tells it: a file whose sound starts before its pictures, or whose pictures start
+    // late, is no longer than its pictures.
+    if (videoStream_ >= 0) {
+        const AVStream* stream = format_->streams[videoStream_];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+            return av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q);
+        }
+    }
+    if (format_->duration == AV_NOPTS_VALUE || format_->duration < 0) {
+        return -1;
+    }
+    std::int64_t durationUs = format_->duration; // AV_TIME_BASE is microseconds
+    // A length taken from the container's header reaches from the time 0 of its clock (Matroska's
+    // segment duration is the time its last picture ends), not from a first picture that comes later.
+    if (videoStream_ >= 0 && format_->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+        const AVStream* stream = format_->streams[videoStream_];
+        if (stream->start_time != AV_NOPTS_VALUE && stream->start_time > 0) {
+            const std::int64_t startUs = av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q);
+            if (startUs < durationUs) {
+                durationUs -= startUs;
+            }
+        }
+    }
+    return durationUs;
 }
 
 VideoStreamInfo FfmpegDecoder::FirstVideoStreamInfo() const
@@ -482,7 +522,7 @@ bool FfmpegDecoder::DecodePicture(std::int64_t leaveOutBeforeUs)
     return true;
 }
 
-std::int64_t FfmpegDecoder::FramePtsUs() const
+std::int64_t FfmpegDecoder::FramePtsUs()
 {
     std::int64_t timestamp = frame_->best_effort_timestamp;
     if (timestamp == AV_NOPTS_VALUE) {
@@ -490,6 +530,13 @@ std::int64_t FfmpegDecoder::FramePtsUs() const
     }
     if (timestamp == AV_NOPTS_VALUE) {
         return 0;
+    }
+    if (timeline_.Joined()) {
+        const std::optional<std::int64_t> whole = placer_.Place(timestamp);
+        if (!whole) {
+            return 0; // a time of a damaged file that the whole cannot hold: placed by counting
+        }
+        timestamp = *whole;
     }
     return StreamTimeUs(timestamp);
 }
@@ -517,7 +564,8 @@ std::int64_t FfmpegDecoder::StreamTimestamp(std::int64_t timeUs) const
 
 SeekLanding FfmpegDecoder::LandingOfSeek(std::int64_t targetUs) const
 {
-    if (!codec_ || lastKeyPosition_ < 0) {
+    // The index of a stream of joined pieces holds the times of every piece alike.
+    if (!codec_ || lastKeyPosition_ < 0 || timeline_.Joined()) {
         return SeekLanding::Unknown;
     }
     AVStream* stream = format_->streams[videoStream_];
@@ -557,23 +605,48 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
         return false;
     }
     const std::int64_t target = StreamTimestamp(std::max<std::int64_t>(targetUs, 0));
-    // The key frame at or before the target; formats that cannot seek that way fall back to the
-    // older call, which lands on the nearest key frame before.
-    int result = avformat_seek_file(format_.get(), videoStream_, INT64_MIN, target, target, 0);
-    if (result < 0) {
-        result = av_seek_frame(format_.get(), videoStream_, target, AVSEEK_FLAG_BACKWARD);
-    }
     // Whatever the codec still holds belongs to the old position.
     avcodec_flush_buffers(codec_.get());
     ForgetReading();
     inputDrained_ = false;
     codecFinished_ = false;
     pictureSinceSeek_ = false;
+    int result = 0;
+    if (timeline_.Joined()) {
+        std::size_t piece = 0;
+        const KeyFrameLanding landing = timeline_.SeekToKeyFrameAtOrBefore(*format_, videoStream_, target, *packet_, piece);
+        result = landing.Result;
+        placer_.StartIn(piece);
+        if (landing.KeyFrameRead) {
+            HoldKeyFrame();
+        }
+    } else {
+        if (landingsChecked_) {
+            const KeyFrameLanding landing = SeekToKeyFrameAtOrBefore(*format_, videoStream_, target, *packet_);
+            result = landing.Result;
+            // A stream that marks no key frame is sought as its container lands from then on.
+            landingsChecked_ = landing.KeyFramesMarked;
+            if (landing.KeyFrameRead) {
+                HoldKeyFrame();
+            }
+        } else {
+            result = PositionInput(*format_, videoStream_, target);
+        }
+    }
     if (result < 0) {
         SetError("cannot seek", result);
         return false;
     }
     return true;
+}
+
+void FfmpegDecoder::HoldKeyFrame()
+{
+    // The key frame is the first packet the codec gets: reading goes on from it as after any
+    // packet read ahead.
+    NoteRead(*packet_);
+    av_packet_move_ref(held_.get(), packet_.get());
+    holding_ = true;
 }
 
 bool FfmpegDecoder::HasPicture() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "media/FrameConverter.h"
+#include "media/JoinedTimeline.h"
 #include "media/PictureOrientation.h"
 #include "media/VideoDecoder.h"
 
@@ -89,6 +90,11 @@ public:
 
 private:
     bool OpenVideoCodec();
+    // Takes the key frame a seek read into packet_ as the next packet for the codec.
+    void HoldKeyFrame();
+    // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
+    // pieces laid end to end.
+    std::int64_t FramePtsUs();
     bool DecodePicture(std::int64_t leaveOutBeforeUs);
     // Reads packets and feeds the codec until it has a frame in `incoming_` or nothing more will
     // come.
@@ -105,7 +111,6 @@ private:
     void NoteOutput();
     void ForgetReading();
     void SetError(const std::string& what, int code);
-    std::int64_t FramePtsUs() const;
     // Microseconds counted from the stream's start, like PTS, of a time in the stream's clock.
     std::int64_t StreamTimeUs(std::int64_t timestamp) const;
     // The stream clock's tick at or before a time counted like PTS.
@@ -133,6 +138,12 @@ private:
     bool inputDrained_ = false; // the codec was told that no more packets come
     bool codecFinished_ = false;
     bool pictureSinceSeek_ = false;
+    // Seeks check where they land (see KeyFrameSeek.h); not in a stream found to mark no key frames
+    // at all.
+    bool landingsChecked_ = true;
+    // A stream whose timestamps start over at joins, and where its pictures go on the whole.
+    JoinedTimeline timeline_;
+    JoinedPicturePlacer placer_{timeline_};
     std::int64_t ptsUs_ = 0;
 
     // Leaving pictures out: only for FFmpeg's own decoders of the codecs whose reference marks they

@@ -6,6 +6,8 @@
 #include "imaging/MemoryHeadroom.h"
 #include "imaging/Rounding.h"
 #include "media/PictureOrientation.h"
+#include "media/JoinedTimeline.h"
+#include "media/KeyFrameSeek.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -270,12 +272,13 @@ public:
     TranscodeEnd Run()
     {
         OpenDecoder();
-        SeekToStart();
         auto packet = std::unique_ptr<AVPacket, PacketFreer>(av_packet_alloc());
         if (!packet) {
             throw std::bad_alloc();
         }
-        bool windowDone = false;
+        // The seek may read the key frame it lands on: that packet is the first to decode.
+        bool windowDone = SeekToStart(*packet) && !DecodePacket(*packet);
+        av_packet_unref(packet.get());
         while (!windowDone) {
             if (calls_.StopRequested.load()) {
                 return TranscodeEnd::Stopped;
@@ -285,12 +288,7 @@ public:
                 break; // the end of the input, or a read error that ends it as the ffmpeg program does
             }
             if (packet->stream_index == task_.VideoStream) {
-                const int sent = avcodec_send_packet(decoder_.get(), packet.get());
-                if (sent < 0 && sent != AVERROR_INVALIDDATA) {
-                    av_packet_unref(packet.get());
-                    Check(sent, "decoding the video");
-                }
-                windowDone = !ReceiveFrames();
+                windowDone = !DecodePacket(*packet);
             }
             av_packet_unref(packet.get());
         }
@@ -328,6 +326,11 @@ private:
         Check(opened == AVERROR(EAGAIN) ? AVERROR(ENOMEM) : opened, "opening the video decoder");
 
         streamStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+        if ((task_.Input->iformat->flags & AVFMT_TS_DISCONT) != 0) {
+            // Pieces joined one after the other play end to end, as the decoder plays them.
+            timeline_ = JoinedTimeline::Probe(*task_.Input, task_.VideoStream);
+            RewindInput(*task_.Input);
+        }
         startUs_ = task_.InputOptions.StartUs.value_or(0);
         origin_ = streamStart_ + av_rescale_q(startUs_, AV_TIME_BASE_Q, timeBase_);
         const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
@@ -363,17 +366,39 @@ private:
     // The time of output frame `slot` from the span's start, in microseconds.
     std::int64_t SlotTimeUs(std::int64_t slot) const { return av_rescale_q(slot, av_inv_q(*rate_), AV_TIME_BASE_Q); }
 
-    void SeekToStart()
+    // Decodes one packet of the video stream; false once a frame lies past the span's end.
+    bool DecodePacket(AVPacket& packet)
+    {
+        const int sent = avcodec_send_packet(decoder_.get(), &packet);
+        if (sent < 0 && sent != AVERROR_INVALIDDATA) {
+            av_packet_unref(&packet);
+            Check(sent, "decoding the video");
+        }
+        return ReceiveFrames();
+    }
+
+    // To a key frame at or before the start, checked where it lands as every seek of the decoder
+    // is; the frames before the start are decoded and dropped. True when the key frame it landed
+    // on was read into `keyFrame`.
+    bool SeekToStart(AVPacket& keyFrame)
     {
         if (startUs_ <= 0) {
-            return;
+            return false;
         }
-        // To the key frame before the start; the frames before it are decoded and dropped.
-        const std::int64_t target = av_rescale_q(streamStart_, timeBase_, AV_TIME_BASE_Q) + startUs_;
-        if (avformat_seek_file(task_.Input.get(), -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) < 0) {
+        const std::int64_t target = origin_;
+        KeyFrameLanding landing;
+        if (timeline_.Joined()) {
+            std::size_t piece = 0;
+            landing = timeline_.SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame, piece);
+            placer_.StartIn(piece);
+        } else {
+            landing = SeekToKeyFrameAtOrBefore(*task_.Input, task_.VideoStream, target, keyFrame);
+        }
+        if (landing.Result < 0) {
             calls_.Log("could not seek to the start; reading from the beginning");
         }
         avcodec_flush_buffers(decoder_.get());
+        return landing.Result >= 0 && landing.KeyFrameRead;
     }
 
     // Takes every frame the decoder has ready; false once a frame lies past the span's end.
@@ -400,6 +425,9 @@ private:
     bool TakeFrame(AVFrame& frame)
     {
         std::int64_t pts = frame.best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE && timeline_.Joined()) {
+            pts = placer_.Place(pts).value_or(AV_NOPTS_VALUE);
+        }
         if (pts == AV_NOPTS_VALUE) {
             pts = havePts_ ? lastPts_ + framePeriod_ : origin_;
         }
@@ -739,6 +767,8 @@ private:
     imaging::Picture hookPicture_;
     std::unique_ptr<AVFrame, FrameFreer> lastTaken_ = NewFrame(); // the last frame given to the slots
 
+    JoinedTimeline timeline_;
+    JoinedPicturePlacer placer_{timeline_};
     std::int64_t streamStart_ = 0;
     std::int64_t startUs_ = 0;     // the span's start, from the stream's start
     std::int64_t origin_ = 0;      // the span's start, in the stream's time base

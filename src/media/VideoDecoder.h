@@ -104,7 +104,9 @@ public:
     virtual bool LoadFile(const std::string& path) = 0;
     virtual void Close() = 0;
 
-    // Container duration in microseconds; -1 when the container gives none or nothing is open.
+    // The video's length in microseconds, from its first picture to the end of its last (the
+    // container's duration where the video stream tells none); -1 when the container gives none or
+    // nothing is open.
     virtual std::int64_t FileDurationUs() const = 0;
     virtual VideoStreamInfo FirstVideoStreamInfo() const = 0;
     virtual int VideoStreamCount() const = 0;

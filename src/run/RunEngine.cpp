@@ -144,6 +144,7 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     // A run never writes a picture of an earlier run (of another video, perhaps).
     lastPicture_.reset();
     memoryShortage_.clear();
+    ranDryAtUs_.reset();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -261,7 +262,9 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         if (advance == Advance::StreamEnded) {
             report.PastStreamEnd = count - (j + 1);
-            report.StreamEndUs = source_.CurrentTimeUs();
+            // Where the pictures ran out in the run's count: their own time, or the position where
+            // the run found no further picture when their times leapt ahead of it.
+            report.StreamEndUs = std::min(source_.CurrentTimeUs(), ranDryAtUs_.value_or(source_.CurrentTimeUs()));
         }
         if (advance != Advance::Moved) {
             break;
@@ -612,9 +615,15 @@ RunEngine::Advance RunEngine::DecodeOnToNextPicture()
     return OutcomeOfMove(source_.CurrentTimeUs() < state_.PositionUs);
 }
 
-RunEngine::Advance RunEngine::OutcomeOfMove(bool ranDry) const
+RunEngine::Advance RunEngine::OutcomeOfMove(bool ranDry)
 {
-    return ranDry && StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
+    if (!ranDry) {
+        return Advance::Moved;
+    }
+    if (!ranDryAtUs_) {
+        ranDryAtUs_ = state_.PositionUs;
+    }
+    return StreamEndedLongBefore(state_.PositionUs) ? Advance::StreamEnded : Advance::Moved;
 }
 
 bool RunEngine::MovePositionOn(double picturesPerSecond)
@@ -641,7 +650,17 @@ bool RunEngine::StreamEndedLongBefore(std::int64_t positionUs) const
     // have its last picture written without end.
     const std::int64_t lastPictureUs = source_.CurrentTimeUs();
     const std::int64_t slackUs = std::max<std::int64_t>(kStreamEndSlackUs, (lastPictureUs - state_.StartPointUs) / 10);
-    return positionUs - lastPictureUs > slackUs;
+    if (positionUs - lastPictureUs > slackUs) {
+        return true;
+    }
+    // Pictures whose times leap far ahead (a stream whose clock jumps by an hour) were taken one
+    // per number, each the first at or after its time, until they ran out at a position long
+    // before their own times: the repeats are bounded by the pictures the run had, as above.
+    if (ranDryAtUs_) {
+        const std::int64_t heldUs = *ranDryAtUs_ - state_.StartPointUs;
+        return positionUs - *ranDryAtUs_ > std::max<std::int64_t>(kStreamEndSlackUs, heldUs / 10);
+    }
+    return false;
 }
 
 bool RunEngine::EntryExists(const std::string& fileName, std::string& failure) const

@@ -228,7 +228,7 @@ private:
     Advance SeekToNextPicture();
     Advance DecodeOnToNextPicture();
     // Moved, unless the pictures ran out long before the position: the header claims too much.
-    Advance OutcomeOfMove(bool ranDry) const;
+    Advance OutcomeOfMove(bool ranDry);
     // The completion question, and the output shown when the user wants it.
     void AskCompletion(RunReport& report);
     // Moves the position on by one picture step; true when the window is done with it.
@@ -243,6 +243,9 @@ private:
     // The end of a run that was not cancelled: the problems, or the completion question.
     void TellOutcome(RunReport& report);
     bool StreamEndedLongBefore(std::int64_t positionUs) const;
+    // The position of the first advance of this run that found no further picture; the numbers
+    // after it repeat the last one.
+    std::optional<std::int64_t> ranDryAtUs_;
     // Whether a directory entry of that name exists; sets `failure` when that cannot be told.
     bool EntryExists(const std::string& fileName, std::string& failure) const;
     static void CountFailure(RunReport& report, const std::string& reason);

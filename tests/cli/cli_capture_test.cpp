@@ -48,6 +48,37 @@ TEST_F(CliCaptureTest, TheFirstFrameAtOrAfterTheTimeIsSaved)
     }
 }
 
+// An MPEG-2 transport stream whose first picture lies 1.48 s into its clock, key frames every
+// second: the times of --capture, --start and --end count from that first picture.
+TEST_F(CliCaptureTest, TimesOfATransportStreamCountFromItsFirstPicture)
+{
+    testsupport::ClipRecipe spec;
+    spec.Codec = testsupport::ClipCodec::Mpeg2;
+    spec.FrameCount = 125;
+    spec.GopSize = 25;
+    spec.StartOffsetUs = 1'480'000;
+    video_ = folder_.File("broadcast.ts");
+    testsupport::WriteClip(video_, spec);
+
+    const struct {
+        const char* Time;
+        int Frame;
+    } cases[] = {{"0", 0}, {"1", 25}, {"2.5", 63}};
+    for (const auto& c : cases) {
+        const fs::path file = out_ / (std::string("at ") + c.Time + ".png");
+        const CliResult result = Capture({"--capture", c.Time, "--save", file.string()});
+        ASSERT_EQ(result.ExitCode, 0) << c.Time << ": " << result.Err;
+        EXPECT_EQ(FrameIndexInFile(file), c.Frame) << c.Time;
+    }
+    const CliResult run = Cli({"-f", "png", "--start", "1", "--end", "4", "--overwrite", "replace"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> names = Names(FilesIn(out_ / "OutputPics"));
+    ASSERT_EQ(names.size(), 3u);
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        EXPECT_EQ(FrameIndexInFile(out_ / "OutputPics" / names[j]), 25 * static_cast<int>(j + 1)) << names[j];
+    }
+}
+
 TEST_F(CliCaptureTest, UsageErrorsSayWhatIsWrongAndWriteNothing)
 {
     const std::string save = (out_ / "shot.png").string();

@@ -45,6 +45,13 @@ ClipRecipe Spec(int num, int den, int frames, int gop, ClipCodec codec = ClipCod
     return spec;
 }
 
+// A clip whose first picture lies 1.48 s into the file's clock.
+ClipRecipe LateStart(ClipRecipe spec)
+{
+    spec.StartOffsetUs = 1'480'000;
+    return spec;
+}
+
 std::vector<ClipCase> Clips()
 {
     return {
@@ -54,6 +61,17 @@ std::vector<ClipCase> Clips()
         {"reordered.mkv", Spec(60000, 1001, 30, 9, ClipCodec::H264, true), 1000},
         {"single-thread.mov", Spec(25, 1, 20, 5, ClipCodec::H264, true), 0, 1},
         {"slow.mp4", Spec(1, 2, 5, 2)},
+        // Transport streams keep no index of their key frames, and their pictures start at the
+        // muxing delay of the file's clock, or later.
+        {"broadcast-h264.ts", Spec(25, 1, 60, 25, ClipCodec::H264, true)},
+        {"camcorder-hevc.m2ts", Spec(25, 1, 40, 12, ClipCodec::Hevc, true)},
+        {"camcorder-h264.mts", Spec(30000, 1001, 40, 15, ClipCodec::H264, true)},
+        {"broadcast-mpeg2.ts", Spec(25, 1, 50, 12, ClipCodec::Mpeg2, true)},
+        {"broadcast-mpeg2-no-b.ts", Spec(25, 1, 40, 10, ClipCodec::Mpeg2)},
+        {"one-key-frame.ts", Spec(25, 1, 50, 1000, ClipCodec::H264, true)},
+        {"late-start.ts", LateStart(Spec(25, 1, 40, 10, ClipCodec::H264, true))},
+        {"late-start.mkv", LateStart(Spec(25, 1, 30, 10, ClipCodec::H264, true)), 1000},
+        {"late-start.mp4", LateStart(Spec(25, 1, 30, 10, ClipCodec::H264, true))},
     };
 }
 
@@ -79,6 +97,8 @@ TEST_P(DecoderClips, DecodesEveryFrameInOrderWithItsTime)
     const ClipRecipe& spec = GetParam().Spec;
     FfmpegDecoder decoder(GetParam().Threads);
     ASSERT_TRUE(decoder.LoadFile(file_)) << decoder.LastErrMsg();
+    // The video lasts from its first picture to the end of its last, wherever the first lies.
+    EXPECT_NEAR(decoder.FileDurationUs(), FrameTimeUs(spec, spec.FrameCount), GetParam().TimeToleranceUs);
 
     const VideoStreamInfo info = decoder.FirstVideoStreamInfo();
     EXPECT_EQ(info.Width, spec.Width);
@@ -145,6 +165,81 @@ TEST_P(DecoderClips, SeekThenDecodeForwardReachesTheFrameAtTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(Clips, DecoderClips, ::testing::ValuesIn(Clips()),
                          [](const auto& param) { return testsupport::TestNameOfFile(param.param.Name); });
+
+// Transport streams joined byte by byte, each piece with its own times: a piece starts back at the
+// muxing delay after one that lay there too, or an hour later in the clock (which FFmpeg reads as a
+// clock that ran over, 25 hours long), or leaps an hour ahead. The pieces are laid end to end: the
+// video is as long as all of them, its pictures' times run on over the joins, and seeks find every
+// frame of each piece.
+TEST(FfmpegDecoder, JoinedTransportStreamsPlayTheirPiecesEndToEnd)
+{
+    struct Piece {
+        int Frames;
+        int GopSize;
+        std::int64_t StartOffsetUs;
+    };
+    struct Join {
+        const char* Name;
+        bool BFrames;
+        std::vector<Piece> Pieces;
+    };
+    constexpr std::int64_t kHourUs = 3'600'000'000;
+    const Join joins[] = {
+        {"overlapping.ts", false, {{60, 25, 0}, {40, 10, 0}}},
+        {"going-back-an-hour.ts", true, {{60, 25, kHourUs}, {40, 10, 0}}},
+        {"back-then-ahead.ts", true, {{30, 12, kHourUs}, {40, 10, 0}, {30, 15, kHourUs}}},
+    };
+    for (const Join& join : joins) {
+        SCOPED_TRACE(join.Name);
+        ScratchFolder folder;
+        std::vector<ClipRecipe> pieces;
+        int frames = 0;
+        for (const Piece& piece : join.Pieces) {
+            ClipRecipe spec = Spec(25, 1, piece.Frames, piece.GopSize, ClipCodec::H264, join.BFrames);
+            spec.StartOffsetUs = piece.StartOffsetUs;
+            spec.FirstIndex = frames;
+            frames += piece.Frames;
+            pieces.push_back(spec);
+        }
+        const ClipRecipe& rate = pieces.front();
+        const std::string file = folder.File(join.Name).string();
+        testsupport::WriteJoinedClips(file, pieces);
+
+        FfmpegDecoder decoder;
+        ASSERT_TRUE(decoder.LoadFile(file)) << decoder.LastErrMsg();
+        EXPECT_EQ(decoder.FileDurationUs(), FrameTimeUs(rate, frames));
+
+        Picture picture;
+        int frame = 0;
+        while (decoder.Decode()) {
+            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+            ASSERT_EQ(FrameIndexOf(picture), frame);
+            ASSERT_EQ(decoder.PTS(), FrameTimeUs(rate, frame)) << "frame " << frame;
+            ++frame;
+        }
+        EXPECT_EQ(frame, frames);
+
+        std::vector<int> wanted = {frames - 1, 0, 3};
+        int pieceStart = 0;
+        for (const Piece& piece : join.Pieces) {
+            wanted.insert(wanted.end(), {pieceStart, pieceStart + piece.Frames / 2, pieceStart + piece.Frames - 1});
+            pieceStart += piece.Frames;
+        }
+        for (const int target : wanted) {
+            const std::int64_t targetUs = FrameTimeUs(rate, target);
+            ASSERT_TRUE(decoder.Seek(targetUs)) << decoder.LastErrMsg();
+            bool decoded = decoder.Decode();
+            EXPECT_LE(decoder.PTS(), targetUs) << "the seek went past frame " << target;
+            while (decoded && decoder.PTS() < targetUs) {
+                decoded = decoder.Decode();
+            }
+            ASSERT_TRUE(decoded) << "frame " << target;
+            ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+            EXPECT_EQ(FrameIndexOf(picture), target);
+            EXPECT_EQ(decoder.PTS(), targetUs);
+        }
+    }
+}
 
 TEST(FfmpegDecoder, SeekAfterTheEndStartsOverAndBackwardSeeksWork)
 {

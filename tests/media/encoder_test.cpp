@@ -207,6 +207,67 @@ TEST_F(EncoderTest, AboveFiftyPicturesASecondNoFrameIsShorterThanTwoHundredths)
     }
 }
 
+// Transport streams keep no index of their key frames: the span still starts at its time, also
+// with reordered pictures and with a single key frame.
+TEST_F(EncoderTest, ATransportStreamsSpanStartsAtItsTime)
+{
+    struct Clip {
+        const char* Name;
+        testsupport::ClipCodec Codec;
+        int GopSize;
+    };
+    const Clip clips[] = {
+        {"broadcast.ts", testsupport::ClipCodec::H264, 25},
+        {"broadcast-mpeg2.mts", testsupport::ClipCodec::Mpeg2, 12},
+        {"one-key-frame.ts", testsupport::ClipCodec::H264, 1000},
+    };
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.Name);
+        ClipRecipe recipe;
+        recipe.Codec = clip.Codec;
+        recipe.BFrames = true;
+        recipe.FrameCount = 100;
+        recipe.GopSize = clip.GopSize;
+        clip_ = folder_.File(clip.Name);
+        testsupport::WriteClip(clip_, recipe);
+        terminated_.clear();
+        RunTask(" -ss 1.5", Output(" -r 5 -t 1"));
+        ASSERT_FALSE(terminated_.empty());
+        EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+        const GifFile gif = ReadOutput();
+        ASSERT_EQ(gif.Frames.size(), 5U);
+        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+            // 1.5 s in, one frame every 0.2 s: about the clip's frames 37.5, 42.5, ...
+            ExpectNearFrame(gif, n, 37.5 + 5.0 * static_cast<double>(n), 5.0);
+        }
+    }
+}
+
+// Two transport streams joined byte by byte, the second starting back at the muxing delay while the
+// first lay an hour later in the clock: the pieces play end to end, so a span in the second piece
+// shows its pictures.
+TEST_F(EncoderTest, ASpanInTheSecondOfTwoJoinedTransportStreamsShowsItsPictures)
+{
+    ClipRecipe first;
+    first.Codec = testsupport::ClipCodec::H264;
+    first.FrameCount = 100; // 4 s
+    first.GopSize = 25;
+    first.StartOffsetUs = 3'600'000'000;
+    ClipRecipe second = first;
+    second.StartOffsetUs = 0;
+    second.FirstIndex = 100;
+    clip_ = folder_.File("joined.ts");
+    testsupport::WriteJoinedClips(clip_, {first, second});
+    RunTask(" -ss 5", Output(" -r 5 -t 1"));
+    ASSERT_FALSE(terminated_.empty());
+    EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+    const GifFile gif = ReadOutput();
+    ASSERT_EQ(gif.Frames.size(), 5U);
+    for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+        ExpectNearFrame(gif, n, 125.0 + 5.0 * static_cast<double>(n), 5.0);
+    }
+}
+
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
 {
     RunTask("", Output(" -r 2 -t 2"));

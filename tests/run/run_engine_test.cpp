@@ -73,6 +73,53 @@ TEST_F(RunEngineTest, SeekingAndDecodingForwardBothTakeTheFirstFrameAtOrAfterEac
     }
 }
 
+// Broadcast and camcorder streams, with reordered pictures, one key frame only, or pictures that
+// start late in the file's clock: a run counts its times from the first picture and takes the
+// frame at each, whether it decodes on or seeks.
+TEST_F(RunEngineTest, TransportStreamsAndLateStartsTakeTheFrameAtEachTime)
+{
+    using testsupport::ClipCodec;
+    struct Clip {
+        const char* Name;
+        ClipCodec Codec;
+        int GopSize;
+        std::int64_t StartOffsetUs;
+    };
+    const Clip clips[] = {
+        {"broadcast.ts", ClipCodec::H264, 25, 0},
+        {"camcorder.m2ts", ClipCodec::Hevc, 12, 0},
+        {"camcorder.mts", ClipCodec::Mpeg2, 12, 0},
+        {"one-key-frame.ts", ClipCodec::H264, 1000, 0},
+        {"late.ts", ClipCodec::H264, 25, 30'000'000},
+        {"late.mkv", ClipCodec::H264, 25, 1'480'000},
+    };
+    for (const Clip& clip : clips) {
+        SCOPED_TRACE(clip.Name);
+        spec_.Codec = clip.Codec;
+        spec_.BFrames = true;
+        spec_.StartOffsetUs = clip.StartOffsetUs;
+        spec_.FrameCount = 150; // 6 s
+        spec_.GopSize = clip.GopSize;
+        video_ = folder_.File(clip.Name);
+        testsupport::WriteClip(video_, spec_);
+        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        EXPECT_EQ(state_.DurationUs, 6'000'000);
+        preview_.ShowCurrentFrame();
+        for (const double rate : {1.0, 0.25}) {
+            SCOPED_TRACE(rate);
+            fs::remove_all(Pics());
+            const RunReport report = engine_.RUN_BUTTONClick(Settings(rate));
+            EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+            const auto files = FilesIn(Pics());
+            ASSERT_EQ(files.size(), rate == 1.0 ? 6u : 2u);
+            for (std::size_t j = 0; j < files.size(); ++j) {
+                EXPECT_EQ(FrameIndexInFile(Pics() / files[j]), std::lround(25.0 * static_cast<double>(j) / rate))
+                    << files[j];
+            }
+        }
+    }
+}
+
 TEST_F(RunEngineTest, OutputFolderRules)
 {
     Load("movie", 2);

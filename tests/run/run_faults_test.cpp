@@ -6,6 +6,7 @@
 // pictures never gets another video's picture, and a "Best Quality" finish can be cancelled.
 
 #include "run_engine_fixture.h"
+#include "support/FfmpegProgram.h"
 #include "support/FileFaults.h"
 
 #include <sys/mount.h>
@@ -234,8 +235,6 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
              PutLittle32(b, Find(b, "avih") + 8 + 16, 0xFFFFFFFFU); // total frames
              PutLittle32(b, Find(b, "strh") + 8 + 32, 0xFFFFFFFFU); // stream length
          }},
-        {"duration.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8 + 4, 0xFFFFFFFFU); }},
-        {"timescale.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8, 0); }},
     };
     for (const Lie& lie : lies) {
         SCOPED_TRACE(lie.Name);
@@ -261,6 +260,95 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
             EXPECT_NE(host_.Tips[0].find("were not written: the video's pictures end at 00:00:03"), std::string::npos)
                 << host_.Tips[0];
         }
+    }
+}
+
+// Two transport streams joined byte by byte, the second starting back at the muxing delay while the
+// first lay an hour later in the clock: read as a clock that ran over, the file claimed 25 hours and
+// a run wrote the second piece's pictures one per number, then its last one for hours. The pieces
+// play end to end instead: 8 s, each picture at its time.
+TEST_F(RunFaultsTest, JoinedTransportStreamsAreAsLongAsTheirPieces)
+{
+    spec_.Codec = testsupport::ClipCodec::H264;
+    spec_.BFrames = true;
+    spec_.FrameCount = 100; // 4 s each
+    ClipRecipe first = spec_;
+    first.StartOffsetUs = 3'600'000'000;
+    ClipRecipe second = spec_;
+    second.FirstIndex = 100;
+    video_ = folder_.File("joined.ts");
+    testsupport::WriteJoinedClips(video_, {first, second});
+    ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+    ASSERT_EQ(state_.DurationUs, 8'000'000); // a run of 25 hours would take far too long
+    preview_.ShowCurrentFrame();
+    for (const double rate : {1.0, 0.25}) {
+        SCOPED_TRACE(rate);
+        fs::remove_all(Pics());
+        host_.Tips.clear();
+        const RunReport report = engine_.RUN_BUTTONClick(Settings(rate, OutputFormat::Bmp));
+        EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+        EXPECT_EQ(report.PastStreamEnd, 0);
+        EXPECT_TRUE(host_.Tips.empty());
+        const auto files = FilesIn(Pics());
+        ASSERT_EQ(files.size(), rate == 1.0 ? 8u : 2u);
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            EXPECT_EQ(FrameIndexInFile(Pics() / files[j]), std::lround(25.0 * static_cast<double>(j) / rate)) << files[j];
+        }
+    }
+}
+
+// A recording whose clock leaps an hour ahead after 2 s: its file claims an hour, and the pictures
+// after the leap, taken one per number, run out 2 s later, an hour before their own times. The
+// numbers after them repeat the last picture for no longer than after a stream that ends early.
+TEST_F(RunFaultsTest, PicturesThatLeapAheadOfTheRunAndRunOutStopIt)
+{
+    spec_.Codec = testsupport::ClipCodec::H264;
+    spec_.FrameCount = 100; // 4 s
+    const fs::path plain = folder_.File("plain.mkv");
+    testsupport::WriteClip(plain, spec_);
+    video_ = folder_.File("leap.mkv");
+    testsupport::CopyWithTimesLeapingAhead(plain, video_, 50, 3600);
+    ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+    ASSERT_GT(state_.DurationUs, 3'600'000'000);
+    preview_.ShowCurrentFrame();
+
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(1.0, OutputFormat::Bmp));
+    // 2 s before the leap, the 50 pictures after it, then 10 s of repeats.
+    const int written = static_cast<int>(FilesIn(Pics()).size());
+    EXPECT_EQ(report.Written, written);
+    EXPECT_GE(written, 52);
+    EXPECT_LE(written, 64);
+    EXPECT_EQ(report.PastStreamEnd, report.PictureCount - written);
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find("were not written: the video's pictures end at 00:00:5"), std::string::npos)
+        << host_.Tips[0];
+}
+
+// The length of the movie as a whole gives way to the video's own, which its samples tell.
+TEST_F(RunFaultsTest, AMovieHeaderThatClaimsFarMoreIsNotTheVideosLength)
+{
+    struct Lie {
+        const char* Name;
+        std::function<void(std::string&)> Patch;
+    };
+    const Lie lies[] = {
+        {"duration.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8 + 4, 0xFFFFFFFFU); }},
+        {"timescale.mp4", [](std::string& b) { PutBig32(b, Find(b, "mvhd") + 4 + 4 + 8, 0); }},
+    };
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.Name);
+        spec_.FrameCount = 100; // 4 s
+        video_ = folder_.File(lie.Name);
+        testsupport::WriteClip(video_, spec_);
+        PatchBytes(video_, lie.Patch);
+        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        EXPECT_EQ(state_.DurationUs, 4'000'000);
+        preview_.ShowCurrentFrame();
+        fs::remove_all(Pics());
+        const RunReport report = engine_.RUN_BUTTONClick(Settings(2.0, OutputFormat::Bmp));
+        EXPECT_EQ(report.PictureCount, 8);
+        EXPECT_EQ(report.Written, 8);
+        EXPECT_EQ(report.PastStreamEnd, 0);
     }
 }
 

@@ -58,6 +58,13 @@ void CopyAsPaletteVideo(const std::filesystem::path& from, const std::filesystem
     RunFfmpeg({"-y", "-i", from.string(), "-an", "-c:v", "png", "-pix_fmt", "pal8", to.string()});
 }
 
+void CopyWithTimesLeapingAhead(const std::filesystem::path& from, const std::filesystem::path& to, int frame,
+                               int seconds)
+{
+    const std::string leap = "setts=ts=TS+gte(N\\," + std::to_string(frame) + ")*" + std::to_string(seconds) + "/TB";
+    RunFfmpeg({"-y", "-i", from.string(), "-c", "copy", "-bsf:v", leap, to.string()});
+}
+
 std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count)
 {
     const QByteArray bytes =

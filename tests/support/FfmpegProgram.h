@@ -20,6 +20,11 @@ void CopyWithRotateTag(const std::filesystem::path& from, const std::filesystem:
 // screen recordings and converted animations store theirs.
 void CopyAsPaletteVideo(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Copies the streams of `from` into `to` unchanged, but for the times of the video's packets from
+// its `frame`th on, which leap `seconds` ahead, as in a recording whose clock jumped.
+void CopyWithTimesLeapingAhead(const std::filesystem::path& from, const std::filesystem::path& to, int frame,
+                               int seconds);
+
 // The first `count` pictures of a clip as the ffmpeg program shows them, turned the way the
 // stream says, as 24-bit BGR pictures (fewer when the clip has fewer).
 std::vector<imaging::Picture> PicturesShownByFfmpeg(const std::filesystem::path& clip, int count);

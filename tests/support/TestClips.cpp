@@ -216,6 +216,9 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     case ClipCodec::Vp9:
         encoder = avcodec_find_encoder_by_name("libvpx-vp9");
         break;
+    case ClipCodec::Mpeg2:
+        encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+        break;
     }
     if (encoder == nullptr) {
         throw std::runtime_error("test clip: encoder not available");
@@ -267,6 +270,7 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
         codec->keyint_min = spec.GopSize;
         break;
     case ClipCodec::Mpeg4:
+    case ClipCodec::Mpeg2:
         codec->flags |= AV_CODEC_FLAG_QSCALE;
         codec->global_quality = FF_QP2LAMBDA * 4;
         break;
@@ -288,6 +292,7 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
         AddDisplayMatrix(*stream, spec.DisplayTurnDegrees, spec.DisplayMirror);
     }
 
+    output->output_ts_offset = spec.StartOffsetUs;
     AVDictionary* rawMuxerOptions = nullptr;
     if (!spec.WriteDuration) {
         av_dict_set(&rawMuxerOptions, "live", "1", 0);
@@ -305,9 +310,9 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     for (int index = 0; index < spec.FrameCount; ++index) {
         Check(av_frame_make_writable(frame.get()), "frame buffer");
         if (spec.Pattern == ClipPattern::Scene) {
-            PaintScene(*frame, index);
+            PaintScene(*frame, spec.FirstIndex + index);
         } else {
-            PaintIndex(*frame, index);
+            PaintIndex(*frame, spec.FirstIndex + index);
         }
         frame->pts = index;
         Check(avcodec_send_frame(codec.get(), frame.get()), "encoding a frame");
@@ -317,6 +322,21 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
     writer.Drain();
     writer.Finish(spec.LastFrameDurationUs);
     Check(av_write_trailer(output.get()), "writing the trailer");
+}
+
+void WriteJoinedClips(const std::filesystem::path& file, const std::vector<ClipRecipe>& pieces)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::filesystem::path piece = file;
+        piece.replace_filename("piece" + std::to_string(i) + file.extension().string());
+        WriteClip(piece, pieces[i]);
+        out << FileBytes(piece);
+        std::filesystem::remove(piece);
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("test clip: cannot write " + file.string());
+    }
 }
 
 void WriteAudioOnly(const std::filesystem::path& file, double seconds)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velmora::testsupport {
 
@@ -20,6 +21,7 @@ enum class ClipCodec {
     H264,  // libx264
     Hevc,  // libx265
     Vp9,   // libvpx-vp9, with hidden alternate reference frames
+    Mpeg2, // MPEG-2 video, as broadcast transport streams carry it
 };
 
 enum class ClipPattern {
@@ -45,6 +47,11 @@ struct ClipRecipe {
     // the clip (mp4, without B-frames), e.g. 3 frames at 2 per second lasting 1.25 s in all.
     std::int64_t LastFrameDurationUs = 0;
     ClipPattern Pattern = ClipPattern::IndexGrid;
+    // The index the first frame carries; the others count on from it (a second piece of a video).
+    int FirstIndex = 0;
+    // Added to every time the container stores, in microseconds: the first picture then lies at
+    // this time of the file's clock (a transport stream adds its own muxing delay on top).
+    std::int64_t StartOffsetUs = 0;
     // A display matrix stored with the video stream (mp4 and mov keep it), as phones record how
     // to show their pictures: FFmpeg's matrix of a turn by DisplayTurnDegrees (90 shows the
     // pictures turned clockwise, like a "rotate" tag of 90), then mirrored left and right when
@@ -60,6 +67,11 @@ struct ClipRecipe {
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
 // Throws std::runtime_error when FFmpeg refuses.
 void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec);
+
+// Clips written one after the other into one file, byte by byte, as transport streams are joined
+// (the file's extension, such as .ts, names the container of every piece). Each piece keeps its own
+// times, so they go back at a join when a piece starts earlier in the clock than the one before ends.
+void WriteJoinedClips(const std::filesystem::path& file, const std::vector<ClipRecipe>& pieces);
 
 // A sound file without any video stream (16-bit PCM in WAV, a 440 Hz tone).
 void WriteAudioOnly(const std::filesystem::path& file, double seconds);
