@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <regex>
 
 namespace velmora::clitest {
 namespace {
@@ -92,20 +93,42 @@ TEST_F(CliFaultsTest, AVideoThatCannotBeDecodedIsNotCalledAWriteFailure)
 TEST_F(CliFaultsTest, CtrlCDuringAnAnimatedGifLeavesNoGifAndSaysSo)
 {
     MakeClip(20);
-    CliLaunch launch;
-    launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "-r", "10", video_.string()};
-    // How long a whole run takes on this machine: the interruptions below land at fixed shares
-    // of it, whatever the machine's speed.
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunCli(launch, folder_.Path()).ExitCode, 0);
-    const auto wholeRun = std::chrono::steady_clock::now() - started;
+    const fs::path terminal = folder_.File("terminal.txt");
+    // The progress line shows how far the run is: Ctrl-C is pressed once it has reached a moment,
+    // whatever the machine's speed.
+    const auto progressReaches = [&](int lowestPercent, int lowestDone) {
+        return [&terminal, lowestPercent, lowestDone] {
+            static const std::regex line(R"(\] (\d+) %  (\d+)/200 pictures)");
+            const std::string shown = ReadBytes(terminal);
+            for (auto match = std::sregex_iterator(shown.begin(), shown.end(), line); match != std::sregex_iterator();
+                 ++match) {
+                if (std::stoi((*match)[1]) >= lowestPercent && std::stoi((*match)[2]) >= lowestDone) {
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    struct Moment {
+        const char* Name;
+        std::function<bool()> Reached;
+    };
     // Pressed during the collection, and late, in the "Best Quality" finish, which once ignored
     // it and wrote the GIF.
-    for (const double share : {0.1, 0.6}) {
-        SCOPED_TRACE(share);
+    const Moment moments[] = {
+        {"collecting", progressReaches(0, 20)},
+        {"late in the finish", progressReaches(30, 200)},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.Name);
         fs::remove_all(Pics());
+        fs::remove(terminal);
+        CliLaunch launch;
+        launch.Arguments = {"-o", out_.string(), "-f", "animated-gif", "-r", "10", video_.string()};
+        launch.StderrIsTerminal = true;
+        launch.ErrFile = terminal;
         launch.WhileRunning = [&](pid_t child) {
-            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(wholeRun * share));
+            ASSERT_TRUE(WaitFor(moment.Reached));
             ::kill(child, SIGINT);
         };
         const CliResult result = RunCli(launch, folder_.Path());

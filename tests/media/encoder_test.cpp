@@ -309,8 +309,9 @@ TEST_F(EncoderTest, EachFrameShowsTheFirstFrameAtOrAfterItsTime)
         {" -ss 0.4", " -r 2.5 -t 1", 25, {10, 20}, 40},
         // Faster than the clip: frames repeat, and the span's last frame fills its end.
         {"", " -r 50 -t 0.2", 25, {0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, 2},
-        // The fastest a GIF shows.
-        {"", " -r 100 -t 0.1", 25, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 1},
+        // The fastest rate the encoder takes: its frames are the slots' frames, each shown for the
+        // shortest delay viewers play as written.
+        {"", " -r 100 -t 0.1", 25, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 2},
     };
     ClipRecipe thirty;
     thirty.RateNum = 30;
