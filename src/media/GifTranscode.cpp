@@ -442,9 +442,8 @@ private:
                          ? Route::AsUprightPicture
                          : Route::AsDecoded;
         }
-        const bool callHook = hooked && !hookStopped_;
         if (*route_ == Route::AsDecoded) {
-            if (callHook) {
+            if (hooked) {
                 upright_.ToPicture(frame, hookPicture_);
                 if (CallHook(relativeUs)) {
                     upright_.IntoFrame(hookPicture_, frame);
@@ -453,7 +452,7 @@ private:
             return frame;
         }
         upright_.ToPicture(frame, hookPicture_);
-        if (callHook && !CallHook(relativeUs)) {
+        if (hooked && !CallHook(relativeUs)) {
             upright_.ToPicture(frame, hookPicture_); // the frame goes on unchanged
         }
         return upright_.FrameOf(hookPicture_, frame);
@@ -474,7 +473,6 @@ private:
             calls_.Log("Error occurs VideoHook event: unknown error");
             info.Update = false;
         }
-        hookStopped_ = info.StopHook;
         if (!info.Update) {
             return false;
         }
@@ -723,7 +721,6 @@ private:
     std::int64_t endPts_ = 0; // the end of the last frame taken, from the span's start
     int decodedFrames_ = 0;
     int encodedFrames_ = 0;
-    bool hookStopped_ = false;
     bool headerWritten_ = false;
     bool trailerWritten_ = false;
     bool completed_ = false;
