@@ -6,6 +6,7 @@
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/OutputFormats.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"

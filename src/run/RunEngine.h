@@ -6,6 +6,7 @@
 #include "imaging/FileOutput.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
+#include "imaging/PictureWriter.h"
 #include "run/FrameSource.h"
 #include "run/OrderedPictureWriter.h"
 #include "run/OutputNaming.h"
@@ -19,9 +20,6 @@
 
 namespace velmora {
 struct VideoState;
-namespace imaging {
-class PictureWriter;
-}
 namespace media {
 class FfmpegEncoder;
 struct EncoderProgressInfo;
