@@ -76,23 +76,23 @@ void OrderedPictureWriter::CollectEncoding(std::vector<StillPictureOutcome>& out
         return;
     }
     Written written = encoding_.get();
+    // The picture before it comes first, even when this one's failure was seen sooner.
+    CollectCommit(outcomes);
     if (!written.File) {
-        // The picture before it comes first, even when this one's failure was seen sooner.
-        CollectCommit(outcomes);
         outcomes.push_back(std::move(written.Outcome));
         return;
     }
     // The sync waits for the disk, not the processor, so it runs beside the next picture's work.
-    CollectCommit(outcomes);
-    commit_ = RunBeside<StillPictureOutcome>([file = std::move(written.File), outcome = std::move(written.Outcome)]() mutable {
-                  try {
-                      file->Commit();
-                      outcome.Written = true;
-                  } catch (const std::exception& error) {
-                      outcome.Failure = error.what();
-                  }
-                  return outcome;
-              }).share();
+    auto commit = [file = std::move(written.File), outcome = std::move(written.Outcome)]() mutable {
+        try {
+            file->Commit();
+            outcome.Written = true;
+        } catch (const std::exception& error) {
+            outcome.Failure = error.what();
+        }
+        return outcome;
+    };
+    commit_ = RunBeside<StillPictureOutcome>(std::move(commit)).share();
 }
 
 void OrderedPictureWriter::CollectCommit(std::vector<StillPictureOutcome>& outcomes)

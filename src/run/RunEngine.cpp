@@ -343,7 +343,9 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         // is free once the picture before this one is encoded, which Submit waits for.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        auto encode = [this, picture, settings, width, height] { return EncodeStill(*picture, settings, width, height); };
+        auto encode = [this, picture, settings, width, height] {
+            return EncodeStill(*picture, settings, width, height);
+        };
         CountStillOutcomes(stills_.Submit(fileName, std::move(encode)), report);
         return imaging::GifFrameResult::Added;
     }

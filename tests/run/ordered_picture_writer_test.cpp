@@ -26,7 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::FileCallKind;
 
-std::vector<std::uint8_t> BytesOf(int number) { return std::vector<std::uint8_t>(1000 + number, static_cast<std::uint8_t>(number)); }
+// A picture's bytes: of its own length and value.
+std::vector<std::uint8_t> BytesOf(int number)
+{
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(1000 + number), static_cast<std::uint8_t>(number));
+}
 
 std::string TextOf(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
