@@ -16,6 +16,7 @@
 #include "imaging/EncoderSupport.h"
 #include "imaging/Palette.h"
 #include "imaging/PictureEncoders.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 

@@ -11,7 +11,7 @@
 // For scale, also the copy of one decoded picture out of the decoder (CopyToBitmap), turned and not.
 // The clips are made once with the ffmpeg program and kept in the temporary folder for later runs.
 
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
 #include "video/Preview.h"

@@ -10,7 +10,7 @@
 // The clip is made once with the ffmpeg program and kept in the temporary folder for later runs.
 // Wall times from the start of the run to the last file; the ratios are printed at the end.
 
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
 #include "video/Preview.h"

@@ -22,7 +22,7 @@
 #include "frames/widgets/EffectPicker.h"
 #include "frames/PictureEffect.h"
 #include "imaging/LocalFileName.h"
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "media/LibraryCheck.h"
 #include "video/ClockText.h"
@@ -1024,7 +1024,7 @@ void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
 
 bool TForm1::SettingButtonWired(const TGlintButton* button) const
 {
-    // The capture and the run attach here as their windows join the start-up.
+    // The run and the capture need the dialogs they take their choices from and ask with.
     if (button == GlintButton2) {
         return dialogs_.Size != nullptr;
     }

@@ -209,9 +209,9 @@ private:
     void ShowEffectPicker();
     void ShowFramesDialog();
     void ShowFormatDialog();
-    // The time dialog, the capture, the run and the markers' mouse handling join here when their
-    // windows join the start-up; until then their buttons stay disabled.
+    // The time window's dialog, filled from the window's start and end point; not during a run.
     void ShowTimeDialog();
+    // The run (MainWindowRun.cpp).
     void RUN_BUTTONClick();
     void cancel_runClick();
     velmora::run::RunSettings CurrentRunSettings() const;

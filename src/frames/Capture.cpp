@@ -3,6 +3,7 @@
 
 #include "imaging/FileOutput.h"
 #include "imaging/PictureEncoders.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/VideoDecoder.h"
 #include "video/VideoState.h"

@@ -22,7 +22,13 @@ void RequireHeadroomFor(std::size_t bytes);
 // is "not enough memory for " + what.
 class NotEnoughMemory : public std::runtime_error {
 public:
-    explicit NotEnoughMemory(const std::string& what) : std::runtime_error("not enough memory for " + what) {}
+    explicit NotEnoughMemory(const std::string& what) : std::runtime_error("not enough memory for " + what), for_(what) {}
+
+    // What the memory was for ("pictures of 640 x 360").
+    const std::string& For() const { return for_; }
+
+private:
+    std::string for_;
 };
 
 } // namespace velmora::imaging

@@ -56,7 +56,6 @@ struct VideoHookInfo {
     int FrameNumber = 0;
     std::int64_t PTS = 0; // microseconds from the start of the task's input
     bool Update = true;
-    bool StopHook = false; // true: no more calls for the rest of the task
 };
 
 struct EncoderTask;

@@ -478,9 +478,8 @@ private:
                          ? Route::AsUprightPicture
                          : Route::AsDecoded;
         }
-        const bool callHook = hooked && !hookStopped_;
         if (*route_ == Route::AsDecoded) {
-            if (callHook) {
+            if (hooked) {
                 upright_.ToPicture(frame, hookPicture_);
                 if (CallHook(relativeUs)) {
                     upright_.IntoFrame(hookPicture_, frame);
@@ -489,7 +488,7 @@ private:
             return frame;
         }
         upright_.ToPicture(frame, hookPicture_);
-        if (callHook && !CallHook(relativeUs)) {
+        if (hooked && !CallHook(relativeUs)) {
             upright_.ToPicture(frame, hookPicture_); // the frame goes on unchanged
         }
         return upright_.FrameOf(hookPicture_, frame);
@@ -510,7 +509,6 @@ private:
             calls_.Log("Error occurs VideoHook event: unknown error");
             info.Update = false;
         }
-        hookStopped_ = info.StopHook;
         if (!info.Update) {
             return false;
         }
@@ -784,7 +782,6 @@ private:
     bool haveMuxedPts_ = false;
     int decodedFrames_ = 0;
     int encodedFrames_ = 0;
-    bool hookStopped_ = false;
     bool headerWritten_ = false;
     bool trailerWritten_ = false;
     bool completed_ = false;

@@ -7,6 +7,7 @@
 #include "imaging/MemoryHeadroom.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/OutputFormats.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
@@ -359,18 +360,21 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         return imaging::GifFrameResult::Added;
     }
     lastPicture_ = picture;
-    // The writer is free once the picture before this one is written.
-    CollectStillWrite(report);
     if (gif == nullptr) {
         // A still picture is converted, prepared and written on a thread of its own while the
         // decoder moves on to the next one: converting, resizing, effects and encoding take as long
-        // as decoding. Its sync then waits for the disk beside the next picture's work.
+        // as decoding. Its sync then waits for the disk beside the next picture's work. The writer
+        // is free once the picture before this one is encoded, which Submit waits for.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        auto write = [this, picture, fileName, settings, width, height, commitBefore = stillCommit_] {
-            return PrepareAndWriteStill(*picture, fileName, settings, width, height, commitBefore);
+        auto encode = [this, picture, settings, width, height] {
+            try {
+                return EncodeStill(*picture, settings, width, height);
+            } catch (const std::bad_alloc&) {
+                throw imaging::NotEnoughMemory(PicturesOfTheRun(settings, width, height));
+            }
         };
-        stillWrite_ = RunBeside(std::move(write));
+        CountStillOutcomes(stills_.Submit(fileName, std::move(encode)), report);
         return imaging::GifFrameResult::Added;
     }
     // The animated GIF's frames go in one after the other, and whether its strip is full must be
@@ -402,116 +406,43 @@ void RunEngine::TakePicture(const media::IHeldPicture& picture)
     }
 }
 
-RunEngine::StillWriteOutcome RunEngine::PrepareAndWriteStill(const media::IHeldPicture& picture,
-                                                             const std::string& fileName, const RunSettings& settings,
-                                                             std::int32_t videoWidth, std::int32_t videoHeight,
-                                                             const std::shared_future<StillWriteOutcome>& commitBefore)
+std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& picture, const RunSettings& settings,
+                                                  std::int32_t videoWidth, std::int32_t videoHeight)
 {
-    StillWriteOutcome outcome;
-    try {
-        std::vector<std::uint8_t> bytes;
-        // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
-        // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
-        const bool plainJpeg = settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Jpeg) &&
-                               settings.Effect == PictureEffect::None &&
-                               imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
-                                   std::pair<int, int>(videoWidth, videoHeight);
-        if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
-            planes && planes->Width == videoWidth && planes->Height == videoHeight) {
-            bytes = writer_.EncodeJpeg(*planes, settings.Picture);
-        } else {
-            TakePicture(picture);
-            writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
-            ApplyPictureEffect(settings.Effect, writer_.Working());
-            bytes = writer_.EncodePicture(settings.Picture);
-        }
-        // Files are made one after the other: this one once the one before has its name, so that
-        // the output folder sees one file open at a time, as a run without threads would show it.
-        if (commitBefore.valid()) {
-            commitBefore.wait();
-        }
-        outcome.File = std::make_unique<imaging::AtomicFile>(fileName);
-        outcome.FileName = fileName;
-        outcome.File->Write(bytes.data(), bytes.size());
-    } catch (const std::bad_alloc&) {
-        outcome.File.reset();
-        outcome.ShortOfMemoryFor = PicturesOfTheRun(settings, videoWidth, videoHeight);
-    } catch (const std::exception& error) {
-        // One picture that cannot be prepared or written is skipped; the run goes on.
-        outcome.File.reset();
-        outcome.Failure = error.what();
+    // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
+    // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
+    const bool plainJpeg = settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Jpeg) &&
+                           settings.Effect == PictureEffect::None &&
+                           imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
+                               std::pair<int, int>(videoWidth, videoHeight);
+    if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
+        planes && planes->Width == videoWidth && planes->Height == videoHeight) {
+        return writer_.EncodeJpeg(*planes, settings.Picture);
     }
-    return outcome;
-}
-
-template <typename Work>
-std::future<RunEngine::StillWriteOutcome> RunEngine::RunBeside(Work work)
-{
-    // Shared, so that the work is still here when no thread can be had.
-    auto shared = std::make_shared<Work>(std::move(work));
-    try {
-        return std::async(std::launch::async, [shared] { return (*shared)(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the work is done here.
-        std::promise<StillWriteOutcome> done;
-        done.set_value((*shared)());
-        return done.get_future();
-    }
-}
-
-void RunEngine::CollectStillWrite(RunReport& report)
-{
-    if (!stillWrite_.valid()) {
-        return;
-    }
-    StillWriteOutcome written = stillWrite_.get();
-    if (!written.File) {
-        CountStillOutcome(written, report);
-        return;
-    }
-    // The sync waits for the disk, not the processor, so it runs beside the next picture's work.
-    CollectStillCommit(report);
-    stillCommit_ = RunBeside([file = std::move(written.File), name = std::move(written.FileName)] {
-                       StillWriteOutcome outcome;
-                       try {
-                           file->Commit();
-                           outcome.Written = true;
-                           outcome.FileName = name;
-                       } catch (const std::exception& error) {
-                           outcome.Failure = error.what();
-                       }
-                       return outcome;
-                   }).share();
-}
-
-void RunEngine::CollectStillCommit(RunReport& report)
-{
-    if (stillCommit_.valid()) {
-        CountStillOutcome(stillCommit_.get(), report);
-        // A shared outcome stays readable after it was read: it is counted once.
-        stillCommit_ = {};
-    }
+    TakePicture(picture);
+    writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
+    ApplyPictureEffect(settings.Effect, writer_.Working());
+    return writer_.EncodePicture(settings.Picture);
 }
 
 void RunEngine::CollectStillPictures(RunReport& report)
 {
-    CollectStillWrite(report);
-    CollectStillCommit(report);
+    CountStillOutcomes(stills_.Drain(), report);
 }
 
-void RunEngine::CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report)
+void RunEngine::CountStillOutcomes(const std::vector<StillPictureOutcome>& outcomes, RunReport& report)
 {
-    if (!outcome.ShortOfMemoryFor.empty()) {
-        // Not a picture that failed on its own: the run ends at the next picture (see
-        // StopIfMemoryRanShort).
-        memoryShortage_ = outcome.ShortOfMemoryFor;
-        return;
-    }
-    if (outcome.Written) {
-        ++report.Written;
-        report.LastWrittenFile = outcome.FileName;
-    } else if (!outcome.Failure.empty()) {
-        CountFailure(report, outcome.Failure);
+    for (const StillPictureOutcome& outcome : outcomes) {
+        if (!outcome.ShortOfMemoryFor.empty()) {
+            // Not a picture that failed on its own: the run ends at the next picture (see
+            // StopIfMemoryRanShort).
+            memoryShortage_ = outcome.ShortOfMemoryFor;
+        } else if (outcome.Written) {
+            ++report.Written;
+            report.LastWrittenFile = outcome.FileName;
+        } else if (!outcome.Failure.empty()) {
+            CountFailure(report, outcome.Failure);
+        }
     }
 }
 

@@ -6,21 +6,20 @@
 #include "imaging/FileOutput.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
+#include "imaging/PictureWriter.h"
 #include "run/FrameSource.h"
+#include "run/OrderedPictureWriter.h"
 #include "run/OutputNaming.h"
 #include "run/RunProgress.h"
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 struct VideoState;
-namespace imaging {
-class PictureWriter;
-}
 namespace media {
 class FfmpegEncoder;
 struct EncoderProgressInfo;
@@ -180,36 +179,14 @@ private:
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
                                          imaging::AnimatedGif* gif, RunReport& report);
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
-    // What became of a still picture written beside the decoding of the next one.
-    struct StillWriteOutcome {
-        // Written, waiting for its sync and its name; null once committed or failed.
-        std::unique_ptr<imaging::AtomicFile> File;
-        bool Written = false; // committed under its name
-        std::string FileName; // the name it was committed under
-        std::string Failure;  // why it could not be prepared or written
-        // What memory ran short for ("pictures of 640 x 360"), which ends the run; empty when
-        // it did not.
-        std::string ShortOfMemoryFor;
-    };
     // Converts the picture into the writer's working picture; throws when it cannot.
     void TakePicture(const media::IHeldPicture& picture);
-    // Prepares and encodes the picture in the writer and writes its file, uncommitted, once the
-    // commit before it (if any) has ended; a failure is returned, not thrown.
-    StillWriteOutcome PrepareAndWriteStill(const media::IHeldPicture& picture, const std::string& fileName,
-                                           const RunSettings& settings, std::int32_t videoWidth,
-                                           std::int32_t videoHeight,
-                                           const std::shared_future<StillWriteOutcome>& commitBefore);
-    // Runs the work on a thread of its own, or here when no thread can be had.
-    template <typename Work>
-    static std::future<StillWriteOutcome> RunBeside(Work work);
-    // Waits for the still picture being written, if any; a written file goes on to be committed
-    // (after the one before it), a failure is counted.
-    void CollectStillWrite(RunReport& report);
-    // Waits for the file being committed, if any, and counts what became of it.
-    void CollectStillCommit(RunReport& report);
-    // Both: every still picture of the run has its outcome counted.
+    // Prepares and encodes the picture in the writer: the bytes of its still picture file.
+    std::vector<std::uint8_t> EncodeStill(const media::IHeldPicture& picture, const RunSettings& settings,
+                                          std::int32_t videoWidth, std::int32_t videoHeight);
+    // Waits for every still picture of the run and counts what became of them.
     void CollectStillPictures(RunReport& report);
-    void CountStillOutcome(const StillWriteOutcome& outcome, RunReport& report);
+    void CountStillOutcomes(const std::vector<StillPictureOutcome>& outcomes, RunReport& report);
     // Throws imaging::NotEnoughMemory when a still picture failed for want of memory.
     void StopIfMemoryRanShort();
     // The size of the run's pictures, "640 x 360", and "pictures of 640 x 360".
@@ -258,12 +235,9 @@ private:
     IRunHost& host_;
     // The decoder's last picture in this run: a number without a picture of its own repeats it.
     std::shared_ptr<const media::IHeldPicture> lastPicture_;
-    // The still picture being prepared and written while the next one is decoded; it alone uses
-    // the writer until it is collected.
-    std::future<StillWriteOutcome> stillWrite_;
-    // The still picture before it, being synced to the disk and given its name; the next
-    // picture's file is made once it has ended.
-    std::shared_future<StillWriteOutcome> stillCommit_;
+    // The still pictures, prepared and written while the next one is decoded; the picture being
+    // encoded alone uses the writer until the next one is submitted.
+    OrderedPictureWriter stills_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
     std::int32_t encoderFramesWritten_ = 0; // frames of the encoder's GIF, as its progress last said

@@ -4,7 +4,7 @@
 // velmora-cli as a whole process on clips the tests make, beside the run engine driven through a
 // test host for the same settings.
 
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
 #include "run/run_test_host.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/FormatDialog.h"
 
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "support/DialogTestWindow.h"
 #include "support/ReadBack.h"

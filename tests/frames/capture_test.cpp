@@ -5,6 +5,7 @@
 
 #include "imaging/FileOutput.h"
 #include "imaging/PictureEncoders.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/FileFaults.h"

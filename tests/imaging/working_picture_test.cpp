@@ -3,6 +3,7 @@
 #include "TestPictures.h"
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/TestClips.h"

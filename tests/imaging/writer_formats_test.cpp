@@ -5,6 +5,7 @@
 
 #include "imaging/EncoderSupport.h"
 #include "imaging/Palette.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/ChildProcess.h"

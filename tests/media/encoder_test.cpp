@@ -455,7 +455,7 @@ TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachThe
         ++calls;
         onTestThread = onTestThread || std::this_thread::get_id() == testThread_;
         wrongPicture = wrongPicture || info.Bitmap.Width() != 160 || info.Bitmap.Height() != 120 ||
-                       info.Bitmap.Layout() != PixelLayout::Bgrx32 || !info.Update || info.StopHook;
+                       info.Bitmap.Layout() != PixelLayout::Bgrx32 || !info.Update;
         for (std::size_t i = 0; i < info.Bitmap.Bytes().size(); i += 4) {
             for (std::size_t c = 0; c < 3; ++c) {
                 info.Bitmap.Bytes()[i + c] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[i + c]);

@@ -3,7 +3,7 @@
 // program says it cannot read a file, or writes whole pictures into OutputPics and nothing
 // anywhere else. The sanitizers of the test build catch any bad memory access on the way.
 
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "run/FrameSource.h"
 #include "run/RunEngine.h"

@@ -3,7 +3,7 @@
 // nobody refers to are not decoded, a key frame far ahead is sought instead of decoded to, a key
 // frame already passed is decoded on from instead of sought, and nothing is decoded after the last
 // number. The files must be byte for byte those of a run that decodes every picture.
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "run/RunEngine.h"
 #include "run_test_host.h"
 #include "support/CountingDecoder.h"

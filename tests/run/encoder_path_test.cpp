@@ -73,7 +73,6 @@ TEST(EncoderHookTest, AppliesTheFrameVariantOfTheEffectInPlace)
     RunEngine::FFEncoderVideoInputHook(PictureEffect::GrayScale, greyInfo);
     EXPECT_EQ(grey.Pixel(0, 0)[0], 115); // (200, 100, 50) in the equal-thirds grey of the frames
     EXPECT_TRUE(greyInfo.Update);
-    EXPECT_FALSE(greyInfo.StopHook);
 
     imaging::Picture blackWhite = frame;
     media::VideoHookInfo info{0, blackWhite};

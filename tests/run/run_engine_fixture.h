@@ -4,7 +4,7 @@
 // The run engine on real clips whose frames carry their index, with a scripted front end; its
 // pictures are read back with Qt's decoders.
 
-#include "imaging/WorkingPicture.h"
+#include "imaging/PictureWriter.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"
 #include "run_test_host.h"

@@ -156,6 +156,31 @@ TEST_F(RunFaultsTest, AFailedSyncIsAFailedPicture)
     EXPECT_NE(host_.Tips[0].find(std::strerror(EIO)), std::string::npos) << host_.Tips[0];
 }
 
+TEST_F(RunFaultsTest, TheFirstPictureThatFailedIsTheOneNamed)
+{
+    // The second picture's rename fails; the third picture's file cannot even be made, which is
+    // known before the second one's rename has been tried to its end.
+    Load("clip.mp4", 2);
+    testsupport::FaultyFileCalls injected;
+    injected.Fault = testsupport::FileCallFault{testsupport::FileCallKind::Rename, 2, EIO};
+    injected.BeforeCall = [&injected](testsupport::FileCallKind kind, int number) {
+        if (kind == testsupport::FileCallKind::Create && number == 3) {
+            injected.Fault = testsupport::FileCallFault{testsupport::FileCallKind::Create, 3, ENOSPC};
+        }
+    };
+    const imaging::ScopedFileCalls scoped(injected);
+    const RunReport report = engine_.RUN_BUTTONClick(Settings(2, OutputFormat::Jpeg));
+    EXPECT_EQ(report.PictureCount, 4);
+    EXPECT_EQ(report.Failed, 2);
+    EXPECT_EQ(report.Written, 2);
+    EXPECT_NE(report.FirstPictureFailure.find(std::strerror(EIO)), std::string::npos) << report.FirstPictureFailure;
+    EXPECT_NE(report.FirstPictureFailure.find("clip1.jpg"), std::string::npos) << report.FirstPictureFailure;
+    ASSERT_EQ(host_.Tips.size(), 1u);
+    EXPECT_NE(host_.Tips[0].find("2 of 4 pictures could not be written: " + report.FirstPictureFailure),
+              std::string::npos)
+        << host_.Tips[0];
+}
+
 TEST_F(RunFaultsTest, LinksInOutputPicsAreReplacedNeverWrittenThrough)
 {
     Load("clip.mp4", 2);

@@ -5,6 +5,7 @@
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/PictureEncoders.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "run/RunEngine.h"

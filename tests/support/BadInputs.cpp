@@ -2,6 +2,7 @@
 #include "support/BadInputs.h"
 
 #include "imaging/OutputFormats.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "support/TestClips.h"
 
