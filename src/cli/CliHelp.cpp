@@ -206,7 +206,8 @@ std::string ManualPage(const std::string& version)
 {
     const HelpPage& page = CommandLineHelp();
     std::string man = ".\\\" SPDX-License-Identifier: GPL-3.0-or-later\n"
-                      ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliHelp.cpp instead.\n";
+                      ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliOptionTable.cpp (the options)\n"
+                      ".\\\" or src/cli/CliHelp.cpp (the rest) instead.\n";
     man += ".TH VELMORA\\-CLI 1 \"\" \"Velmora " + Roff(version) + "\" \"User Commands\"\n";
     // No hyphenation: option names and values in the text stay whole, as they are typed.
     man += ".nh\n";
