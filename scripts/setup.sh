@@ -21,6 +21,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   qt6-svg-dev
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
+  bash-completion zsh fish
 )
 
 export DEBIAN_FRONTEND=noninteractive

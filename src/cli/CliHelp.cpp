@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliHelp.h"
 
-#include "frames/Capture.h"
-#include "frames/PictureEffect.h"
-#include "imaging/OutputFormats.h"
+#include "cli/CliOptionTable.h"
 
 #include <algorithm>
 #include <sstream>
@@ -12,24 +10,16 @@
 namespace velmora::cli {
 namespace {
 
-// The names --format takes, in the format list's order: "jpg | bmp | ...".
-std::string FormatNames()
+// The options of one group, as the option table describes them.
+std::vector<OptionHelp> GroupOptions(OptionGroup group)
 {
-    std::string text;
-    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
-        text += (text.empty() ? "" : " | ") + std::string(format.CliName);
+    std::vector<OptionHelp> options;
+    for (const OptionEntry& entry : OptionTable()) {
+        if (entry.Group == group) {
+            options.push_back({entry.Short, entry.Long, entry.Value, entry.Text, entry.Default});
+        }
     }
-    return text;
-}
-
-// The effect captions, in the picker's order.
-std::string EffectNames()
-{
-    std::string text;
-    for (int index = 0; index < PictureEffectCount; ++index) {
-        text += (text.empty() ? "" : ", ") + std::string(EffectCaption(static_cast<PictureEffect>(index)));
-    }
-    return text;
+    return options;
 }
 
 HelpPage MakePage()
@@ -45,84 +35,22 @@ HelpPage MakePage()
     };
 
     HelpSection main;
-    main.Options = {
-        {"", "--probe", "",
-         "print the video's values (duration, rate, frame count, size) and exit; with --json one JSON object with "
-         "duration_us, frames_per_second, frame_count, frame_duration_us, width, height",
-         ""},
-        {"-o", "--output", "DIR",
-         "output folder; pictures go into DIR/OutputPics/, which is made when missing (DIR itself must exist)",
-         "the current folder"},
-        {"-f", "--format", "NAME", FormatNames(), "jpg"},
-        {"-r", "--rate", "N", "pictures per second, a decimal number with \".\" such as 2 or 0.5", "1"},
-        {"", "--start", "T",
-         "start of the time window; T is \"hh:mm:ss\", \"hh:mm:ss.fff\" or seconds such as 90 or 12.5",
-         "the start of the video"},
-        {"", "--end", "T", "end of the time window, written as for --start", "the end of the video"},
-        {"", "--size", "WxH", "picture size in pixels, e.g. 640x360", "the video's size"},
-        {"", "--interpolation", "M", "smooth | sharpen | sawtooth, the filter used by --size", "sharpen"},
-        {"", "--effect", "NAME", EffectNames() + "; upper or lower case", "None"},
-    };
+    main.Options = GroupOptions(OptionGroup::Main);
 
     HelpSection formats;
     formats.Title = "Format options (each applies to its own format only)";
-    formats.Options = {
-        {"", "--jpeg-quality", "N", "1..100", "90"},
-        {"", "--bmp-colors", "C", "bw | bw-dither | 16 | 256 | 24", "24"},
-        {"", "--tga-colors", "C", "mono | 256 | 24", "24"},
-        {"", "--tga-compress", "", "run-length compressed Targa files", ""},
-        {"", "--tif-colors", "C", "mono | 256 | 24", "24"},
-        {"", "--tif-compression", "C", "none | lzw | jpeg | zip", "none"},
-        {"", "--ico-size", "N", "16 | 32 | 64", "32"},
-        {"", "--ico-colors", "C", "16 | 256 | 16m", "256"},
-        {"", "--ico-transparent", "RRGGBB", "this colour becomes transparent in icons, e.g. FFFFFF", ""},
-        {"", "--gif-quality", "Q",
-         "best | win256 | web216 | gray | win20 | gray4 | mono; win256 writes the GIF through FFmpeg's own GIF "
-         "encoder in one pass, with FFmpeg's colours, at 100 pictures per second at most",
-         "best"},
-        {"", "--gif-delay", "SECONDS",
-         "time each animated-GIF picture is shown; at least 0.02, as viewers play shorter delays as 0.1", "0.1"},
-        {"", "--no-dither", "", "GIF colours without dithering", ""},
-    };
+    formats.Options = GroupOptions(OptionGroup::Format);
 
     HelpSection capture;
     capture.Title = "Capture (one frame as one picture, instead of a run)";
-    capture.Options = {
-        {"", "--capture", "T",
-         "the first frame at or after T (as for --start), resized by --size and --interpolation and given the "
-         "--effect",
-         ""},
-        {"", "--save", "FILE",
-         "the picture file to write; its extension names the type: " + frames::KnownCaptureExtensionsText() +
-             "; written with the default settings of each type (JPEG quality 80, 24-bit colour, lossless JPEG "
-             "2000), as the window's first capture",
-         ""},
-        {"", "--os2-bitmap", "", "write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap", ""},
-    };
+    capture.Options = GroupOptions(OptionGroup::Capture);
     capture.Note = "An existing FILE follows --overwrite: replace writes over it, skip and cancel keep it (ask: r or a "
                    "replaces it, s or c keeps it; cancel and c end with exit status 5). --output, --format, --rate, "
                    "--start, --end and the format options do not go with --capture; --json prints written and file.";
 
     HelpSection running;
     running.Title = "Running";
-    running.Options = {
-        {"", "--overwrite", "A",
-         "what to do when a picture file already exists: ask | replace | skip | cancel. \"ask\" asks on the "
-         "terminal for every existing file: r = replace, a = replace all, s = skip, c = cancel the run.",
-         "ask when standard input is a terminal, otherwise skip"},
-        {"", "--json", "",
-         "print a JSON summary on standard output at the end: pictures_written, skipped, last_file (the last file "
-         "this run wrote, null when it wrote none). A byte of a file name that is not UTF-8 is written as the "
-         "escape \\udcXX, XX being the byte in hexadecimal (as Python's \"surrogateescape\" reads it)",
-         ""},
-        {"", "--quiet", "", "no progress bar (it is shown on standard error only when that is a terminal)", ""},
-        {"", "--verbose", "",
-         "show the FFmpeg libraries' own warnings and errors (such as those on a damaged video) on standard error; "
-         "without it they are not shown",
-         ""},
-        {"-h", "--help", "", "show this text and exit", ""},
-        {"", "--version", "", "print the version and exit", ""},
-    };
+    running.Options = GroupOptions(OptionGroup::Running);
     page.Sections = {main, formats, capture, running};
 
     page.Interruption = {
@@ -282,7 +210,8 @@ std::string ManualPage(const std::string& version)
 {
     const HelpPage& page = CommandLineHelp();
     std::string man = ".\\\" SPDX-License-Identifier: GPL-3.0-or-later\n"
-                      ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliHelp.cpp instead.\n";
+                      ".\\\" Made by the build from velmora-cli's own help; edit src/cli/CliOptionTable.cpp (the options)\n"
+                      ".\\\" or src/cli/CliHelp.cpp (the rest) instead.\n";
     man += ".TH VELMORA\\-CLI 1 \"\" \"Velmora " + Roff(version) + "\" \"User Commands\"\n";
     // No hyphenation: option names and values in the text stay whole, as they are typed.
     man += ".nh\n";

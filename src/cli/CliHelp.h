@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// The one description of velmora-cli's options, exit statuses and examples. The terminal's
-// --help text and the manual page are both rendered from it, so they cannot disagree.
+// The one description of velmora-cli's usage: its options as the option table gives them, with
+// the groups' titles and notes, the exit statuses and examples. The terminal's --help text and the
+// manual page are both rendered from it, so they cannot disagree.
 namespace velmora::cli {
 
 struct OptionHelp {

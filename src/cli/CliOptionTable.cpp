@@ -1,0 +1,461 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/CliOptionTable.h"
+
+#include "frames/Capture.h"
+#include "frames/PictureEffect.h"
+#include "imaging/OutputFormats.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace velmora::cli {
+namespace {
+
+using imaging::BmpColors;
+using imaging::GifQuality;
+using imaging::IcoColors;
+using imaging::Interpolation;
+using imaging::OutputFormat;
+using imaging::TgaColors;
+using imaging::TiffColors;
+using imaging::TiffCompression;
+
+// The largest side accepted for --size: bigger pictures would not fit in memory anyway.
+constexpr int kLargestSide = 16384;
+// A GIF delay is a 16-bit count of hundredths of a second.
+constexpr double kLongestGifDelay = 655.35;
+constexpr int kLowestJpegQuality = 1;
+constexpr int kHighestJpegQuality = 100;
+
+// Where a description names its option's choices.
+constexpr std::string_view kChoicesMark = "{choices}";
+
+std::string Lowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// A decimal number written with digits and at most one "." (no sign, no exponent), read the
+// same way whatever the user's locale is.
+std::optional<double> DecimalNumber(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (point != std::string_view::npos && fraction.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const bool wholeOk = whole.empty() || AllDigits(whole);
+    const bool fractionOk = fraction.empty() || AllDigits(fraction);
+    if (!wholeOk || !fractionOk || (whole.empty() && fraction.empty())) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> WholeNumber(std::string_view text)
+{
+    if (!AllDigits(text)) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A default number as a user would type it: "1", "0.1".
+std::string NumberText(double value)
+{
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc{} ? std::string(text, end) : std::string{};
+}
+
+std::string Joined(const std::vector<std::string>& names, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : std::string(separator)) + name;
+    }
+    return text;
+}
+
+// The description with the choices, joined by `separator`, where it names them.
+std::string WithChoices(std::string text, const std::vector<std::string>& choices, std::string_view separator)
+{
+    if (const std::size_t mark = text.find(kChoicesMark); mark != std::string::npos) {
+        text.replace(mark, kChoicesMark.size(), Joined(choices, separator));
+    }
+    return text;
+}
+
+int IntegerInRange(const std::string& option, const std::string& value, int lowest, int highest)
+{
+    const auto number = WholeNumber(value);
+    if (!number || *number < lowest || *number > highest) {
+        throw UsageError(option + ": \"" + value + "\" is not a whole number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest));
+    }
+    return *number;
+}
+
+std::uint32_t TransparentColour(const std::string& value)
+{
+    const bool hex = value.size() == 6 &&
+                     std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hex) {
+        throw UsageError("--ico-transparent: \"" + value + "\" is not a colour RRGGBB in hexadecimal (e.g. FFFFFF)");
+    }
+    std::uint32_t rgb = 0;
+    std::from_chars(value.data(), value.data() + value.size(), rgb, 16);
+    return rgb;
+}
+
+void SetSize(CliOptions& options, const std::string& value)
+{
+    const std::size_t x = value.find_first_of("xX");
+    const std::string width = value.substr(0, x);
+    const std::string height = x == std::string::npos ? std::string{} : value.substr(x + 1);
+    const auto w = WholeNumber(width);
+    const auto h = WholeNumber(height);
+    if (x == std::string::npos || !w || !h || *w < 1 || *h < 1 || *w > kLargestSide || *h > kLargestSide) {
+        throw UsageError("--size: \"" + value + "\" is not WIDTHxHEIGHT with each side from 1 to " +
+                         std::to_string(kLargestSide) + " pixels");
+    }
+    options.Size.OriginalSize = false;
+    options.Size.WidthText = std::to_string(*w);
+    options.Size.HeightText = std::to_string(*h);
+}
+
+void SetTime(const std::string& option, const std::string& value, std::optional<std::int64_t>& time, std::string& text)
+{
+    time = ParseTimeArgument(value);
+    text = value;
+    if (!time) {
+        throw TimeUsageError(option + ": \"" + value + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
+    }
+}
+
+OptionEntry Flag(std::string longName, std::string shortName, OptionGroup group, std::string text,
+                 std::function<void(CliOptions&)> set, bool runOnly = false)
+{
+    OptionEntry entry;
+    entry.Long = std::move(longName);
+    entry.Short = std::move(shortName);
+    entry.Text = std::move(text);
+    entry.Group = group;
+    entry.RunOnly = runOnly;
+    entry.Store = [set = std::move(set)](CliOptions& options, const std::string&) { set(options); };
+    return entry;
+}
+
+struct Valued {
+    std::string Long;
+    std::string Short;
+    std::string Value;
+    ValueKind Kind = ValueKind::Text;
+    OptionGroup Group = OptionGroup::Main;
+    std::string Text;
+    std::string Default;
+    bool RunOnly = false;
+};
+
+OptionEntry ValueOption(Valued described, std::function<void(CliOptions&, const std::string&)> store)
+{
+    OptionEntry entry;
+    entry.Long = std::move(described.Long);
+    entry.Short = std::move(described.Short);
+    entry.Value = std::move(described.Value);
+    entry.Kind = described.Kind;
+    entry.Group = described.Group;
+    entry.Text = std::move(described.Text);
+    entry.Default = std::move(described.Default);
+    entry.RunOnly = described.RunOnly;
+    entry.Store = std::move(store);
+    return entry;
+}
+
+// An option that takes one of a fixed set of names, each standing for one value. The default
+// shown is the name of the value the options start with, unless `described` gives its own.
+template <typename Value, typename Get, typename Set>
+OptionEntry ChoiceOption(Valued described, std::vector<std::pair<std::string, Value>> choices, Get get, Set set)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, unused] : choices) {
+        names.push_back(name);
+    }
+    if (described.Default.empty()) {
+        const CliOptions initial;
+        for (const auto& [name, value] : choices) {
+            if (value == get(initial)) {
+                described.Default = name;
+            }
+        }
+    }
+    described.Kind = ValueKind::Choice;
+    described.Text = WithChoices(std::move(described.Text), names, " | ");
+    const std::string option = described.Long;
+    OptionEntry entry = ValueOption(std::move(described), [option, choices, set](CliOptions& o, const std::string& v) {
+        for (const auto& [name, value] : choices) {
+            if (name == v) {
+                set(o, value);
+                return;
+            }
+        }
+        // The complaint lists the names in sorted order, as it always has.
+        std::vector<std::string> sorted;
+        for (const auto& [name, unused] : choices) {
+            sorted.push_back(name);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        throw UsageError(option + ": \"" + v + "\" is not one of " + Joined(sorted, " | "));
+    });
+    entry.Choices = std::move(names);
+    return entry;
+}
+
+// --effect takes the effect captions, in the picker's order, in upper or lower case.
+OptionEntry EffectOption()
+{
+    std::vector<std::string> captions;
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        captions.emplace_back(EffectCaption(static_cast<PictureEffect>(index)));
+    }
+    Valued described{"--effect", "", "NAME", ValueKind::Choice, OptionGroup::Main,
+                     WithChoices("{choices}; upper or lower case", captions, ", "),
+                     std::string(EffectCaption(CliOptions{}.Effect))};
+    OptionEntry entry = ValueOption(std::move(described), [captions](CliOptions& o, const std::string& v) {
+        const std::string wanted = Lowered(v);
+        for (std::size_t index = 0; index < captions.size(); ++index) {
+            if (Lowered(captions[index]) == wanted) {
+                o.Effect = static_cast<PictureEffect>(index);
+                return;
+            }
+        }
+        throw UsageError("--effect: \"" + v + "\" is not one of " + Joined(captions, ", "));
+    });
+    entry.Choices = captions;
+    return entry;
+}
+
+// --format takes the names of the format list, in its order.
+OptionEntry FormatOption()
+{
+    std::vector<std::pair<std::string, OutputFormat>> formats;
+    for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
+        formats.emplace_back(format.CliName, format.Format);
+    }
+    return ChoiceOption<OutputFormat>(
+        {"--format", "-f", "NAME", ValueKind::Choice, OptionGroup::Main, "{choices}", "", true}, formats,
+        [](const CliOptions& o) { return static_cast<OutputFormat>(o.Picture.FormatIndex); },
+        [](CliOptions& o, OutputFormat format) { o.Picture.FormatIndex = static_cast<int>(format); });
+}
+
+std::vector<OptionEntry> MakeTable()
+{
+    const CliOptions initial;
+    std::vector<OptionEntry> table;
+
+    // ---- what to take and where to write it ----
+    table.push_back(Flag("--probe", "", OptionGroup::Main,
+                         "print the video's values (duration, rate, frame count, size) and exit; with --json one JSON "
+                         "object with duration_us, frames_per_second, frame_count, frame_duration_us, width, height",
+                         [](CliOptions& o) { o.Probe = true; }, true));
+    table.push_back(ValueOption(
+        {"--output", "-o", "DIR", ValueKind::Folder, OptionGroup::Main,
+         "output folder; pictures go into DIR/OutputPics/, which is made when missing (DIR itself must exist)",
+         "the current folder", true},
+        [](CliOptions& o, const std::string& v) { o.OutputFolder = v; }));
+    table.push_back(FormatOption());
+    table.push_back(ValueOption(
+        {"--rate", "-r", "N", ValueKind::Text, OptionGroup::Main,
+         "pictures per second, a decimal number with \".\" such as 2 or 0.5", NumberText(initial.PicturesPerSecond),
+         true},
+        [](CliOptions& o, const std::string& v) {
+            const auto rate = DecimalNumber(v);
+            if (!rate || *rate <= 0.0) {
+                throw UsageError("--rate: \"" + v + "\" is not a number of pictures per second above 0 (decimal with \".\")");
+            }
+            o.PicturesPerSecond = *rate;
+        }));
+    table.push_back(ValueOption(
+        {"--start", "", "T", ValueKind::Text, OptionGroup::Main,
+         "start of the time window; T is \"hh:mm:ss\", \"hh:mm:ss.fff\" or seconds such as 90 or 12.5",
+         "the start of the video", true},
+        [](CliOptions& o, const std::string& v) { SetTime("--start", v, o.StartUs, o.StartText); }));
+    table.push_back(ValueOption({"--end", "", "T", ValueKind::Text, OptionGroup::Main,
+                                 "end of the time window, written as for --start", "the end of the video", true},
+                                [](CliOptions& o, const std::string& v) { SetTime("--end", v, o.EndUs, o.EndText); }));
+    table.push_back(ValueOption({"--size", "", "WxH", ValueKind::Text, OptionGroup::Main,
+                                 "picture size in pixels, e.g. 640x360", "the video's size"},
+                                SetSize));
+    table.push_back(ChoiceOption<Interpolation>(
+        {"--interpolation", "", "M", ValueKind::Choice, OptionGroup::Main, "{choices}, the filter used by --size", ""},
+        {{"smooth", Interpolation::Smooth}, {"sharpen", Interpolation::Sharpen}, {"sawtooth", Interpolation::Sawtooth}},
+        [](const CliOptions& o) { return o.Size.Filter; },
+        [](CliOptions& o, Interpolation filter) { o.Size.Filter = filter; }));
+    table.push_back(EffectOption());
+
+    // ---- each format's own options ----
+    table.push_back(ValueOption(
+        {"--jpeg-quality", "", "N", ValueKind::Text, OptionGroup::Format,
+         std::to_string(kLowestJpegQuality) + ".." + std::to_string(kHighestJpegQuality),
+         std::to_string(initial.Picture.JpegQuality), true},
+        [](CliOptions& o, const std::string& v) {
+            o.Picture.JpegQuality = IntegerInRange("--jpeg-quality", v, kLowestJpegQuality, kHighestJpegQuality);
+        }));
+    table.push_back(ChoiceOption<BmpColors>(
+        {"--bmp-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"bw", BmpColors::BlackWhite},
+         {"bw-dither", BmpColors::BlackWhiteDithered},
+         {"16", BmpColors::Colors16},
+         {"256", BmpColors::Colors256},
+         {"24", BmpColors::TrueColor24}},
+        [](const CliOptions& o) { return o.Picture.Bmp; }, [](CliOptions& o, BmpColors colors) { o.Picture.Bmp = colors; }));
+    table.push_back(ChoiceOption<TgaColors>(
+        {"--tga-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"mono", TgaColors::Monochrome}, {"256", TgaColors::Colors256}, {"24", TgaColors::TrueColor24}},
+        [](const CliOptions& o) { return o.Picture.Tga; }, [](CliOptions& o, TgaColors colors) { o.Picture.Tga = colors; }));
+    table.push_back(Flag("--tga-compress", "", OptionGroup::Format, "run-length compressed Targa files",
+                         [](CliOptions& o) { o.Picture.TgaCompressed = true; }, true));
+    table.push_back(ChoiceOption<TiffColors>(
+        {"--tif-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"mono", TiffColors::Monochrome}, {"256", TiffColors::Colors256}, {"24", TiffColors::TrueColor24}},
+        [](const CliOptions& o) { return o.Picture.Tiff; },
+        [](CliOptions& o, TiffColors colors) { o.Picture.Tiff = colors; }));
+    table.push_back(ChoiceOption<TiffCompression>(
+        {"--tif-compression", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"none", TiffCompression::None},
+         {"lzw", TiffCompression::Lzw},
+         {"jpeg", TiffCompression::Jpeg},
+         {"zip", TiffCompression::Zip}},
+        [](const CliOptions& o) { return o.Picture.TiffCompress; },
+        [](CliOptions& o, TiffCompression compression) { o.Picture.TiffCompress = compression; }));
+    table.push_back(ChoiceOption<int>(
+        {"--ico-size", "", "N", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"16", 16}, {"32", 32}, {"64", 64}}, [](const CliOptions& o) { return o.Picture.IcoSize; },
+        [](CliOptions& o, int side) { o.Picture.IcoSize = side; }));
+    table.push_back(ChoiceOption<IcoColors>(
+        {"--ico-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
+        {{"16", IcoColors::Colors16}, {"256", IcoColors::Colors256}, {"16m", IcoColors::TrueColor32}},
+        [](const CliOptions& o) { return o.Picture.Ico; }, [](CliOptions& o, IcoColors colors) { o.Picture.Ico = colors; }));
+    table.push_back(ValueOption({"--ico-transparent", "", "RRGGBB", ValueKind::Text, OptionGroup::Format,
+                                 "this colour becomes transparent in icons, e.g. FFFFFF", "", true},
+                                [](CliOptions& o, const std::string& v) {
+                                    o.Picture.IcoTransparent = true;
+                                    o.Picture.IcoTransparentRgb = TransparentColour(v);
+                                }));
+    table.push_back(ChoiceOption<GifQuality>(
+        {"--gif-quality", "", "Q", ValueKind::Choice, OptionGroup::Format,
+         "{choices}; win256 writes the GIF through FFmpeg's own GIF encoder in one pass, with FFmpeg's colours, at "
+         "100 pictures per second at most",
+         "", true},
+        {{"best", GifQuality::BestQuality},
+         {"win256", GifQuality::Windows256},
+         {"web216", GifQuality::Web216},
+         {"gray", GifQuality::GrayScale},
+         {"win20", GifQuality::Windows20},
+         {"gray4", GifQuality::WindowsGray4},
+         {"mono", GifQuality::Monochrome}},
+        [](const CliOptions& o) { return o.Picture.Gif; }, [](CliOptions& o, GifQuality quality) { o.Picture.Gif = quality; }));
+    table.push_back(ValueOption({"--gif-delay", "", "SECONDS", ValueKind::Text, OptionGroup::Format,
+                                 "time each animated-GIF picture is shown; at least 0.02, as viewers play shorter delays as 0.1",
+                                 NumberText(initial.GifDelaySeconds), true},
+                                [](CliOptions& o, const std::string& v) {
+                                    const auto seconds = DecimalNumber(v);
+                                    if (!seconds || *seconds > kLongestGifDelay) {
+                                        throw UsageError("--gif-delay: \"" + v +
+                                                         "\" is not a delay in seconds from 0 to 655.35 (decimal with \".\")");
+                                    }
+                                    o.GifDelaySeconds = *seconds;
+                                }));
+    table.push_back(Flag("--no-dither", "", OptionGroup::Format, "GIF colours without dithering",
+                         [](CliOptions& o) { o.Picture.GifDither = false; }, true));
+
+    // ---- one frame as one picture ----
+    table.push_back(ValueOption(
+        {"--capture", "", "T", ValueKind::Text, OptionGroup::Capture,
+         "the first frame at or after T (as for --start), resized by --size and --interpolation and given the --effect", ""},
+        [](CliOptions& o, const std::string& v) { SetTime("--capture", v, o.CaptureUs, o.CaptureText); }));
+    table.push_back(ValueOption(
+        {"--save", "", "FILE", ValueKind::File, OptionGroup::Capture,
+         "the picture file to write; its extension names the type: " + frames::KnownCaptureExtensionsText() +
+             "; written with the default settings of each type (JPEG quality 80, 24-bit colour, lossless JPEG "
+             "2000), as the window's first capture",
+         ""},
+        [](CliOptions& o, const std::string& v) { o.SaveFile = v; }));
+    table.push_back(Flag("--os2-bitmap", "", OptionGroup::Capture,
+                         "write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap",
+                         [](CliOptions& o) { o.Os2Bitmap = true; }));
+
+    // ---- how the run behaves ----
+    table.push_back(ChoiceOption<OverwritePolicy>(
+        {"--overwrite", "", "A", ValueKind::Choice, OptionGroup::Running,
+         "what to do when a picture file already exists: {choices}. \"ask\" asks on the terminal for every existing "
+         "file: r = replace, a = replace all, s = skip, c = cancel the run.",
+         // The parser's default follows standard input, so no value of the options stands for it.
+         "ask when standard input is a terminal, otherwise skip"},
+        {{"ask", OverwritePolicy::Ask},
+         {"replace", OverwritePolicy::Replace},
+         {"skip", OverwritePolicy::Skip},
+         {"cancel", OverwritePolicy::Cancel}},
+        [](const CliOptions& o) { return o.Overwrite; },
+        [](CliOptions& o, OverwritePolicy policy) { o.Overwrite = policy; }));
+    table.push_back(Flag("--json", "", OptionGroup::Running,
+                         "print a JSON summary on standard output at the end: pictures_written, skipped, last_file "
+                         "(the last file this run wrote, null when it wrote none). A byte of a file name that is not "
+                         "UTF-8 is written as the escape \\udcXX, XX being the byte in hexadecimal (as Python's "
+                         "\"surrogateescape\" reads it)",
+                         [](CliOptions& o) { o.Json = true; }));
+    table.push_back(Flag("--quiet", "", OptionGroup::Running,
+                         "no progress bar (it is shown on standard error only when that is a terminal)",
+                         [](CliOptions& o) { o.Quiet = true; }));
+    table.push_back(Flag("--verbose", "", OptionGroup::Running,
+                         "show the FFmpeg libraries' own warnings and errors (such as those on a damaged video) on "
+                         "standard error; without it they are not shown",
+                         [](CliOptions& o) { o.Verbose = true; }));
+    table.push_back(Flag("--help", "-h", OptionGroup::Running, "show this text and exit",
+                         [](CliOptions& o) { o.Help = true; }));
+    table.push_back(Flag("--version", "", OptionGroup::Running, "print the version and exit",
+                         [](CliOptions& o) { o.Version = true; }));
+    return table;
+}
+
+} // namespace
+
+const std::vector<OptionEntry>& OptionTable()
+{
+    static const std::vector<OptionEntry> table = MakeTable();
+    return table;
+}
+
+const OptionEntry* FindOption(std::string_view name)
+{
+    for (const OptionEntry& entry : OptionTable()) {
+        if (entry.Long == name || (!entry.Short.empty() && entry.Short == name)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace velmora::cli
