@@ -139,7 +139,7 @@ run::RunSettings SettingsFor(const CliOptions& options)
     run::RunSettings settings;
     settings.OutputFolder = options.OutputFolder;
     settings.VideoPath = options.VideoPath;
-    settings.PicturesPerSecond = options.PicturesPerSecond;
+    settings.Rate = run::PictureRate(options.PicturesPerSecond);
     settings.Picture = options.Picture;
     settings.Picture.AniDelaySeconds = options.GifDelaySeconds;
     settings.Size = options.Size;
