@@ -112,7 +112,7 @@ Cost RunOnePerSecond(const std::string& clip, const fs::path& output, int expect
     velmora::run::RunSettings settings;
     settings.OutputFolder = output.string() + "/";
     settings.VideoPath = clip;
-    settings.PicturesPerSecondText = std::string("1");
+    settings.Rate = velmora::run::PictureRate::Typed("1", 1.0);
     settings.Picture.FormatIndex = static_cast<int>(velmora::imaging::OutputFormat::Jpeg);
     settings.Picture.JpegQuality = 90;
     const velmora::run::RunReport report = engine.RUN_BUTTONClick(settings);

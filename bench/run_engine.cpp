@@ -79,7 +79,7 @@ double RunWithEngine(const Case& c, const fs::path& output)
     velmora::run::RunSettings settings;
     settings.OutputFolder = output.string() + "/";
     settings.VideoPath = ClipPath();
-    settings.PicturesPerSecond = c.Rate;
+    settings.Rate = velmora::run::PictureRate(c.Rate);
     settings.Picture.FormatIndex = static_cast<int>(velmora::imaging::OutputFormat::Jpeg);
     settings.Picture.JpegQuality = 90;
     const velmora::run::RunReport report = engine.RUN_BUTTONClick(settings);

@@ -21,8 +21,8 @@ velmora::run::RunSettings TForm1::CurrentRunSettings() const
     settings.OutputFolder = Edit1->text().toStdString();
     settings.VideoPath = velmora::imaging::LocalFileNameBytes(path->text());
     // The box is read in the user's locale; a text that is no number is no rate.
-    settings.PicturesPerSecond = velmora::ParsePicturesPerSecond(PicturesPerSecondText(), 0.0);
-    settings.PicturesPerSecondText = PicturesPerSecondText();
+    const std::string rate = PicturesPerSecondText();
+    settings.Rate = velmora::run::PictureRate::Typed(rate, velmora::ParsePicturesPerSecond(rate, 0.0));
     if (dialogs_.Format != nullptr) {
         settings.Picture = dialogs_.Format->Options();
     }

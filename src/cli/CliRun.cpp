@@ -101,18 +101,27 @@ std::string SecondsText(std::int64_t timeUs)
     return std::to_string(millis / 1000) + "." + fraction + " s";
 }
 
-// The window the time dialog would accept: 0 <= start < end <= duration.
+// The window the time dialog would accept, with the reason a refused one is told.
 bool ApplyTimeWindow(const CliOptions& options, VideoState& state, std::FILE* messages)
 {
     const std::int64_t start = options.StartUs.value_or(0);
     const std::int64_t end = options.EndUs.value_or(state.DurationUs);
     std::string reason;
-    if (start > state.DurationUs) {
+    switch (frames::TimeWindowFaultOf(start, end, state.DurationUs)) {
+    case frames::TimeWindowFault::None:
+        break;
+    case frames::TimeWindowFault::NotATime:
+        reason = "the time window cannot begin before the video";
+        break;
+    case frames::TimeWindowFault::StartPastEnd:
         reason = "--start " + options.StartText + " is past the end of the video";
-    } else if (end > state.DurationUs) {
+        break;
+    case frames::TimeWindowFault::EndPastEnd:
         reason = "--end " + options.EndText + " is past the end of the video";
-    } else if (end <= start) {
+        break;
+    case frames::TimeWindowFault::EndNotAfterStart:
         reason = "the end of the time window must come after its start";
+        break;
     }
     if (!reason.empty()) {
         PrintLine(messages, frames::TimeErrorLines());
@@ -130,7 +139,7 @@ run::RunSettings SettingsFor(const CliOptions& options)
     run::RunSettings settings;
     settings.OutputFolder = options.OutputFolder;
     settings.VideoPath = options.VideoPath;
-    settings.PicturesPerSecond = options.PicturesPerSecond;
+    settings.Rate = run::PictureRate(options.PicturesPerSecond);
     settings.Picture = options.Picture;
     settings.Picture.AniDelaySeconds = options.GifDelaySeconds;
     settings.Size = options.Size;

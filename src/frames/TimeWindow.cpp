@@ -58,9 +58,26 @@ std::int64_t ParseClockText(std::string_view text)
     return total;
 }
 
+TimeWindowFault TimeWindowFaultOf(std::int64_t startUs, std::int64_t endUs, std::int64_t durationUs)
+{
+    if (startUs < 0 || endUs < 0) {
+        return TimeWindowFault::NotATime;
+    }
+    if (startUs > durationUs) {
+        return TimeWindowFault::StartPastEnd;
+    }
+    if (endUs > durationUs) {
+        return TimeWindowFault::EndPastEnd;
+    }
+    if (endUs <= startUs) {
+        return TimeWindowFault::EndNotAfterStart;
+    }
+    return TimeWindowFault::None;
+}
+
 bool AcceptableTimeWindow(std::int64_t startUs, std::int64_t endUs, std::int64_t durationUs)
 {
-    return startUs >= 0 && startUs <= durationUs && endUs >= 0 && endUs <= durationUs && endUs > startUs;
+    return TimeWindowFaultOf(startUs, endUs, durationUs) == TimeWindowFault::None;
 }
 
 TimeWindow::TimeWindow(Player& player, Preview& preview, IPlayerView& view, ITimeWindowHost& host)

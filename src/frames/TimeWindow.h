@@ -16,7 +16,12 @@ namespace velmora::frames {
 // The time in microseconds, or -1 when the text is not such a time (or does not fit).
 std::int64_t ParseClockText(std::string_view text);
 
-// A window the time dialog accepts: 0 <= start < end <= duration (both parsed, so never -1).
+// What keeps a time window from being used, checked in this order; None: 0 <= start < end <=
+// duration. A time of -1 is one that could not be read.
+enum class TimeWindowFault { None, NotATime, StartPastEnd, EndPastEnd, EndNotAfterStart };
+TimeWindowFault TimeWindowFaultOf(std::int64_t startUs, std::int64_t endUs, std::int64_t durationUs);
+
+// A window the time dialog and the command line accept: one without a fault.
 bool AcceptableTimeWindow(std::int64_t startUs, std::int64_t endUs, std::int64_t durationUs);
 
 // The three lines of the time dialog's error box, separated by a carriage return.

@@ -8,10 +8,7 @@ extern "C" {
 }
 
 #include <limits>
-#include <set>
-#include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace velmora::media {
 namespace {
@@ -19,31 +16,37 @@ namespace {
 // The largest side a GIF can describe.
 constexpr int kMaxGifSide = 65535;
 
-std::vector<std::string> Words(const std::string& text)
+std::string_view Trimmed(std::string_view text)
 {
-    std::istringstream stream(text);
-    std::vector<std::string> words;
-    for (std::string word; stream >> word;) {
-        words.push_back(word);
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
     }
-    return words;
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A typed number made readable whatever the locale's decimal separator: the first character
+// that is not a digit becomes ".", every later one goes.
+std::string NormalisedNumber(std::string_view typed)
+{
+    std::string result;
+    bool separatorPlaced = false;
+    for (const char c : Trimmed(typed)) {
+        if (IsDigit(c)) {
+            result += c;
+        } else if (!separatorPlaced) {
+            result += '.';
+            separatorPlaced = true;
+        }
+    }
+    return result;
 }
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& why)
 {
     throw std::invalid_argument("option " + name + ": " + why);
-}
-
-std::int64_t ReadTime(const std::string& name, const std::string& value)
-{
-    std::int64_t us = 0;
-    if (av_parse_time(&us, value.c_str(), 1) < 0) {
-        Refuse(name, "\"" + value + "\" is not a time");
-    }
-    if (us < 0) {
-        Refuse(name, "a time cannot be negative");
-    }
-    return us;
 }
 
 Rational ReadRate(const std::string& name, const std::string& value)
@@ -68,48 +71,37 @@ FrameSize ReadSize(const std::string& name, const std::string& value)
     return size;
 }
 
-bool Accepts(OptionSide side, const std::string& name)
-{
-    if (side == OptionSide::Input) {
-        return name == "-ss" || name == "-t";
-    }
-    return name == "-r" || name == "-t" || name == "-s";
-}
-
 } // namespace
 
-EncoderOptions ParseEncoderOptions(const std::string& text, OptionSide side)
+Rational EncoderRateFromText(std::string_view typed)
 {
-    const std::vector<std::string> words = Words(text);
-    EncoderOptions options;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < words.size(); i += 2) {
-        const std::string& name = words[i];
-        if (!Accepts(side, name)) {
-            Refuse(name, side == OptionSide::Input ? "not supported for the input" : "not supported for the output");
-        }
-        if (!seen.insert(name).second) {
-            Refuse(name, "given twice");
-        }
-        if (i + 1 >= words.size()) {
-            Refuse(name, "the value is missing");
-        }
-        const std::string& value = words[i + 1];
-        if (name == "-ss") {
-            options.StartUs = ReadTime(name, value);
-        } else if (name == "-t") {
-            options.DurationUs = ReadTime(name, value);
-        } else if (name == "-r") {
-            options.FrameRate = ReadRate(name, value);
-        } else {
-            options.Size = ReadSize(name, value);
-        }
+    const std::string value = NormalisedNumber(typed);
+    if (value.empty()) {
+        Refuse("-r", "the value is missing");
     }
-    return options;
+    return ReadRate("-r", value);
 }
 
-std::string GifOutputRefusal(const EncoderOptions& output, FrameSize pictureSize)
+FrameSize EncoderSizeFromText(const std::string& widthText, const std::string& heightText)
 {
+    const std::string value(Trimmed(widthText + "x" + heightText));
+    if (value.find_first_of(" \t") != std::string::npos) {
+        Refuse("-s", "\"" + value + "\" is not a frame size");
+    }
+    return ReadSize("-s", value);
+}
+
+std::string GifOutputRefusal(const GifTaskRequest& output, FrameSize pictureSize)
+{
+    if (output.StartUs < 0 || output.DurationUs.value_or(0) < 0) {
+        return "a time cannot be negative";
+    }
+    if (const auto& rate = output.FrameRate; rate && (rate->num <= 0 || rate->den <= 0)) {
+        return "option -r: the frame rate must be above zero";
+    }
+    if (const auto& size = output.Size; size && (size->Width <= 0 || size->Height <= 0)) {
+        return "option -s: the frame size must be above zero";
+    }
     if (const auto& rate = output.FrameRate;
         rate && static_cast<std::int64_t>(rate->num) > static_cast<std::int64_t>(kGifMaxFramesPerSecond) * rate->den) {
         return "option -r: a GIF shows at most " + std::to_string(kGifMaxFramesPerSecond) +

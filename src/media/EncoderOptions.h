@@ -6,40 +6,43 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora::media {
-
-// Which end of a task an option string belongs to: the input accepts "-ss" (where to begin) and
-// "-t" (how much to read), the output "-r" (frame rate), "-t" (duration) and "-s" (frame size).
-enum class OptionSide { Input, Output };
 
 struct FrameSize {
     int Width = 0;
     int Height = 0;
 };
 
-// An option string in the ffmpeg program's command-line syntax, read into values.
-struct EncoderOptions {
-    std::optional<std::int64_t> StartUs;    // -ss
-    std::optional<std::int64_t> DurationUs; // -t
-    std::optional<Rational> FrameRate;      // -r
-    std::optional<FrameSize> Size;          // -s
+// One conversion task of the encoder as values: where the input is opened and what the GIF is
+// made of.
+struct GifTaskRequest {
+    std::int64_t StartUs = 0;               // from the input's start
+    std::optional<std::int64_t> DurationUs; // none: to the input's end
+    std::optional<Rational> FrameRate;      // none: one GIF frame per frame of the input
+    std::optional<FrameSize> Size;          // none: the input's pictures upright
 };
 
-// Reads " -r 5 -t 12.5 -s 320x240" and the like. Times take seconds ("12.5") or "hh:mm:ss.xxx";
-// rates a decimal, a fraction or a name ("ntsc"); sizes "WxH" or a name ("vga"). An option this
-// component does not know, one given twice, a missing or unreadable value, a negative time and a
-// rate or size of zero throw std::invalid_argument naming the option.
-EncoderOptions ParseEncoderOptions(const std::string& text, OptionSide side);
+// The encoder's frame rate from a rate as the user typed it, whatever the locale: the first
+// character that is not a digit becomes ".", every later one goes ("2,5" -> 2.5, "1.2.3" ->
+// 1.23), and the decimal is read as FFmpeg reads a rate. Throws std::invalid_argument naming
+// the rate ("option -r: ...") when no rate above zero is left.
+Rational EncoderRateFromText(std::string_view typed);
+
+// The GIF's frame size from the width and height as typed ("320" and "240"), read as FFmpeg
+// reads a size "WxH" (a name such as "vga" is a size too). Throws std::invalid_argument
+// ("option -s: ...") when that is no size above zero or larger than a GIF can be.
+FrameSize EncoderSizeFromText(const std::string& widthText, const std::string& heightText);
 
 // The fastest rate a GIF can show: its frame times are whole hundredths of a second, so frames
 // closer together than that would share one time.
 inline constexpr int kGifMaxFramesPerSecond = 100;
 
-// Why an animated GIF of these output options cannot be written from pictures of `pictureSize`
-// (the input's pictures upright, which the GIF keeps when the options give no size): a rate
-// above kGifMaxFramesPerSecond, or a frame larger than FFmpeg's GIF encoder takes. Empty when it
-// can be written.
-std::string GifOutputRefusal(const EncoderOptions& output, FrameSize pictureSize);
+// Why an animated GIF of this request cannot be written from pictures of `pictureSize` (the
+// input's pictures upright, which the GIF keeps when the request gives no size): a rate above
+// kGifMaxFramesPerSecond, or a frame larger than FFmpeg's GIF encoder takes. Empty when it can
+// be written.
+std::string GifOutputRefusal(const GifTaskRequest& request, FrameSize pictureSize);
 
 } // namespace velmora::media

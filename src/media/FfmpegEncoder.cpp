@@ -69,13 +69,12 @@ int FfmpegEncoder::AddTask(const std::string& inputFile, const EncoderInputOptio
         SetError("cannot add a task while a task runs");
         return -1;
     }
-    auto task = std::make_unique<EncoderTask>();
-    try {
-        task->InputOptions = ParseEncoderOptions(options.Options, OptionSide::Input);
-    } catch (const std::invalid_argument& error) {
-        SetError(error.what());
+    if (options.StartUs < 0) {
+        SetError("a task cannot start before its input");
         return -1;
     }
+    auto task = std::make_unique<EncoderTask>();
+    task->Request.StartUs = options.StartUs;
     OpenedInput opened = OpenInputFile(inputFile);
     if (!opened.Context) {
         SetError(opened.Error);
@@ -106,18 +105,13 @@ int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
         return -1;
     }
     EncoderTask& task = *tasks_[taskIndex];
-    try {
-        task.OutputOptions = ParseEncoderOptions(options.Options, OptionSide::Output);
-    } catch (const std::invalid_argument& error) {
-        SetError(error.what());
-        return -1;
-    }
+    GifTaskRequest request{task.Request.StartUs, options.DurationUs, options.FrameRate, options.Size};
     // What the GIF cannot show or the encoder cannot take is refused now, not once the task runs.
     const AVStream& stream = *task.Input->streams[task.VideoStream];
     const PictureOrientation orientation = StreamDisplayOrientation(stream);
     const FrameSize pictureSize{orientation.UprightWidth(stream.codecpar->width, stream.codecpar->height),
                                 orientation.UprightHeight(stream.codecpar->width, stream.codecpar->height)};
-    if (const std::string refusal = GifOutputRefusal(task.OutputOptions, pictureSize); !refusal.empty()) {
+    if (const std::string refusal = GifOutputRefusal(request, pictureSize); !refusal.empty()) {
         SetError(refusal);
         return -1;
     }
@@ -136,6 +130,7 @@ int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
         SetError("cannot write " + options.FileName + ": the folder does not exist");
         return -1;
     }
+    task.Request = request;
     task.Output = options;
     task.HasOutput = true;
     return 0;

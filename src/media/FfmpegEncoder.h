@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "media/EncoderOptions.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
@@ -18,13 +20,16 @@
 
 namespace velmora::media {
 
+// Where the task's input is opened.
 struct EncoderInputOptions {
-    std::string Options; // " -ss 2.5": see ParseEncoderOptions
+    std::int64_t StartUs = 0;
 };
 
 struct EncoderOutputOptions {
     std::string FileName;
-    std::string Options; // " -r 5 -t 12.5 -s 320x240"
+    std::optional<std::int64_t> DurationUs; // none: to the input's end
+    std::optional<Rational> FrameRate;      // none: one GIF frame per frame of the input
+    std::optional<FrameSize> Size;          // none: the input's pictures upright
     // Every decoded frame passes through the video input hook before the frame rate and size change.
     bool VideoInputHook = false;
     int VideoHookBitsPixel = 32; // the hook's pictures are 32-bit BGRX; no other depth is offered
@@ -91,11 +96,11 @@ public:
 
     // Drops every task; false while a task runs.
     bool ClearTasks();
-    // Opens the input (a local file, see OpenInputFile) and reads its options; the new task's index,
-    // or -1 (see LastErrMsg).
+    // Opens the input (a local file, see OpenInputFile); the new task's index, or -1 (see
+    // LastErrMsg).
     int AddTask(const std::string& inputFile, const EncoderInputOptions& options);
-    // Gives the task its output; 0, or -1 when the name, the folder or the options are refused,
-    // a rate or a size the GIF cannot have included (see GifOutputRefusal).
+    // Gives the task its output; 0, or -1 when the name or the folder is refused, or a rate or a
+    // size the GIF cannot have (see GifOutputRefusal).
     int SetOutput(int taskIndex, const EncoderOutputOptions& options);
     bool RemoveTask(int taskIndex);
     // Runs the tasks not yet run on one worker thread and returns at once; false when nothing

@@ -249,7 +249,7 @@ public:
           stream_(task.Input->streams[task.VideoStream]), timeBase_(stream_->time_base),
           upright_(StreamDisplayOrientation(*stream_))
     {
-        if (const auto& rate = task_.OutputOptions.FrameRate) {
+        if (const auto& rate = task_.Request.FrameRate) {
             rate_ = AVRational{rate->num, rate->den};
         }
     }
@@ -331,20 +331,14 @@ private:
             timeline_ = JoinedTimeline::Probe(*task_.Input, task_.VideoStream);
             RewindInput(*task_.Input);
         }
-        startUs_ = task_.InputOptions.StartUs.value_or(0);
+        startUs_ = task_.Request.StartUs;
         origin_ = streamStart_ + av_rescale_q(startUs_, AV_TIME_BASE_Q, timeBase_);
         const AVRational rate = stream_->avg_frame_rate.num > 0 && stream_->avg_frame_rate.den > 0
                                     ? stream_->avg_frame_rate
                                     : stream_->r_frame_rate;
         framePeriod_ = rate.num > 0 && rate.den > 0 ? std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), timeBase_))
                                                     : 1;
-        // Both limits bound the span: the input's "-t" counts from its start as the output's does.
-        const auto& in = task_.InputOptions.DurationUs;
-        const auto& out = task_.OutputOptions.DurationUs;
-        if (in || out) {
-            spanUs_ = std::min(in.value_or(std::numeric_limits<std::int64_t>::max()),
-                               out.value_or(std::numeric_limits<std::int64_t>::max()));
-        }
+        spanUs_ = task_.Request.DurationUs;
         if (spanUs_) {
             totalUs_ = *spanUs_;
         } else if (task_.Input->duration != AV_NOPTS_VALUE) {
@@ -574,7 +568,7 @@ private:
               "video filter output");
 
         std::string chain;
-        if (const auto& size = task_.OutputOptions.Size) {
+        if (const auto& size = task_.Request.Size) {
             chain += "scale=" + std::to_string(size->Width) + ":" + std::to_string(size->Height) + ",";
         }
         chain += "format=pix_fmts=";

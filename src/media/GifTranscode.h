@@ -18,10 +18,9 @@ namespace velmora::media {
 struct EncoderTask {
     std::unique_ptr<AVFormatContext, FormatContextCloser> Input;
     int VideoStream = -1;
-    EncoderOptions InputOptions;
+    GifTaskRequest Request; // the start from the input, the rest once the output is set
     bool HasOutput = false;
     EncoderOutputOptions Output;
-    EncoderOptions OutputOptions;
     bool Ran = false;
 };
 

@@ -95,7 +95,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     // A rate of zero (or one the front end could not read) ignores the request. A negative rate
     // cannot be typed; were it to arrive, it would walk backwards for ever, so it is ignored as
     // well. The rate stays fixed for the whole run.
-    const double picturesPerSecond = requested.PicturesPerSecond;
+    const double picturesPerSecond = requested.Rate.PerSecond();
     if (!(picturesPerSecond > 0.0) || !std::isfinite(picturesPerSecond)) {
         return report;
     }

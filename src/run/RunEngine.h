@@ -10,6 +10,7 @@
 #include "run/FrameSource.h"
 #include "run/OrderedPictureWriter.h"
 #include "run/OutputNaming.h"
+#include "run/PictureRate.h"
 #include "run/RunProgress.h"
 
 #include <cstdint>
@@ -36,9 +37,7 @@ struct RunSettings {
     std::string VideoPath;             // the path box: the loaded video's full name
     // Pictures per second, as each front end read it from its own text (the window in the
     // user's locale, the command line with "."); a run with a rate of 0 or less does nothing.
-    double PicturesPerSecond = 1.0;
-    // The rate as typed, for the encoder's option string; empty: PicturesPerSecond written out.
-    std::string PicturesPerSecondText;
+    PictureRate Rate;
     imaging::PictureOptions Picture; // format and its options
     imaging::SizeOptions Size;       // output size and interpolation
     PictureEffect Effect = PictureEffect::None;

@@ -5,7 +5,7 @@
 #include "frames/PictureEffect.h"
 #include "media/EncoderOptions.h"
 #include "media/FfmpegEncoder.h"
-#include "run/EncoderOptionText.h"
+#include "run/GifTaskRequest.h"
 #include "video/VideoState.h"
 
 #include <chrono>
@@ -18,13 +18,6 @@ namespace {
 // short enough that the cancel button answers at once, long enough not to spin a processor.
 constexpr std::chrono::milliseconds kEncoderWaitTurn{10};
 
-// The rate as the encoder's option string gives it: as typed, or the number written out.
-std::string RateText(const RunSettings& settings)
-{
-    return settings.PicturesPerSecondText.empty() ? DecimalText(settings.PicturesPerSecond)
-                                                  : settings.PicturesPerSecondText;
-}
-
 } // namespace
 
 std::string EncoderPathRefusal(const RunSettings& settings, const VideoState& state)
@@ -33,10 +26,9 @@ std::string EncoderPathRefusal(const RunSettings& settings, const VideoState& st
         return {};
     }
     try {
-        const media::EncoderOptions output = media::ParseEncoderOptions(
-            EncoderOutputOptionsFor(RateText(settings), state.StartPointUs, state.EndPointUs, settings.Size),
-            media::OptionSide::Output);
-        return media::GifOutputRefusal(output, media::FrameSize{state.VideoWidth, state.VideoHeight});
+        const media::GifTaskRequest request =
+            GifTaskRequestFor(settings.Rate, settings.Size, state.StartPointUs, state.EndPointUs);
+        return media::GifOutputRefusal(request, media::FrameSize{state.VideoWidth, state.VideoHeight});
     } catch (const std::invalid_argument& refused) {
         return refused.what();
     }
@@ -55,21 +47,37 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
         FFEncoder_->SetOnTerminate([this](const media::EncoderTerminateInfo& info) { FFEncoderTerminate(info); });
     }
     media::FfmpegEncoder& encoder = *FFEncoder_;
-    auto fail = [&] {
-        host_.ShowMessage(kCannotConvertText + encoder.LastErrMsg());
+    auto failWith = [&](const std::string& why) {
+        encoderFailure_ = why;
+        host_.ShowMessage(kCannotConvertText + why);
         EncoderRunning_ = false;
         return false;
     };
+    auto fail = [&] { return failWith(encoder.LastErrMsg()); };
     if (!encoder.ClearTasks()) {
         return fail();
     }
-    const int task = encoder.AddTask(settings.VideoPath, media::EncoderInputOptions{EncoderInputOptionsFor(state_.StartPointUs)});
+    // A rate or size that cannot be read is refused with the output, once the input has opened.
+    media::GifTaskRequest request;
+    std::string unreadable;
+    try {
+        request = GifTaskRequestFor(settings.Rate, settings.Size, state_.StartPointUs, state_.EndPointUs);
+    } catch (const std::invalid_argument& refused) {
+        unreadable = refused.what();
+    }
+    const int task = encoder.AddTask(settings.VideoPath, media::EncoderInputOptions{request.StartUs});
     if (task < 0) {
         return fail();
     }
+    if (!unreadable.empty()) {
+        encoder.ClearTasks(); // the refused task goes, as one whose output is refused
+        return failWith(unreadable);
+    }
     media::EncoderOutputOptions output;
     output.FileName = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
-    output.Options = EncoderOutputOptionsFor(RateText(settings), state_.StartPointUs, state_.EndPointUs, settings.Size);
+    output.DurationUs = request.DurationUs;
+    output.FrameRate = request.FrameRate;
+    output.Size = request.Size;
     output.VideoInputHook = settings.Effect != PictureEffect::None;
     // The effect cannot change during the run: the hook keeps its own copy.
     const PictureEffect effect = settings.Effect;
@@ -117,7 +125,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
     EncoderRunning_ = true;
     if (!StartEncoderTask(settings)) {
         report.Outcome = RunOutcome::Failed;
-        report.FailureText = kCannotConvertText + FFEncoder_->LastErrMsg();
+        report.FailureText = kCannotConvertText + encoderFailure_;
         Converting_ = false;
         return;
     }

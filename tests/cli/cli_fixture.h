@@ -130,7 +130,7 @@ protected:
         run::RunSettings settings;
         settings.OutputFolder = output.string() + "/";
         settings.VideoPath = video_.string();
-        settings.PicturesPerSecond = 1;
+        settings.Rate = run::PictureRate(1);
         choose(settings);
         engine.RUN_BUTTONClick(settings);
         return FilesIn(output / "OutputPics");

@@ -167,7 +167,7 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
         const Files written = FilesIn(Pics());
         EXPECT_EQ(Names(written), c.Expected) << label;
         const Files expected = EngineFiles([&](run::RunSettings& s) {
-            s.PicturesPerSecond = 2;
+            s.Rate = run::PictureRate(2);
             c.Choose(s);
         });
         if (c.SameBytes) {
@@ -477,7 +477,7 @@ TEST_F(CliTest, Windows256ColoursWritesTheEnginesGifThroughTheEncoder)
     const Files engine = EngineFiles([](run::RunSettings& s) {
         s.Picture.FormatIndex = static_cast<int>(imaging::OutputFormat::AnimatedGif);
         s.Picture.Gif = imaging::GifQuality::Windows256;
-        s.PicturesPerSecond = 5;
+        s.Rate = run::PictureRate(5);
         s.Effect = PictureEffect::Invert;
     });
     ASSERT_EQ(Names(engine), std::vector<std::string>{"clip.mp4.gif"});

@@ -51,5 +51,33 @@ TEST(AcceptableTimeWindow, StartBeforeEndBothWithinTheVideo)
     EXPECT_FALSE(AcceptableTimeWindow(0, -1, duration));
 }
 
+// The one rule both front ends apply, with the first fault that refuses a window.
+TEST(TimeWindowFaultOf, NamesTheFirstFaultInOrder)
+{
+    constexpr std::int64_t duration = 100'000'000;
+    struct Case {
+        std::int64_t Start;
+        std::int64_t End;
+        TimeWindowFault Expected;
+    };
+    const Case cases[] = {
+        {0, duration, TimeWindowFault::None},
+        {5, 6, TimeWindowFault::None},
+        {-1, 10, TimeWindowFault::NotATime},
+        {0, -1, TimeWindowFault::NotATime},
+        {-1, duration + 1, TimeWindowFault::NotATime},          // before the other faults
+        {duration + 1, duration + 2, TimeWindowFault::StartPastEnd},
+        {duration + 1, 5, TimeWindowFault::StartPastEnd},       // before the order of the two
+        {0, duration + 1, TimeWindowFault::EndPastEnd},
+        {duration, duration, TimeWindowFault::EndNotAfterStart}, // start = end at the very end
+        {6, 5, TimeWindowFault::EndNotAfterStart},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TimeWindowFaultOf(c.Start, c.End, duration), c.Expected) << c.Start << " .. " << c.End;
+        EXPECT_EQ(AcceptableTimeWindow(c.Start, c.End, duration), c.Expected == TimeWindowFault::None)
+            << c.Start << " .. " << c.End;
+    }
+}
+
 } // namespace
 } // namespace velmora::frames

@@ -16,9 +16,11 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmora::media {
@@ -32,51 +34,48 @@ using testsupport::FrameIndexOf;
 using testsupport::GifFile;
 using testsupport::ScratchFolder;
 
-TEST(EncoderOptionsTest, ReadsTheOptionsOfEachSide)
-{
-    const EncoderOptions input = ParseEncoderOptions(" -ss 2.5", OptionSide::Input);
-    EXPECT_EQ(input.StartUs, 2500000);
-    EXPECT_FALSE(input.DurationUs);
-
-    const EncoderOptions output = ParseEncoderOptions(" -r 2.5 -t 12.5 -s 320x240", OptionSide::Output);
-    ASSERT_TRUE(output.FrameRate);
-    EXPECT_EQ(output.FrameRate->num, 5);
-    EXPECT_EQ(output.FrameRate->den, 2);
-    EXPECT_EQ(output.DurationUs, 12500000);
-    ASSERT_TRUE(output.Size);
-    EXPECT_EQ(output.Size->Width, 320);
-    EXPECT_EQ(output.Size->Height, 240);
-
-    EXPECT_EQ(ParseEncoderOptions("-t 00:01:02.5", OptionSide::Output).DurationUs, 62500000);
-    EXPECT_FALSE(ParseEncoderOptions("", OptionSide::Input).StartUs);
-}
-
-TEST(EncoderOptionsTest, RefusesWhatItCannotHonour)
+TEST(EncoderOptionsTest, ReadsATypedRateWhateverTheDecimalSeparator)
 {
     struct Case {
-        std::string Text;
-        OptionSide Side;
-        std::string Named; // the message names the option
+        std::string Typed;
+        int Num, Den;
     };
     const std::vector<Case> cases = {
-        {" -vf negate", OptionSide::Output, "-vf"},
-        {" -ss 1", OptionSide::Output, "-ss"},
-        {" -r 5", OptionSide::Input, "-r"},
-        {" -r", OptionSide::Output, "-r"},
-        {" -r 0", OptionSide::Output, "-r"},
-        {" -r fast", OptionSide::Output, "-r"},
-        {" -s 0x240", OptionSide::Output, "-s"},
-        {" -s 70000x10", OptionSide::Output, "-s"},
-        {" -t -1", OptionSide::Output, "-t"},
-        {" -t 1 -t 2", OptionSide::Output, "-t"},
+        {"5", 5, 1},      {"2,5", 5, 2},    {"2.5", 5, 2},  {" 12.5 ", 25, 2}, {"1.2.3", 123, 100},
+        {"2,5 fps", 5, 2}, {"+5", 1, 2},     {"5.", 5, 1},   {"0.04", 1, 25},   {"29.97", 2997, 100},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
+        const Rational rate = EncoderRateFromText(c.Typed);
+        EXPECT_EQ(rate.num, c.Num) << '"' << c.Typed << '"';
+        EXPECT_EQ(rate.den, c.Den) << '"' << c.Typed << '"';
+    }
+    for (const std::string typed : {"", "  ", "0", "0,0", "fast", "."}) {
+        SCOPED_TRACE('"' + typed + '"');
         try {
-            ParseEncoderOptions(c.Text, c.Side);
+            EncoderRateFromText(typed);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
-            EXPECT_NE(std::string(error.what()).find(c.Named), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind("option -r: ", 0), 0U) << error.what();
+        }
+    }
+}
+
+TEST(EncoderOptionsTest, ReadsATypedSizeAsFfmpegReadsOne)
+{
+    const FrameSize size = EncoderSizeFromText("320", "240");
+    EXPECT_EQ(size.Width, 320);
+    EXPECT_EQ(size.Height, 240);
+    EXPECT_EQ(EncoderSizeFromText(" 64", "48 ").Width, 64);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "240"}, {"0", "240"}, {"320", ""}, {"70000", "10"}, {"3 20", "240"}, {"abc", "240"},
+    };
+    for (const auto& [width, height] : refused) {
+        SCOPED_TRACE(width + " x " + height);
+        try {
+            EncoderSizeFromText(width, height);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("option -s: ", 0), 0U) << error.what();
         }
     }
 }
@@ -110,10 +109,10 @@ protected:
     }
 
     // Adds the task, starts it and delivers its events until every task has ended.
-    void RunTask(const std::string& inputOptions, EncoderOutputOptions output)
+    void RunTask(std::int64_t startUs, EncoderOutputOptions output)
     {
         ASSERT_TRUE(encoder_.ClearTasks());
-        const int task = encoder_.AddTask(clip_.string(), EncoderInputOptions{inputOptions});
+        const int task = encoder_.AddTask(clip_.string(), EncoderInputOptions{startUs});
         ASSERT_GE(task, 0) << encoder_.LastErrMsg();
         ASSERT_GE(encoder_.SetOutput(task, output), 0) << encoder_.LastErrMsg();
         ASSERT_TRUE(encoder_.Start(1)) << encoder_.LastErrMsg();
@@ -128,11 +127,16 @@ protected:
         }
     }
 
-    EncoderOutputOptions Output(const std::string& options, const std::string& name = "out.gif") const
+    // The GIF `name` at `rate` (none: the clip's frames) for `durationUs` (none: to the end), of
+    // `size` (none: the clip's).
+    EncoderOutputOptions Output(std::optional<Rational> rate, std::optional<std::int64_t> durationUs = {},
+                                std::optional<FrameSize> size = {}, const std::string& name = "out.gif") const
     {
         EncoderOutputOptions output;
         output.FileName = folder_.File(name).string();
-        output.Options = options;
+        output.FrameRate = rate;
+        output.DurationUs = durationUs;
+        output.Size = size;
         return output;
     }
 
@@ -163,7 +167,7 @@ protected:
 
 TEST_F(EncoderTest, WritesTheSpanAtTheRateAndSizeAsked)
 {
-    RunTask(" -ss 0.4", Output(" -r 5 -t 1.2 -s 80x60"));
+    RunTask(400'000, Output(Rational{5, 1}, 1'200'000, FrameSize{80, 60}));
 
     ASSERT_EQ(terminated_.size(), 2U);
     EXPECT_EQ(terminated_[0].TaskIndex, 0);
@@ -270,7 +274,7 @@ TEST_F(EncoderTest, ASpanInTheSecondOfTwoJoinedTransportStreamsShowsItsPictures)
 
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)
 {
-    RunTask("", Output(" -r 2 -t 2"));
+    RunTask(0, Output(Rational{2, 1}, 2'000'000));
     const GifFile gif = ReadOutput();
     EXPECT_EQ(gif.Width, 160);
     EXPECT_EQ(gif.Height, 120);
@@ -293,25 +297,26 @@ std::vector<int> ShownIndexes(const GifFile& gif)
 TEST_F(EncoderTest, EachFrameShowsTheFirstFrameAtOrAfterItsTime)
 {
     struct Case {
-        std::string Input;
-        std::string Output;
+        std::int64_t StartUs;
+        Rational Rate;
+        std::int64_t DurationUs;
         int ClipRate; // frames per second of the clip
         std::vector<int> Frames;
         int Delay; // hundredths of a second
     };
     const std::vector<Case> cases = {
-        {" -ss 0.4", " -r 5 -t 1", 25, {10, 15, 20, 25, 30}, 20},
-        {"", " -r 5 -t 1", 30, {0, 6, 12, 18, 24}, 20},
-        {" -ss 0.41", " -r 5 -t 0.6", 25, {11, 16, 21}, 20},
+        {400'000, Rational{5, 1}, 1'000'000, 25, {10, 15, 20, 25, 30}, 20},
+        {0, Rational{5, 1}, 1'000'000, 30, {0, 6, 12, 18, 24}, 20},
+        {410'000, Rational{5, 1}, 600'000, 25, {11, 16, 21}, 20},
         // A start marker dragged to the left end of the bar.
-        {" -ss 0.000001", " -r 5 -t 0.4", 25, {1, 6}, 20},
+        {1, Rational{5, 1}, 400'000, 25, {1, 6}, 20},
         // 2.5 frames' time rounds to 2, as the run counts its pictures.
-        {" -ss 0.4", " -r 2.5 -t 1", 25, {10, 20}, 40},
+        {400'000, Rational{5, 2}, 1'000'000, 25, {10, 20}, 40},
         // Faster than the clip: frames repeat, and the span's last frame fills its end.
-        {"", " -r 50 -t 0.2", 25, {0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, 2},
+        {0, Rational{50, 1}, 200'000, 25, {0, 1, 1, 2, 2, 3, 3, 4, 4, 4}, 2},
         // The fastest rate the encoder takes: its frames are the slots' frames, each shown for the
         // shortest delay viewers play as written.
-        {"", " -r 100 -t 0.1", 25, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 2},
+        {0, Rational{100, 1}, 100'000, 25, {0, 1, 1, 1, 1, 2, 2, 2, 2, 2}, 2},
     };
     ClipRecipe thirty;
     thirty.RateNum = 30;
@@ -322,11 +327,11 @@ TEST_F(EncoderTest, EachFrameShowsTheFirstFrameAtOrAfterItsTime)
 
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(c.Input + " /" + c.Output + " at " + std::to_string(c.ClipRate));
+        SCOPED_TRACE("case " + std::to_string(i) + " at " + std::to_string(c.ClipRate));
         clip_ = c.ClipRate == 30 ? clip30 : clip25;
         terminated_.clear();
         const std::string name = "case" + std::to_string(i) + ".gif";
-        RunTask(c.Input, Output(c.Output, name));
+        RunTask(c.StartUs, Output(c.Rate, c.DurationUs, {}, name));
         ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
         const GifFile gif = ReadOutput(name);
         EXPECT_EQ(ShownIndexes(gif), c.Frames);
@@ -366,10 +371,10 @@ TEST_F(EncoderTest, TurnedVideosAreWrittenUprightAndTheHookSeesThemUpright)
                 }
             }
         });
-        EncoderOutputOptions output = Output(" -r 25 -t 0.2", "turned" + std::to_string(i) + ".gif");
+        EncoderOutputOptions output = Output(Rational{25, 1}, 200'000, {}, "turned" + std::to_string(i) + ".gif");
         output.VideoInputHook = c.Hook;
         terminated_.clear();
-        RunTask("", output);
+        RunTask(0, output);
         ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
         EXPECT_FALSE(hookSawOtherSize.load());
 
@@ -395,7 +400,7 @@ TEST_F(EncoderTest, PaletteVideosGoThroughTheHook)
     const fs::path palette = folder_.File("palette.mkv");
     testsupport::CopyAsPaletteVideo(clip_, palette);
     clip_ = palette;
-    RunTask("", Output(" -r 5 -t 1", "plain.gif"));
+    RunTask(0, Output(Rational{5, 1}, 1'000'000, {}, "plain.gif"));
     terminated_.clear();
     encoder_.SetOnVideoInputHook([](VideoHookInfo& info) {
         for (std::size_t i = 0; i < info.Bitmap.Bytes().size(); i += 4) {
@@ -404,9 +409,9 @@ TEST_F(EncoderTest, PaletteVideosGoThroughTheHook)
             }
         }
     });
-    EncoderOutputOptions hooked = Output(" -r 5 -t 1", "negated.gif");
+    EncoderOutputOptions hooked = Output(Rational{5, 1}, 1'000'000, {}, "negated.gif");
     hooked.VideoInputHook = true;
-    RunTask("", hooked);
+    RunTask(0, hooked);
     ASSERT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
 
     const GifFile plain = ReadOutput("plain.gif");
@@ -436,7 +441,7 @@ TEST_F(EncoderTest, ARelativeNameWithAColonIsAFileOfTheCurrentFolder)
     ASSERT_EQ(task, 0) << encoder_.LastErrMsg();
     EXPECT_LT(piped, 0);
     EXPECT_NE(pipedError.find("cannot open pipe:0: No such file or directory"), std::string::npos) << pipedError;
-    ASSERT_GE(encoder_.SetOutput(task, Output(" -r 5 -t 0.4")), 0) << encoder_.LastErrMsg();
+    ASSERT_GE(encoder_.SetOutput(task, Output(Rational{5, 1}, 400'000)), 0) << encoder_.LastErrMsg();
     ASSERT_TRUE(encoder_.Start(1));
     WaitUntilEnded();
     EXPECT_TRUE(terminated_.front().Finished) << terminated_.front().ExceptionMsg;
@@ -445,7 +450,7 @@ TEST_F(EncoderTest, ARelativeNameWithAColonIsAFileOfTheCurrentFolder)
 
 TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachTheGif)
 {
-    RunTask("", Output(" -r 5 -t 1", "plain.gif"));
+    RunTask(0, Output(Rational{5, 1}, 1'000'000, {}, "plain.gif"));
     terminated_.clear();
 
     std::atomic<int> calls{0};
@@ -462,9 +467,9 @@ TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachThe
             }
         }
     });
-    EncoderOutputOptions hooked = Output(" -r 5 -t 1", "negated.gif");
+    EncoderOutputOptions hooked = Output(Rational{5, 1}, 1'000'000, {}, "negated.gif");
     hooked.VideoInputHook = true;
-    RunTask("", hooked);
+    RunTask(0, hooked);
 
     EXPECT_EQ(calls.load(), 25); // every frame of the second, before the rate drops to 5
     EXPECT_FALSE(onTestThread.load());
@@ -484,21 +489,21 @@ TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachThe
     // A task without the hook never calls it, although a handler is set.
     calls = 0;
     terminated_.clear();
-    RunTask("", Output(" -r 5 -t 1", "again.gif"));
+    RunTask(0, Output(Rational{5, 1}, 1'000'000, {}, "again.gif"));
     EXPECT_EQ(calls.load(), 0);
 }
 
 TEST_F(EncoderTest, AThrowingHookIsLoggedAndTheFramePassesUnchanged)
 {
-    RunTask("", Output(" -r 5 -t 0.6", "plain.gif"));
+    RunTask(0, Output(Rational{5, 1}, 600'000, {}, "plain.gif"));
     terminated_.clear();
     encoder_.SetOnVideoInputHook([](VideoHookInfo& info) {
         info.Bitmap.Bytes()[0] = 0;
         throw std::runtime_error("boom");
     });
-    EncoderOutputOptions hooked = Output(" -r 5 -t 0.6", "thrown.gif");
+    EncoderOutputOptions hooked = Output(Rational{5, 1}, 600'000, {}, "thrown.gif");
     hooked.VideoInputHook = true;
-    RunTask("", hooked);
+    RunTask(0, hooked);
 
     ASSERT_FALSE(log_.empty());
     EXPECT_EQ(log_.front(), "Error occurs VideoHook event: boom");
@@ -516,7 +521,7 @@ TEST_F(EncoderTest, StopWaitsForTheWorkerAndLeavesNoGifUnderTheName)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     });
-    EncoderOutputOptions hooked = Output(" -r 5");
+    EncoderOutputOptions hooked = Output(Rational{5, 1});
     hooked.VideoInputHook = true;
     ASSERT_GE(encoder_.AddTask(clip_.string(), {}), 0);
     ASSERT_GE(encoder_.SetOutput(0, hooked), 0);
@@ -539,32 +544,33 @@ TEST_F(EncoderTest, RefusedSetUpsSayWhy)
 {
     EXPECT_LT(encoder_.AddTask(folder_.File("missing.mp4").string(), {}), 0);
     EXPECT_NE(encoder_.LastErrMsg().find("missing.mp4"), std::string::npos);
-    EXPECT_LT(encoder_.AddTask(clip_.string(), EncoderInputOptions{" -vf negate"}), 0);
-    EXPECT_NE(encoder_.LastErrMsg().find("-vf"), std::string::npos);
+    EXPECT_LT(encoder_.AddTask(clip_.string(), EncoderInputOptions{-1}), 0);
 
     const int task = encoder_.AddTask(clip_.string(), {});
     ASSERT_EQ(task, 0);
-    EncoderOutputOptions noFolder = Output(" -r 5");
+    EncoderOutputOptions noFolder = Output(Rational{5, 1});
     noFolder.FileName = folder_.File("nowhere/out.gif").string();
     EXPECT_LT(encoder_.SetOutput(task, noFolder), 0);
-    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5", "out.png")), 0);
-    EXPECT_LT(encoder_.SetOutput(task, Output(" -s 0x0")), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output(Rational{5, 1}, {}, {}, "out.png")), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output({}, {}, FrameSize{0, 0})), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output(Rational{0, 1})), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output(Rational{5, 1}, -1)), 0);
     // What a GIF cannot show, or its encoder cannot take, is refused before the task runs.
-    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 1000")), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output(Rational{1000, 1})), 0);
     EXPECT_NE(encoder_.LastErrMsg().find("option -r: a GIF shows at most 100 frames per second"), std::string::npos)
         << encoder_.LastErrMsg();
-    EXPECT_LT(encoder_.SetOutput(task, Output(" -r 5 -s 16384x16384")), 0);
+    EXPECT_LT(encoder_.SetOutput(task, Output(Rational{5, 1}, {}, FrameSize{16384, 16384})), 0);
     EXPECT_NE(encoder_.LastErrMsg().find("option -s: \"16384x16384\" is larger than the GIF encoder takes"),
               std::string::npos)
         << encoder_.LastErrMsg();
-    EXPECT_LT(encoder_.SetOutput(7, Output(" -r 5")), 0);
+    EXPECT_LT(encoder_.SetOutput(7, Output(Rational{5, 1})), 0);
     EXPECT_FALSE(encoder_.Start(1)); // the task has no output
     EXPECT_TRUE(encoder_.RemoveTask(task));
 }
 
 TEST_F(EncoderTest, ASpanWithoutPicturesEndsWithAnException)
 {
-    RunTask(" -ss 30", Output(" -r 5"));
+    RunTask(30'000'000, Output(Rational{5, 1}));
     ASSERT_EQ(terminated_.size(), 2U);
     EXPECT_TRUE(terminated_[0].Exception);
     EXPECT_FALSE(terminated_[0].Finished);

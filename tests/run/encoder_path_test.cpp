@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/gif_readback.h"
 #include "media/FfmpegEncoder.h"
-#include "run/EncoderOptionText.h"
+#include "run/GifTaskRequest.h"
+#include "run/PictureRate.h"
 #include "run_engine_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -16,13 +18,12 @@ namespace {
 using testsupport::FrameIndexOf;
 using testsupport::GifFile;
 
-TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
+bool SameRate(const media::Rational& a, const media::Rational& b) { return a.num == b.num && a.den == b.den; }
+
+TEST(PictureRateTest, WritesANumberOutAsAPlainDecimalForTheEncoder)
 {
-    EXPECT_EQ(EncoderInputOptionsFor(0), "");
-    EXPECT_EQ(EncoderInputOptionsFor(2500000), " -ss 2.5");
-    EXPECT_EQ(EncoderInputOptionsFor(40000), " -ss 0.04");
-    // Plain decimals, never an exponent: the readers take none, and the normalisation of "-t"
-    // would make "5e-05" into "5.05".
+    // Plain decimals, never an exponent: the normalisation of a typed rate would make "5e-05"
+    // into "5.05".
     const std::vector<std::pair<double, std::string>> decimals = {
         {0.1 + 0.2, "0.3"},   {12.0, "12"},           {0.000001, "0.000001"}, {0.00005, "0.00005"},
         {0.0, "0"},           {1234567.25, "1234567.25"}, {1e20, "100000000000000000000"}, {-2.5, "-2.5"},
@@ -30,30 +31,52 @@ TEST(EncoderOptionTextTest, BuildsTheTasksOptionStrings)
     for (const auto& [value, text] : decimals) {
         EXPECT_EQ(DecimalText(value), text) << value;
     }
-    EXPECT_EQ(EncoderInputOptionsFor(1), " -ss 0.000001");
-    EXPECT_EQ(EncoderOutputOptionsFor("5", 1000000, 1000050, imaging::SizeOptions{}), " -r 5 -t 0.00005");
 
     struct Case {
-        std::string Option;
-        std::string Appended;
+        PictureRate Rate;
+        double PerSecond;
+        media::Rational Encoder;
     };
     const std::vector<Case> cases = {
-        {"-r 2,5", " -r 2.5"},       {"-r 5", " -r 5"},          {"-t 12.5", " -t 12.5"},
-        {"-t 1.2.3", " -t 1.23"},    {" -t  7 ", " -t 7"},       {"-aspect 4:3", " -aspect 4.3"},
-        {"-s 320x240", " -s 320x240"},
+        {PictureRate(2.5), 2.5, {5, 2}},
+        {PictureRate(0.00005), 0.00005, {1, 20000}},
+        // Typed: the number is the front end's reading, the encoder reads the text.
+        {PictureRate::Typed("2,5", 2.5), 2.5, {5, 2}},
+        {PictureRate::Typed("1.2.3", 1.2), 1.2, {123, 100}},
+        {PictureRate::Typed("", 3.0), 3.0, {3, 1}}, // nothing typed: the number
     };
     for (const Case& c : cases) {
-        std::string options = " -r 5";
-        AddOption(options, c.Option);
-        EXPECT_EQ(options, " -r 5" + c.Appended) << c.Option;
+        EXPECT_EQ(c.Rate.PerSecond(), c.PerSecond);
+        const media::Rational rate = c.Rate.EncoderRate();
+        EXPECT_TRUE(SameRate(rate, c.Encoder)) << c.PerSecond << ": " << rate.num << "/" << rate.den;
     }
+    EXPECT_THROW(PictureRate::Typed("0", 0.0).EncoderRate(), std::invalid_argument);
+}
 
+TEST(GifTaskRequestTest, CarriesTheWindowTheRateAndTheSizeAsValues)
+{
     imaging::SizeOptions size;
-    EXPECT_EQ(EncoderOutputOptionsFor("5", 0, 12500000, size), " -r 5 -t 12.5");
+    const media::GifTaskRequest whole = GifTaskRequestFor(PictureRate(5), size, 0, 12'500'000);
+    EXPECT_EQ(whole.StartUs, 0);
+    EXPECT_EQ(whole.DurationUs, 12'500'000);
+    ASSERT_TRUE(whole.FrameRate);
+    EXPECT_TRUE(SameRate(*whole.FrameRate, {5, 1}));
+    EXPECT_FALSE(whole.Size) << "the original size gives none";
+
     size.OriginalSize = false;
     size.WidthText = "320";
     size.HeightText = "240";
-    EXPECT_EQ(EncoderOutputOptionsFor("2,5", 1000000, 13500000, size), " -r 2.5 -t 12.5 -s 320x240");
+    const media::GifTaskRequest window = GifTaskRequestFor(PictureRate::Typed("2,5", 2.5), size, 1'000'001, 13'500'000);
+    EXPECT_EQ(window.StartUs, 1'000'001);
+    EXPECT_EQ(window.DurationUs, 12'499'999) << "to the microsecond";
+    ASSERT_TRUE(window.FrameRate);
+    EXPECT_TRUE(SameRate(*window.FrameRate, {5, 2}));
+    ASSERT_TRUE(window.Size);
+    EXPECT_EQ(window.Size->Width, 320);
+    EXPECT_EQ(window.Size->Height, 240);
+
+    size.WidthText = "";
+    EXPECT_THROW(GifTaskRequestFor(PictureRate(5), size, 0, 1'000'000), std::invalid_argument);
 
     EXPECT_EQ(EncoderOutputName("/out/", "/v/clip.avi"), "/out/OutputPics/clip.avi.gif");
     EXPECT_EQ(EncoderOutputName("/out/", "/v/movie"), "/out/OutputPics/movie.gif");

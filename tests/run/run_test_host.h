@@ -94,7 +94,7 @@ inline run::RunSettings RunSettingsFor(const std::filesystem::path& outputFolder
     run::RunSettings settings;
     settings.OutputFolder = outputFolder.string() + "/";
     settings.VideoPath = video.string();
-    settings.PicturesPerSecond = picturesPerSecond;
+    settings.Rate = run::PictureRate(picturesPerSecond);
     settings.Picture.FormatIndex = static_cast<int>(format);
     return settings;
 }

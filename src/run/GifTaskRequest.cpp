@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/GifTaskRequest.h"
+
+#include "run/OutputNaming.h"
+
+namespace velmora::run {
+
+media::GifTaskRequest GifTaskRequestFor(const PictureRate& rate, const imaging::SizeOptions& size,
+                                        std::int64_t startPointUs, std::int64_t endPointUs)
+{
+    media::GifTaskRequest request;
+    request.StartUs = startPointUs > 0 ? startPointUs : 0;
+    request.FrameRate = rate.EncoderRate();
+    request.DurationUs = endPointUs - startPointUs;
+    if (!size.OriginalSize) {
+        request.Size = media::EncoderSizeFromText(size.WidthText, size.HeightText);
+    }
+    return request;
+}
+
+std::string EncoderOutputName(const std::string& outputFolder, const std::string& videoPath)
+{
+    return outputFolder + kOutputSubfolder + FileNamePart(videoPath) + ".gif";
+}
+
+} // namespace velmora::run
