@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "frames/CaptureFlow.h"
 #include "frames/TimeWindow.h"
 #include "media/VideoDecoder.h"
 #include "run/RunEngine.h"
@@ -16,8 +17,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QFileDialog;
@@ -218,10 +221,14 @@ private:
 
     // The run's front end works on the window's controls.
     friend class WindowRunHost;
-    // The capture (MainWindowCapture.cpp).
+    // The capture (MainWindowCapture.cpp): the core's capture flow, with the save dialog and the
+    // replace question as the window's part of it.
+    class WindowCaptureHost;
     void CAP_BUTTONClick();
     void BuildSaveDialog();
     void CapturePicture();
+    std::optional<velmora::frames::CaptureTarget> ChooseCaptureTarget(const velmora::imaging::Picture& prepared);
+    bool ConfirmCaptureReplace(const std::filesystem::path& file);
     void InstallMarkerHook();
     void RemoveMarkerHook();
     // What the time window needs from the window besides the player's view.

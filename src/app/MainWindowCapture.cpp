@@ -128,25 +128,40 @@ void TForm1::CAP_BUTTONClick()
     capturing_ = false;
 }
 
+// The window's part of the capture: its message box, its event loop, the save dialog and the
+// replace question.
+class TForm1::WindowCaptureHost final : public velmora::frames::ICaptureHost {
+public:
+    explicit WindowCaptureHost(TForm1& window) : window_(window) {}
+
+    void Tell(const std::string& text) override
+    {
+        window_.services_->Inform(&window_, QString::fromStdString(text));
+    }
+    void ProcessEvents() override { window_.ProcessEvents(); }
+    std::optional<velmora::frames::CaptureTarget> ChooseTarget(const velmora::imaging::Picture& prepared) override
+    {
+        return window_.ChooseCaptureTarget(prepared);
+    }
+    bool ReplaceExisting(const std::filesystem::path& file) override { return window_.ConfirmCaptureReplace(file); }
+
+private:
+    TForm1& window_;
+};
+
 void TForm1::CapturePicture()
 {
-    const QString readFrameFailed =
-        QString::fromLatin1(velmora::frames::kReadFrameFailedText) + QString::fromStdString(FAVProbe->LastErrMsg());
-    if (!FAVProbe->HasPicture()) {
-        services_->Inform(this, readFrameFailed);
-        return;
-    }
-    const velmora::imaging::SizeOptions size =
-        dialogs_.Size != nullptr ? dialogs_.Size->Options() : velmora::imaging::SizeOptions{};
-    const velmora::PictureEffect effect =
-        velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None);
-    if (!velmora::frames::PrepareCapture(*writer_, *FAVProbe, FVideoState, size, effect, [this] { ProcessEvents(); })) {
-        services_->Inform(this, readFrameFailed);
-        return;
-    }
+    const velmora::frames::CaptureLook look{
+        dialogs_.Size != nullptr ? dialogs_.Size->Options() : velmora::imaging::SizeOptions{},
+        velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None)};
+    WindowCaptureHost host(*this);
+    velmora::frames::CaptureToFile(*writer_, *FAVProbe, FVideoState, look, host);
+}
 
+std::optional<velmora::frames::CaptureTarget> TForm1::ChooseCaptureTarget(const velmora::imaging::Picture& prepared)
+{
     if (closing_) {
-        return; // the window was closed while the picture was prepared
+        return std::nullopt; // the window was closed while the picture was prepared
     }
     if (SaveDialog1 == nullptr) {
         BuildSaveDialog();
@@ -156,12 +171,12 @@ void TForm1::CapturePicture()
         velmora::frames::SaveFileTypeForName(proposed).value_or(SaveFileType::Jpeg))));
     SaveDialog1->selectFile(velmora::imaging::LocalFileNameText(proposed));
     if (auto* preview = SaveDialog1->findChild<QLabel*>(QStringLiteral("Preview"))) {
-        preview->setPixmap(QPixmap::fromImage(PreviewOf(writer_->Working())));
+        preview->setPixmap(QPixmap::fromImage(PreviewOf(prepared)));
     }
     const velmora::PlatformServices::SaveChoice choice = services_->RunSaveDialog(*SaveDialog1);
     ProcessEvents();
     if (choice.File.isEmpty() || closing_) {
-        return;
+        return std::nullopt;
     }
 
     const SaveFileType selected = TypeOfFilter(choice.NameFilter);
@@ -172,18 +187,16 @@ void TForm1::CapturePicture()
         // Nothing could be written under that name: say so before asking about an existing file.
         const std::string text = velmora::frames::UnknownCaptureTypeText(target.filename().string());
         services_->Inform(this, QString::fromLocal8Bit(text.c_str()));
-        return;
+        return std::nullopt;
     }
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-        const velmora::run::OverwriteQuestion question = velmora::run::MakeOverwriteQuestion(file);
-        dialogs_.Confirm->AskModally(this, Tsure_Form::kReplaceOrCancel, QString::fromLocal8Bit(question.Message.c_str()),
-                                     QString::fromLocal8Bit(question.Hint.c_str()));
-        // Only Cancel keeps the old file; Replace and the close box overwrite it.
-        if (dialogs_.Confirm->SureCancel) {
-            return;
-        }
-    }
-    velmora::frames::WriteCapture(*writer_, target, *type);
-    ProcessEvents();
+    return velmora::frames::CaptureTarget{target, *type};
+}
+
+bool TForm1::ConfirmCaptureReplace(const std::filesystem::path& file)
+{
+    const velmora::run::OverwriteQuestion question = velmora::run::MakeOverwriteQuestion(file.string());
+    dialogs_.Confirm->AskModally(this, Tsure_Form::kReplaceOrCancel, QString::fromLocal8Bit(question.Message.c_str()),
+                                 QString::fromLocal8Bit(question.Hint.c_str()));
+    // Only Cancel keeps the old file; Replace and the close box overwrite it.
+    return !dialogs_.Confirm->SureCancel;
 }

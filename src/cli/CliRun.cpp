@@ -3,7 +3,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Interrupt.h"
-#include "frames/Capture.h"
+#include "frames/CaptureFlow.h"
 #include "frames/TimeWindow.h"
 #include "imaging/LocalFileName.h"
 #include "imaging/WorkingPicture.h"
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -174,7 +175,38 @@ void TellSkipped(const run::RunReport& report, bool stoppedAtFile, bool animated
     Reason(messages, text);
 }
 
-// Saves the first frame at or after the --capture time as the --save file, through the same steps
+// The command line's part of the capture: the --save name and type, the --overwrite answer (or
+// the user's on the terminal), and the reasons on standard error. Nothing waits for events.
+class CliCaptureHost final : public frames::ICaptureHost {
+public:
+    CliCaptureHost(const CliOptions& options, CliHost& host, std::FILE* messages)
+        : options_(options), host_(host), messages_(messages)
+    {
+    }
+
+    void Tell(const std::string& text) override { PrintLine(messages_, text); }
+    void ProcessEvents() override {}
+    std::optional<frames::CaptureTarget> ChooseTarget(const imaging::Picture&) override
+    {
+        return frames::CaptureTarget{fs::path(options_.SaveFile), options_.SaveType};
+    }
+    bool ReplaceExisting(const fs::path& file) override
+    {
+        const run::OverwriteAnswer answer = host_.AskOverwrite(run::MakeOverwriteQuestion(file.string()));
+        if (answer == run::OverwriteAnswer::Replace || answer == run::OverwriteAnswer::ReplaceAll) {
+            return true;
+        }
+        Reason(messages_, "\"" + file.string() + "\" exists and was kept; nothing was written");
+        return false;
+    }
+
+private:
+    const CliOptions& options_;
+    CliHost& host_;
+    std::FILE* messages_;
+};
+
+// Saves the first frame at or after the --capture time as the --save file, through the same flow
 // as the window's capture button.
 int CaptureFrame(const CliOptions& options, media::FfmpegDecoder& decoder, VideoState& state, std::FILE* out,
                  std::FILE* messages)
@@ -189,34 +221,21 @@ int CaptureFrame(const CliOptions& options, media::FfmpegDecoder& decoder, Video
     Preview preview(decoder, state, host);
     preview.MYSeek(atUs);
     imaging::PictureWriter writer;
-    if (!frames::PrepareCapture(writer, decoder, state, options.Size, options.Effect, {})) {
-        PrintLine(messages, frames::kReadFrameFailedText + decoder.LastErrMsg());
+    CliCaptureHost captureHost(options, host, messages);
+    frames::CaptureOutcome outcome = frames::CaptureOutcome::NotSaved;
+    try {
+        outcome = frames::CaptureToFile(writer, decoder, state, frames::CaptureLook{options.Size, options.Effect},
+                                        captureHost);
+    } catch (const std::exception& failure) {
+        Reason(messages, failure.what());
         return kExitRunFailed;
     }
-
-    const fs::path file(options.SaveFile);
-    std::error_code error;
-    bool written = false;
-    if (fs::exists(fs::symlink_status(file, error))) {
-        const run::OverwriteAnswer answer = host.AskOverwrite(run::MakeOverwriteQuestion(file.string()));
-        if (answer != run::OverwriteAnswer::Replace && answer != run::OverwriteAnswer::ReplaceAll) {
-            Reason(messages, "\"" + file.string() + "\" exists and was kept; nothing was written");
-        } else {
-            written = true;
-        }
-    } else {
-        written = true;
-    }
-    if (written) {
-        try {
-            frames::WriteCapture(writer, file, options.SaveType);
-        } catch (const std::exception& failure) {
-            Reason(messages, failure.what());
-            return kExitRunFailed;
-        }
+    if (outcome == frames::CaptureOutcome::NoPicture) {
+        return kExitRunFailed;
     }
     if (options.Json) {
-        PrintJson(out, QJsonObject{{"written", written}, {"file", JsonFileName(file.string())}});
+        PrintJson(out, QJsonObject{{"written", outcome == frames::CaptureOutcome::Written},
+                                   {"file", JsonFileName(options.SaveFile)}});
     }
     // Cancel stops the capture at the existing file; skip only keeps it.
     return host.CancelledAt().empty() ? kExitDone : kExitStopped;

@@ -3,7 +3,6 @@
 
 #include "media/VideoDecoder.h"
 #include "video/Preview.h"
-#include "video/VideoState.h"
 
 namespace velmora::run {
 
@@ -26,7 +25,7 @@ void PreviewFrameSource::Delay(int ms) { preview_.Delay(ms); }
 void PreviewFrameSource::KeepResponsive() { preview_.KeepResponsive(); }
 
 DecoderFrameSource::DecoderFrameSource(media::IVideoDecoder& decoder, VideoState& state, IPreviewHost& host)
-    : state_(state), host_(host), cursor_(decoder, state), pacer_(host)
+    : host_(host), cursor_(decoder, state), pacer_(host)
 {
 }
 
@@ -38,7 +37,6 @@ bool DecoderFrameSource::SeekTo(std::int64_t timeUs)
         KeepResponsive();
         return true;
     });
-    state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
 }
 

@@ -111,7 +111,6 @@ private:
     const media::IVideoDecoder& Decoder() const override { return cursor_.Decoder(); }
     media::IVideoDecoder& Decoder() override { return cursor_.Decoder(); }
 
-    VideoState& state_;
     IPreviewHost& host_;
     DecoderCursor cursor_;
     EventPacer pacer_;

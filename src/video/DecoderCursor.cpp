@@ -9,7 +9,14 @@ bool DecoderCursor::SeekTo(std::int64_t targetUs, const Yield& yield)
 {
     // Past the last picture the search runs out of pictures; the decoder still holds the last one,
     // which is the one taken.
-    return SeekForward(targetUs, yield) != Reach::GaveUp;
+    if (SeekForward(targetUs, yield) == Reach::GaveUp) {
+        return false;
+    }
+    // The count after a seek runs one frame ahead of the picture found, so that the next decode
+    // toward a time measures from where that picture ends; the preview and a run without a
+    // display count alike and take the same pictures.
+    state_.PreviewPositionUs += state_.FrameDurationUs;
+    return true;
 }
 
 DecoderCursor::Reach DecoderCursor::SeekForward(std::int64_t targetUs, const Yield& yield)

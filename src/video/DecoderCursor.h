@@ -30,8 +30,9 @@ public:
     enum class Reach { Found, RanOutOfPictures, GaveUp };
 
     // Moves the decoder to the first picture at or after targetUs; past the end of the video, to
-    // the last picture. A landing on the very start is searched forward like any other. False
-    // when `yield` gave the search up.
+    // the last picture. A landing on the very start is searched forward like any other. Where
+    // the picture is found, PreviewPositionUs ends one frame duration past the count that found
+    // it. False when `yield` gave the search up, the count left where the search stopped.
     bool SeekTo(std::int64_t targetUs, const Yield& yield);
 
     // Decodes on, without seeking, to the first picture at or after targetUs. When the pictures run

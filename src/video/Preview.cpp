@@ -125,7 +125,6 @@ bool Preview::MYSeek(std::int64_t targetUs)
         return false;
     }
     ShowCurrentFrame();
-    state_.PreviewPositionUs += state_.FrameDurationUs;
     return true;
 }
 
