@@ -2,6 +2,7 @@
 #include "frames/CaptureFlow.h"
 
 #include "frames/Capture.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/VideoDecoder.h"
 

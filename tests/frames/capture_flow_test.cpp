@@ -4,6 +4,7 @@
 #include "frames/CaptureFlow.h"
 
 #include "frames/Capture.h"
+#include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/ReadBack.h"

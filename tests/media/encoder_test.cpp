@@ -200,7 +200,7 @@ TEST_F(EncoderTest, AboveFiftyPicturesASecondNoFrameIsShorterThanTwoHundredths)
 {
     // 70 pictures a second are 1.43 hundredths apart, which the muxer would write as delays of 1
     // and 2; viewers play a delay of 1 as 10.
-    RunTask("", Output(" -r 70 -t 0.5 -s 40x30"));
+    RunTask(0, Output(Rational{70, 1}, 500'000, FrameSize{40, 30}));
     ASSERT_EQ(terminated_.size(), 2U);
     ASSERT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
 
@@ -235,7 +235,7 @@ TEST_F(EncoderTest, ATransportStreamsSpanStartsAtItsTime)
         clip_ = folder_.File(clip.Name);
         testsupport::WriteClip(clip_, recipe);
         terminated_.clear();
-        RunTask(" -ss 1.5", Output(" -r 5 -t 1"));
+        RunTask(1'500'000, Output(Rational{5, 1}, 1'000'000));
         ASSERT_FALSE(terminated_.empty());
         EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
         const GifFile gif = ReadOutput();
@@ -262,7 +262,7 @@ TEST_F(EncoderTest, ASpanInTheSecondOfTwoJoinedTransportStreamsShowsItsPictures)
     second.FirstIndex = 100;
     clip_ = folder_.File("joined.ts");
     testsupport::WriteJoinedClips(clip_, {first, second});
-    RunTask(" -ss 5", Output(" -r 5 -t 1"));
+    RunTask(5'000'000, Output(Rational{5, 1}, 1'000'000));
     ASSERT_FALSE(terminated_.empty());
     EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
     const GifFile gif = ReadOutput();
