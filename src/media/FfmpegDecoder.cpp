@@ -63,27 +63,6 @@ bool IsRealVideoStream(const AVStream* stream)
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
 }
 
-// The orientation the stream's display matrix asks for; as stored when it has none.
-PictureOrientation StreamOrientation(const AVStream* stream)
-{
-#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 102)
-    const AVPacketSideData* sideData = av_packet_side_data_get(
-        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
-    const std::uint8_t* data = sideData != nullptr ? sideData->data : nullptr;
-    const std::size_t size = sideData != nullptr ? sideData->size : 0;
-#else
-    std::size_t size = 0;
-    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-#endif
-    std::array<std::int32_t, 9> matrix{};
-    if (data == nullptr || size < sizeof matrix) {
-        return {};
-    }
-    // The side data's bytes carry no promise of alignment.
-    std::memcpy(matrix.data(), data, sizeof matrix);
-    return OrientationOfDisplayMatrix(matrix);
-}
-
 // Codecs whose FFmpeg decoders skip the pictures no other picture refers to when asked, and read
 // the request afresh for every packet, frame threads included. Others decode every picture.
 bool CodecLeavesOutPerPacket(const AVCodec& decoder)
@@ -234,7 +213,7 @@ bool FfmpegDecoder::OpenVideoCodec()
         SetError("cannot set up the decoder", result);
         return false;
     }
-    orientation_ = StreamOrientation(stream);
+    orientation_ = StreamDisplayOrientation(*stream);
     codec_->pkt_timebase = stream->time_base;
     codec_->thread_count = threadCount_;
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;

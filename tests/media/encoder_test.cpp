@@ -90,6 +90,16 @@ void ExpectNearFrame(const GifFile& gif, std::size_t n, double ideal, double fra
 }
 
 // One clip of two seconds at 25 frames per second, each frame showing its index.
+// A hook that turns the picture into its negative, 32-bit BGRX as the hook gets it.
+void Negate(imaging::Picture& picture)
+{
+    for (std::size_t i = 0; i < picture.Bytes().size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            picture.Bytes()[i + c] = static_cast<std::uint8_t>(255 - picture.Bytes()[i + c]);
+        }
+    }
+}
+
 class EncoderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -365,11 +375,7 @@ TEST_F(EncoderTest, TurnedVideosAreWrittenUprightAndTheHookSeesThemUpright)
         std::atomic<bool> hookSawOtherSize{false};
         encoder_.SetOnVideoInputHook([&](VideoHookInfo& info) {
             hookSawOtherSize = hookSawOtherSize || info.Bitmap.Width() != width || info.Bitmap.Height() != height;
-            for (std::size_t b = 0; b < info.Bitmap.Bytes().size(); b += 4) {
-                for (std::size_t k = 0; k < 3; ++k) {
-                    info.Bitmap.Bytes()[b + k] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[b + k]);
-                }
-            }
+            Negate(info.Bitmap);
         });
         EncoderOutputOptions output = Output(Rational{25, 1}, 200'000, {}, "turned" + std::to_string(i) + ".gif");
         output.VideoInputHook = c.Hook;
@@ -402,13 +408,7 @@ TEST_F(EncoderTest, PaletteVideosGoThroughTheHook)
     clip_ = palette;
     RunTask(0, Output(Rational{5, 1}, 1'000'000, {}, "plain.gif"));
     terminated_.clear();
-    encoder_.SetOnVideoInputHook([](VideoHookInfo& info) {
-        for (std::size_t i = 0; i < info.Bitmap.Bytes().size(); i += 4) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                info.Bitmap.Bytes()[i + c] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[i + c]);
-            }
-        }
-    });
+    encoder_.SetOnVideoInputHook([](VideoHookInfo& info) { Negate(info.Bitmap); });
     EncoderOutputOptions hooked = Output(Rational{5, 1}, 1'000'000, {}, "negated.gif");
     hooked.VideoInputHook = true;
     RunTask(0, hooked);
@@ -461,11 +461,7 @@ TEST_F(EncoderTest, TheHookGetsEveryDecodedFrameOnTheWorkerAndItsChangesReachThe
         onTestThread = onTestThread || std::this_thread::get_id() == testThread_;
         wrongPicture = wrongPicture || info.Bitmap.Width() != 160 || info.Bitmap.Height() != 120 ||
                        info.Bitmap.Layout() != PixelLayout::Bgrx32 || !info.Update;
-        for (std::size_t i = 0; i < info.Bitmap.Bytes().size(); i += 4) {
-            for (std::size_t c = 0; c < 3; ++c) {
-                info.Bitmap.Bytes()[i + c] = static_cast<std::uint8_t>(255 - info.Bitmap.Bytes()[i + c]);
-            }
-        }
+        Negate(info.Bitmap);
     });
     EncoderOutputOptions hooked = Output(Rational{5, 1}, 1'000'000, {}, "negated.gif");
     hooked.VideoInputHook = true;
