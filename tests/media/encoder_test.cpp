@@ -150,6 +150,20 @@ protected:
         return output;
     }
 
+    // Writes one second from startUs at 5 pictures a second and expects its five frames to show
+    // about the clip's frames firstFrame, firstFrame + 5, ... (the clip at 25 frames a second).
+    void ExpectOneSecondAtFiveASecondFrom(std::int64_t startUs, double firstFrame)
+    {
+        RunTask(startUs, Output(Rational{5, 1}, 1'000'000));
+        ASSERT_FALSE(terminated_.empty());
+        EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
+        const GifFile gif = ReadOutput();
+        ASSERT_EQ(gif.Frames.size(), 5U);
+        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
+            ExpectNearFrame(gif, n, firstFrame + 5.0 * static_cast<double>(n), 5.0);
+        }
+    }
+
     GifFile ReadOutput(const std::string& name = "out.gif") const
     {
         return testsupport::ReadGif(testsupport::ReadBytes(folder_.File(name)));
@@ -245,15 +259,8 @@ TEST_F(EncoderTest, ATransportStreamsSpanStartsAtItsTime)
         clip_ = folder_.File(clip.Name);
         testsupport::WriteClip(clip_, recipe);
         terminated_.clear();
-        RunTask(1'500'000, Output(Rational{5, 1}, 1'000'000));
-        ASSERT_FALSE(terminated_.empty());
-        EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
-        const GifFile gif = ReadOutput();
-        ASSERT_EQ(gif.Frames.size(), 5U);
-        for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
-            // 1.5 s in, one frame every 0.2 s: about the clip's frames 37.5, 42.5, ...
-            ExpectNearFrame(gif, n, 37.5 + 5.0 * static_cast<double>(n), 5.0);
-        }
+        // 1.5 s in, one frame every 0.2 s: about the clip's frames 37.5, 42.5, ...
+        ASSERT_NO_FATAL_FAILURE(ExpectOneSecondAtFiveASecondFrom(1'500'000, 37.5));
     }
 }
 
@@ -272,14 +279,7 @@ TEST_F(EncoderTest, ASpanInTheSecondOfTwoJoinedTransportStreamsShowsItsPictures)
     second.FirstIndex = 100;
     clip_ = folder_.File("joined.ts");
     testsupport::WriteJoinedClips(clip_, {first, second});
-    RunTask(5'000'000, Output(Rational{5, 1}, 1'000'000));
-    ASSERT_FALSE(terminated_.empty());
-    EXPECT_TRUE(terminated_[0].Finished) << terminated_[0].ExceptionMsg;
-    const GifFile gif = ReadOutput();
-    ASSERT_EQ(gif.Frames.size(), 5U);
-    for (std::size_t n = 0; n < gif.Frames.size(); ++n) {
-        ExpectNearFrame(gif, n, 125.0 + 5.0 * static_cast<double>(n), 5.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectOneSecondAtFiveASecondFrom(5'000'000, 125.0));
 }
 
 TEST_F(EncoderTest, WithoutSizeOrStartKeepsTheVideosSizeFromItsBeginning)

@@ -78,6 +78,16 @@ protected:
             EXPECT_EQ(picture->Width(), spec_.Width) << name;
         }
     }
+
+    // A 4-second clip whose bytes `patch` changes, loaded.
+    void LoadPatchedClip(const char* name, const std::function<void(std::string&)>& patch)
+    {
+        spec_.FrameCount = 100; // 4 s
+        video_ = folder_.File(name);
+        testsupport::WriteClip(video_, spec_);
+        PatchBytes(video_, patch);
+        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+    }
 };
 
 TEST_F(RunFaultsTest, AFullDiskLeavesOnlyWholePicturesAndSaysWhy)
@@ -263,11 +273,7 @@ TEST_F(RunFaultsTest, AHeaderThatClaimsFarMoreThanTheFileHoldsStopsTheRun)
     };
     for (const Lie& lie : lies) {
         SCOPED_TRACE(lie.Name);
-        spec_.FrameCount = 100; // 4 s
-        video_ = folder_.File(lie.Name);
-        testsupport::WriteClip(video_, spec_);
-        PatchBytes(video_, lie.Patch);
-        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        ASSERT_NO_FATAL_FAILURE(LoadPatchedClip(lie.Name, lie.Patch));
         ASSERT_GT(state_.DurationUs, 1'000'000'000);
         preview_.ShowCurrentFrame();
         for (const double rate : {2.0, 0.2}) {
@@ -362,11 +368,7 @@ TEST_F(RunFaultsTest, AMovieHeaderThatClaimsFarMoreIsNotTheVideosLength)
     };
     for (const Lie& lie : lies) {
         SCOPED_TRACE(lie.Name);
-        spec_.FrameCount = 100; // 4 s
-        video_ = folder_.File(lie.Name);
-        testsupport::WriteClip(video_, spec_);
-        PatchBytes(video_, lie.Patch);
-        ASSERT_TRUE(LoadVideo(decoder_, video_.string(), state_).Ok());
+        ASSERT_NO_FATAL_FAILURE(LoadPatchedClip(lie.Name, lie.Patch));
         EXPECT_EQ(state_.DurationUs, 4'000'000);
         preview_.ShowCurrentFrame();
         fs::remove_all(Pics());
