@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace velmora::session {
@@ -97,6 +98,52 @@ TEST_F(SessionTest, ARunTakesTheChosenWindowAtTheChosenRateSizeAndFormat)
         EXPECT_EQ(image.Width, 80);
         EXPECT_EQ(image.Height, 60);
     }
+}
+
+TEST_F(SessionTest, RunAgainDuringARunStopsItWhicheverHostAsks)
+{
+    UserChoices choices;
+    choices.OutputFolder = scratch_.Path().string() + "/";
+    choices.Rate = run::PictureRate(25.0);
+    ASSERT_EQ(session_.ApplyTimeWindow(choices), frames::TimeWindowFault::None);
+    testsupport::RunTestHost otherHost;
+    std::optional<run::RunReport> inner;
+    host_.OnProcessEvents = [&] {
+        if (!inner && session_.Converting()) {
+            inner = session_.Run(choices, otherHost);
+        }
+    };
+
+    const run::RunReport report = session_.Run(choices, host_);
+
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(inner->Outcome, run::RunOutcome::NotStarted);
+    EXPECT_EQ(report.Outcome, run::RunOutcome::Cancelled);
+    EXPECT_LT(report.Written, report.PictureCount);
+    EXPECT_FALSE(session_.Converting());
+}
+
+TEST_F(SessionTest, AShownSessionRunsThroughItsPreviewAndAReleasedOneRefusesWork)
+{
+    Preview& preview = session_.ShowPreview();
+    EXPECT_EQ(&session_.ShowPreview(), &preview);
+    UserChoices choices;
+    choices.OutputFolder = scratch_.Path().string() + "/";
+    choices.Rate = run::PictureRate(5.0);
+    ASSERT_EQ(session_.ApplyTimeWindow(choices), frames::TimeWindowFault::None);
+
+    const run::RunReport report = session_.Run(choices, host_);
+
+    EXPECT_EQ(report.Outcome, run::RunOutcome::Finished);
+    const std::vector<fs::path> files = WrittenPictures();
+    ASSERT_EQ(files.size(), 5U);
+    EXPECT_EQ(FrameIndexInFile(files[1]), 5);
+
+    session_.Release();
+    EXPECT_FALSE(session_.HasDecoder());
+    EXPECT_THROW(session_.Load(clip_.string()), std::logic_error);
+    NamedCaptureHost capture(scratch_.File("frame.png"));
+    EXPECT_THROW(session_.CaptureCurrent(frames::CaptureLook{}, capture), std::logic_error);
 }
 
 TEST_F(SessionTest, ARefusedTimeWindowLeavesTheVideosWindowAsItWas)
