@@ -166,7 +166,7 @@ TForm1::TForm1(Setup setup)
     : services_(setup.Services ? std::move(setup.Services) : std::make_unique<velmora::PlatformServices>()),
       FSettingsFolder(std::move(setup.SettingsFolder)),
       windowSlotFolder_(std::move(setup.WindowSlotFolder)),
-      FAVProbe(setup.Decoder ? std::move(setup.Decoder) : std::make_unique<velmora::media::FfmpegDecoder>())
+      session_(*this, std::move(setup.Decoder)), FVideoState(session_.State())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmora"));
@@ -191,11 +191,10 @@ TForm1::TForm1(Setup setup)
 
 TForm1::~TForm1()
 {
-    // The player uses the preview, and the preview the decoder.
-    engine_.reset();
+    // The player uses the preview, and the preview the decoder; the engine uses the run host.
     player_.reset();
-    preview_.reset();
-    FAVProbe.reset();
+    preview_ = nullptr;
+    session_.Release();
 }
 
 void TForm1::FormCreate()
@@ -219,7 +218,7 @@ void TForm1::FormCreate()
     }
 
     startupPicture_ = velmora::artwork::StartupPicture();
-    preview_ = std::make_unique<velmora::Preview>(*FAVProbe, FVideoState, *this);
+    preview_ = &session_.ShowPreview();
     preview_->SetStartupPicture(velmora::ui::PictureFromImage(startupPicture_));
     preview_->SetEffectHook([this](velmora::imaging::Picture& picture) {
         velmora::ApplyPictureEffect(GlintButton5->MYText().toStdString(), picture);
@@ -228,10 +227,7 @@ void TForm1::FormCreate()
     player_ = std::make_unique<velmora::Player>(*preview_, *this);
     timeWindow_ = std::make_unique<velmora::frames::TimeWindow>(*player_, *preview_, *this, *this);
     InstallMarkerHook();
-    writer_ = std::make_unique<velmora::imaging::PictureWriter>();
     runHost_ = std::make_unique<WindowRunHost>(*this);
-    frameSource_ = std::make_unique<velmora::run::PreviewFrameSource>(*preview_);
-    engine_ = std::make_unique<velmora::run::RunEngine>(*frameSource_, FVideoState, *writer_, *runHost_);
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });
@@ -562,7 +558,7 @@ void TForm1::LoadFileAsDropped(const QString& file)
 
 void TForm1::OPEN_BUTTONClick()
 {
-    if (Loading() || closing_ || !FAVProbe) {
+    if (Loading() || closing_ || !session_.HasDecoder()) {
         mtv.clear();
         return;
     }
@@ -598,7 +594,7 @@ void TForm1::LoadNamedFile()
     }
 
     const std::string file = velmora::imaging::LocalFileNameBytes(path->text());
-    const velmora::LoadResult result = velmora::LoadVideo(*FAVProbe, file, FVideoState);
+    const velmora::LoadResult result = session_.Load(file);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
         services_->Inform(this, QString::fromStdString(result.Message));
@@ -851,7 +847,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::PreviewInUse() const
 {
-    return Loading() || (player_ && player_->Busy()) || (engine_ && engine_->Converting());
+    return Loading() || (player_ && player_->Busy()) || session_.Converting();
 }
 
 void TForm1::ReleasePreviewWhenIdle()
@@ -861,10 +857,9 @@ void TForm1::ReleasePreviewWhenIdle()
     if (PreviewInUse()) {
         return;
     }
-    engine_.reset();
     player_.reset();
-    preview_.reset();
-    FAVProbe.reset();
+    preview_ = nullptr;
+    session_.Release();
 }
 
 void TForm1::RunPlayer(const std::function<void(velmora::Player&)>& handler)
@@ -928,7 +923,7 @@ void TForm1::SetPositionTimer(bool running)
 bool TForm1::RunUnderWay() const
 {
     // The engine knows: it is converting from its first check to its last step.
-    return engine_ && engine_->Converting();
+    return session_.Converting();
 }
 
 int TForm1::SeekBarWidth() const

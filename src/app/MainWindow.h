@@ -6,6 +6,7 @@
 #include "frames/TimeWindow.h"
 #include "media/VideoDecoder.h"
 #include "run/RunEngine.h"
+#include "session/Session.h"
 #include "video/PlayerView.h"
 #include "video/PreviewHost.h"
 #include "video/VideoState.h"
@@ -56,8 +57,9 @@ class TimeWindow;
 
 // The main window: the top bar with the path box and the Load, help and menu buttons, the preview
 // display, and the bottom bar with the seek bar, the player buttons, the setting buttons, the
-// start button and the output folder. It presents; the loaded video's state, the loading and the
-// player live in the core, and the desktop is reached through PlatformServices.
+// start button and the output folder. It presents; the loaded video with its decoder, state,
+// preview, picture writer and run engine is a session of the core, the player lives in the core
+// too, and the desktop is reached through PlatformServices.
 class TForm1 : public QWidget,
               public velmora::IPlayerView,
               public velmora::frames::ITimeWindowHost,
@@ -243,17 +245,15 @@ private:
     std::unique_ptr<velmora::WindowSlot> windowSlot_;
     // Where the settings are kept and why, when not in the usual place (see ChooseSettingsFolder).
     QString settingsNote_;
-    velmora::VideoState FVideoState;
-    std::unique_ptr<velmora::media::IVideoDecoder> FAVProbe;
-    std::unique_ptr<velmora::Preview> preview_;
+    // The loaded video and what works on it: the decoder, the video's state, the preview, the
+    // picture writer and the run engine. The player and the time window are the window's.
+    velmora::session::Session session_;
+    velmora::VideoState& FVideoState; // the session's
+    velmora::Preview* preview_ = nullptr; // the session's, once shown; null after the release
     std::unique_ptr<velmora::Player> player_;
     std::unique_ptr<velmora::frames::TimeWindow> timeWindow_;
     std::unique_ptr<velmora::MarkerHook> markerHook_;
-    // The working picture and its save parameters live as long as the window.
-    std::unique_ptr<velmora::imaging::PictureWriter> writer_;
     std::unique_ptr<WindowRunHost> runHost_;
-    std::unique_ptr<velmora::run::PreviewFrameSource> frameSource_;
-    std::unique_ptr<velmora::run::RunEngine> engine_;
     QString mtv;
     QImage startupPicture_;
     QTimer Timer1;

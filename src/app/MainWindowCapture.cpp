@@ -115,7 +115,7 @@ void TForm1::BuildSaveDialog()
 void TForm1::CAP_BUTTONClick()
 {
     // Events handled inside the capture must not start another one.
-    if (capturing_ || RunUnderWay() || Loading() || closing_ || !FAVProbe || !writer_ || dialogs_.Confirm == nullptr) {
+    if (capturing_ || RunUnderWay() || Loading() || closing_ || !session_.HasDecoder() || dialogs_.Confirm == nullptr) {
         return;
     }
     capturing_ = true;
@@ -155,7 +155,7 @@ void TForm1::CapturePicture()
         dialogs_.Size != nullptr ? dialogs_.Size->Options() : velmora::imaging::SizeOptions{},
         velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None)};
     WindowCaptureHost host(*this);
-    velmora::frames::CaptureToFile(*writer_, *FAVProbe, FVideoState, look, host);
+    session_.CaptureCurrent(look, host);
 }
 
 std::optional<velmora::frames::CaptureTarget> TForm1::ChooseCaptureTarget(const velmora::imaging::Picture& prepared)

@@ -2,6 +2,7 @@
 // The main window's side of the conversion run: it gathers the settings from the dialogs, starts
 // and cancels the run (whose front end is WindowRunHost) and shows the GIF delay again.
 #include "app/MainWindow.h"
+#include "app/WindowRunHost.h"
 
 #include "controls/GlintButton.h"
 #include "dialogs/FormatDialog.h"
@@ -36,10 +37,11 @@ velmora::run::RunSettings TForm1::CurrentRunSettings() const
 
 void TForm1::RUN_BUTTONClick()
 {
-    if (!engine_ || Loading() || closing_) {
+    // No preview: the libraries are unusable, or the window has let its video machinery go.
+    if (!preview_ || !runHost_ || Loading() || closing_) {
         return;
     }
-    if (!engine_->Converting()) {
+    if (!session_.Converting()) {
         // The box is read in the user's locale; a text that is no number there would otherwise
         // make Start do nothing at all.
         const std::string rate = PicturesPerSecondText();
@@ -49,7 +51,7 @@ void TForm1::RUN_BUTTONClick()
             return;
         }
     }
-    const velmora::run::RunReport report = engine_->RUN_BUTTONClick(CurrentRunSettings());
+    const velmora::run::RunReport report = session_.Run(CurrentRunSettings(), *runHost_);
     if (dialogs_.Format != nullptr && report.AniDelaySeconds) {
         // An animated GIF shows the delay its frames carry again, in its shortest form.
         dialogs_.Format->WriteBackAniDelay(*report.AniDelaySeconds);
@@ -62,7 +64,5 @@ void TForm1::RUN_BUTTONClick()
 
 void TForm1::cancel_runClick()
 {
-    if (engine_) {
-        engine_->cancel_runClick();
-    }
+    session_.CancelRun();
 }

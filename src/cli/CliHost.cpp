@@ -59,8 +59,8 @@ CliHost::CliHost(OverwritePolicy policy, std::FILE* messages, bool showProgress)
 
 void CliHost::ProcessEvents()
 {
-    if (engine_ != nullptr && InterruptRequested()) {
-        engine_->cancel_runClick();
+    if (session_ != nullptr && InterruptRequested()) {
+        session_->CancelRun();
     }
 }
 

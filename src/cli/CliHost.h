@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalProgress.h"
 #include "run/RunEngine.h"
+#include "session/Session.h"
 #include "video/PreviewHost.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ class CliHost final : public IPreviewHost, public run::IRunHost {
 public:
     CliHost(OverwritePolicy policy, std::FILE* messages, bool showProgress);
 
-    // The engine that Ctrl-C cancels; set once it exists.
-    void AttachEngine(run::RunEngine& engine) { engine_ = &engine; }
+    // The session whose run Ctrl-C cancels.
+    void AttachSession(session::Session& session) { session_ = &session; }
 
     // The file at which --overwrite cancel (or the answer c) stopped the run; empty otherwise.
     const std::string& CancelledAt() const { return cancelledAt_; }
@@ -56,7 +57,7 @@ private:
     OverwritePolicy policy_;
     std::FILE* messages_;
     TerminalProgress progress_;
-    run::RunEngine* engine_ = nullptr;
+    session::Session* session_ = nullptr;
     std::int32_t pictureCount_ = 0;
     std::int32_t picturesDone_ = 0;
     std::string cancelledAt_;

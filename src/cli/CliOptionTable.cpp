@@ -142,8 +142,8 @@ void SetSize(CliOptions& options, const std::string& value)
                          std::to_string(kLargestSide) + " pixels");
     }
     options.Size.OriginalSize = false;
-    options.Size.WidthText = std::to_string(*w);
-    options.Size.HeightText = std::to_string(*h);
+    options.Size.Width = *w;
+    options.Size.Height = *h;
 }
 
 void SetTime(const std::string& option, const std::string& value, std::optional<std::int64_t>& time, std::string& text)

@@ -4,6 +4,7 @@
 #include "frames/PictureEffect.h"
 #include "imaging/OutputFormats.h"
 #include "imaging/PictureOptions.h"
+#include "session/UserChoices.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,14 +42,14 @@ struct CliOptions {
 
     std::string VideoPath;
     std::string OutputFolder;             // as given; the current folder when not given
-    double PicturesPerSecond = 1.0;       // checked: finite and above 0
+    double PicturesPerSecond = session::kDefaultPicturesPerSecond; // checked: finite and above 0
     std::optional<std::int64_t> StartUs;  // the whole video when not given
     std::optional<std::int64_t> EndUs;
     std::string StartText;                // as typed, for messages
     std::string EndText;
-    double GifDelaySeconds = 0.1;
+    double GifDelaySeconds = session::kDefaultGifDelaySeconds;
     imaging::PictureOptions Picture;      // everything but the GIF delay text, which follows the locale
-    imaging::SizeOptions Size;
+    session::SizeChoice Size;
     PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
 

@@ -6,10 +6,10 @@
 #include "frames/CaptureFlow.h"
 #include "frames/TimeWindow.h"
 #include "imaging/LocalFileName.h"
-#include "imaging/WorkingPicture.h"
-#include "media/FfmpegDecoder.h"
 #include "run/OutputNaming.h"
 #include "run/RunEngine.h"
+#include "session/Session.h"
+#include "session/UserChoices.h"
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
@@ -102,13 +102,28 @@ std::string SecondsText(std::int64_t timeUs)
     return std::to_string(millis / 1000) + "." + fraction + " s";
 }
 
-// The window the time dialog would accept, with the reason a refused one is told.
-bool ApplyTimeWindow(const CliOptions& options, VideoState& state, std::FILE* messages)
+// The choices of a run or a capture, as the options give them.
+session::UserChoices ChoicesFor(const CliOptions& options)
 {
-    const std::int64_t start = options.StartUs.value_or(0);
-    const std::int64_t end = options.EndUs.value_or(state.DurationUs);
+    session::UserChoices choices;
+    choices.OutputFolder = options.OutputFolder;
+    choices.Rate = run::PictureRate(options.PicturesPerSecond);
+    choices.Picture = options.Picture;
+    choices.Picture.AniDelaySeconds = options.GifDelaySeconds;
+    choices.Size = options.Size;
+    choices.Effect = options.Effect;
+    choices.StartUs = options.StartUs;
+    choices.EndUs = options.EndUs;
+    return choices;
+}
+
+// The window the time dialog would accept, with the reason a refused one is told.
+bool ApplyTimeWindow(const CliOptions& options, const session::UserChoices& choices, session::Session& session,
+                     std::FILE* messages)
+{
+    const VideoState& state = session.State();
     std::string reason;
-    switch (frames::TimeWindowFaultOf(start, end, state.DurationUs)) {
+    switch (session.ApplyTimeWindow(choices)) {
     case frames::TimeWindowFault::None:
         break;
     case frames::TimeWindowFault::NotATime:
@@ -129,23 +144,7 @@ bool ApplyTimeWindow(const CliOptions& options, VideoState& state, std::FILE* me
         Reason(messages, reason + " (the video lasts " + SecondsText(state.DurationUs) + ")");
         return false;
     }
-    state.StartPointUs = start;
-    state.EndPointUs = end;
-    state.PositionUs = start;
     return true;
-}
-
-run::RunSettings SettingsFor(const CliOptions& options)
-{
-    run::RunSettings settings;
-    settings.OutputFolder = options.OutputFolder;
-    settings.VideoPath = options.VideoPath;
-    settings.Rate = run::PictureRate(options.PicturesPerSecond);
-    settings.Picture = options.Picture;
-    settings.Picture.AniDelaySeconds = options.GifDelaySeconds;
-    settings.Size = options.Size;
-    settings.Effect = options.Effect;
-    return settings;
 }
 
 void PrintSummary(const run::RunReport& report, std::FILE* out)
@@ -208,24 +207,19 @@ private:
 
 // Saves the first frame at or after the --capture time as the --save file, through the same flow
 // as the window's capture button.
-int CaptureFrame(const CliOptions& options, media::FfmpegDecoder& decoder, VideoState& state, std::FILE* out,
+int CaptureFrame(const CliOptions& options, session::Session& session, CliHost& host, std::FILE* out,
                  std::FILE* messages)
 {
     const std::int64_t atUs = *options.CaptureUs;
-    if (atUs > state.DurationUs) {
+    if (atUs > session.State().DurationUs) {
         Reason(messages, "--capture " + options.CaptureText + " is past the end of the video (the video lasts " +
-                             SecondsText(state.DurationUs) + ")");
+                             SecondsText(session.State().DurationUs) + ")");
         return kExitUsage;
     }
-    CliHost host(options.Overwrite, messages, false);
-    Preview preview(decoder, state, host);
-    preview.MYSeek(atUs);
-    imaging::PictureWriter writer;
     CliCaptureHost captureHost(options, host, messages);
     frames::CaptureOutcome outcome = frames::CaptureOutcome::NotSaved;
     try {
-        outcome = frames::CaptureToFile(writer, decoder, state, frames::CaptureLook{options.Size, options.Effect},
-                                        captureHost);
+        outcome = session.Capture(atUs, ChoicesFor(options), captureHost);
     } catch (const std::exception& failure) {
         Reason(messages, failure.what());
         return kExitRunFailed;
@@ -250,43 +244,38 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         return kExitOutputFolder;
     }
 
-    media::FfmpegDecoder decoder;
-    VideoState state;
-    const LoadResult loaded = LoadVideo(decoder, options.VideoPath, state);
+    // The capture shows no progress: it writes one picture.
+    CliHost host(options.Overwrite, messages, !capture && messagesAreTerminal && !options.Quiet);
+    session::Session session(host);
+    const LoadResult loaded = session.Load(options.VideoPath);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
-        const std::string why = decoder.LastErrMsg();
+        const std::string why = session.LoadFailureReason();
         Reason(messages, "\"" + options.VideoPath + "\"" + (why.empty() ? " holds no video that can be read" : ": " + why));
         return kExitVideo;
     }
     if (options.Probe) {
-        PrintProbe(state, options.Json, out);
+        PrintProbe(session.State(), options.Json, out);
         return kExitDone;
     }
     if (capture) {
-        return CaptureFrame(options, decoder, state, out, messages);
+        return CaptureFrame(options, session, host, out, messages);
     }
-    if (!ApplyTimeWindow(options, state, messages)) {
+    const session::UserChoices choices = ChoicesFor(options);
+    if (!ApplyTimeWindow(options, choices, session, messages)) {
         return kExitUsage;
     }
     if (InterruptRequested()) {
         return InterruptedExitStatus();
     }
 
-    const run::RunSettings settings = SettingsFor(options);
     // What the encoder cannot write is refused before anything is made, as a wrong option is.
-    if (const std::string refusal = run::EncoderPathRefusal(settings, state); !refusal.empty()) {
+    if (const std::string refusal = session.RunRefusal(choices); !refusal.empty()) {
         Reason(messages, "the \"win256\" animated GIF cannot be written: " + refusal);
         return kExitUsage;
     }
-    CliHost host(options.Overwrite, messages, messagesAreTerminal && !options.Quiet);
-    // No display: the run reads the decoder directly.
-    run::DecoderFrameSource source(decoder, state, host);
-    imaging::PictureWriter writer;
-    run::RunEngine engine(source, state, writer, host);
-    host.AttachEngine(engine);
-
-    const run::RunReport report = engine.RUN_BUTTONClick(settings);
+    host.AttachSession(session);
+    const run::RunReport report = session.Run(choices, host);
     host.ClearProgress();
 
     int status = kExitDone;

@@ -2,7 +2,8 @@
 # Fails when a source file includes a header of a layer above its own. Run as
 #   cmake -DSOURCE_DIR=<repository>/src -P check_layers.cmake
 # The core sits at the bottom, the widgets on it in the order ui, controls, then dialogs, splash
-# and frames/widgets side by side, then app; the command line sees the core only.
+# and frames/widgets side by side, then app; the command line sees the core only. The session sits
+# on the core, and only the window and the command line see it.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -13,13 +14,15 @@ set(allowed_video    video media imaging)
 set(allowed_frames   frames video media imaging)
 set(allowed_settings settings imaging)
 set(allowed_run      run frames video media imaging settings)
+# The session assembles the core for the front ends: only the window and the command line use it.
+set(allowed_session  session ${core})
 set(allowed_ui       ui ${core})
 set(allowed_controls controls ui ${core})
 set(allowed_dialogs  dialogs controls ui ${core})
 set(allowed_splash   splash controls ui ${core})
 set(allowed_frames_widgets frames_widgets controls ui ${core})
-set(allowed_app      app dialogs splash frames_widgets controls ui ${core})
-set(allowed_cli      cli ${core})
+set(allowed_app      app dialogs splash frames_widgets controls ui session ${core})
+set(allowed_cli      cli session ${core})
 
 # The layer of a path relative to src/ ("frames/widgets/..." is a layer of its own).
 function(layer_of path out)

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "session/Session.h"
+
+#include "media/FfmpegDecoder.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace velmora::session {
+
+Session::Session(IPreviewHost& display, std::unique_ptr<media::IVideoDecoder> decoder)
+    : display_(display), decoder_(decoder ? std::move(decoder) : std::make_unique<media::FfmpegDecoder>())
+{
+}
+
+LoadResult Session::Load(const std::string& path)
+{
+    if (!decoder_) {
+        throw std::logic_error("the session's decoder was released");
+    }
+    const LoadResult result = LoadVideo(*decoder_, path, state_);
+    loaded_ = result.Ok();
+    videoPath_ = loaded_ ? path : std::string{};
+    return result;
+}
+
+Preview& Session::ShowPreview()
+{
+    if (!preview_) {
+        if (engine_) {
+            // A run made before reads the decoder directly; the next one reads through the preview.
+            engine_.reset();
+            source_.reset();
+            engineHost_ = nullptr;
+        }
+        preview_ = std::make_unique<Preview>(*decoder_, state_, display_);
+    }
+    return *preview_;
+}
+
+frames::TimeWindowFault Session::ApplyTimeWindow(const UserChoices& choices)
+{
+    const std::int64_t start = choices.StartUs.value_or(0);
+    const std::int64_t end = choices.EndUs.value_or(state_.DurationUs);
+    const frames::TimeWindowFault fault = frames::TimeWindowFaultOf(start, end, state_.DurationUs);
+    if (fault == frames::TimeWindowFault::None) {
+        state_.StartPointUs = start;
+        state_.EndPointUs = end;
+        state_.PositionUs = start;
+    }
+    return fault;
+}
+
+run::RunSettings Session::RunSettingsFor(const UserChoices& choices) const
+{
+    run::RunSettings settings;
+    settings.OutputFolder = choices.OutputFolder;
+    settings.VideoPath = videoPath_;
+    settings.Rate = choices.Rate;
+    settings.Picture = choices.Picture;
+    settings.Size = SizeOptionsOf(choices.Size);
+    settings.Effect = choices.Effect;
+    return settings;
+}
+
+std::string Session::RunRefusal(const UserChoices& choices) const
+{
+    return run::EncoderPathRefusal(RunSettingsFor(choices), state_);
+}
+
+run::RunReport Session::Run(const UserChoices& choices, run::IRunHost& host)
+{
+    return Run(RunSettingsFor(choices), host);
+}
+
+run::RunReport Session::Run(const run::RunSettings& settings, run::IRunHost& host)
+{
+    return EngineFor(host).RUN_BUTTONClick(settings);
+}
+
+run::RunEngine& Session::EngineFor(run::IRunHost& host)
+{
+    if (!decoder_) {
+        throw std::logic_error("the session's decoder was released");
+    }
+    // The engine of a run under way is never replaced: asked again, it stops that run.
+    if (engine_ && (engineHost_ == &host || engine_->Converting())) {
+        return *engine_;
+    }
+    engine_.reset();
+    if (preview_) {
+        source_ = std::make_unique<run::PreviewFrameSource>(*preview_);
+    } else {
+        source_ = std::make_unique<run::DecoderFrameSource>(*decoder_, state_, display_);
+    }
+    engine_ = std::make_unique<run::RunEngine>(*source_, state_, writer_, host);
+    engineHost_ = &host;
+    return *engine_;
+}
+
+void Session::CancelRun()
+{
+    if (engine_ != nullptr) {
+        engine_->cancel_runClick();
+    }
+}
+
+frames::CaptureOutcome Session::Capture(std::int64_t atUs, const UserChoices& choices, frames::ICaptureHost& host)
+{
+    if (!decoder_) {
+        throw std::logic_error("the session's decoder was released");
+    }
+    // The capture takes the picture the preview would show at that time; without a shown video, a
+    // preview of its own seeks for it.
+    std::optional<Preview> ownPreview;
+    Preview& preview = preview_ ? *preview_ : ownPreview.emplace(*decoder_, state_, display_);
+    preview.MYSeek(atUs);
+    return CaptureCurrent(frames::CaptureLook{SizeOptionsOf(choices.Size), choices.Effect}, host);
+}
+
+frames::CaptureOutcome Session::CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host)
+{
+    if (!decoder_) {
+        throw std::logic_error("the session's decoder was released");
+    }
+    return frames::CaptureToFile(writer_, *decoder_, state_, look, host);
+}
+
+void Session::Close()
+{
+    if (decoder_) {
+        decoder_->Close();
+    }
+    state_ = VideoState{};
+    videoPath_.clear();
+    loaded_ = false;
+}
+
+void Session::Release()
+{
+    engine_.reset();
+    engineHost_ = nullptr;
+    source_.reset();
+    preview_.reset();
+    decoder_.reset();
+}
+
+} // namespace velmora::session

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "frames/CaptureFlow.h"
+#include "frames/TimeWindow.h"
+#include "imaging/PictureWriter.h"
+#include "media/VideoDecoder.h"
+#include "run/FrameSource.h"
+#include "run/RunEngine.h"
+#include "session/UserChoices.h"
+#include "video/Preview.h"
+#include "video/PreviewHost.h"
+#include "video/VideoLoader.h"
+#include "video/VideoState.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velmora::session {
+
+// One loaded video and everything that works on it: the decoder, the video's state, the preview
+// when the video is shown, the source a run reads its pictures from, the picture writer and the
+// run engine. A front end is a session plus its hosts: the display host given here (events, the
+// display area), and the host of a run or a capture that shows progress and asks the questions.
+class Session {
+public:
+    // `decoder` null: the FFmpeg decoder.
+    explicit Session(IPreviewHost& display, std::unique_ptr<media::IVideoDecoder> decoder = nullptr);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens and probes the video (see LoadVideo); the path is kept as given for the run.
+    LoadResult Load(const std::string& path);
+    // Why the last load failed, in the decoder's words; empty when it has none.
+    std::string LoadFailureReason() const { return decoder_ ? decoder_->LastErrMsg() : std::string{}; }
+    bool Loaded() const { return loaded_; }
+    // False once Release let the decoder go: nothing can be loaded, run or captured any more.
+    bool HasDecoder() const { return decoder_ != nullptr; }
+    const VideoState& State() const { return state_; }
+    // The window keeps its presentation of the video (the current frame, the markers' points) here.
+    VideoState& State() { return state_; }
+
+    // Shows the video on the display host: from now on a run reads its pictures through this
+    // preview, which shows where the run is. Made once; later calls give the same preview.
+    Preview& ShowPreview();
+
+    // Sets the time window the choices give (the whole video where a bound is missing) and moves
+    // the position to its start, when it is one that can be used; otherwise changes nothing and
+    // says what is wrong with it.
+    frames::TimeWindowFault ApplyTimeWindow(const UserChoices& choices);
+
+    // The settings a run with these choices reads.
+    run::RunSettings RunSettingsFor(const UserChoices& choices) const;
+    // Why the encoder cannot write the animated GIF these choices ask for; empty when it can or
+    // when the choices do not take the encoder (see run::EncoderPathRefusal).
+    std::string RunRefusal(const UserChoices& choices) const;
+    // The conversion run over the time window already applied, with `host` as its front end.
+    // Asked again during a run (from its events), it asks that run to stop.
+    run::RunReport Run(const UserChoices& choices, run::IRunHost& host);
+    // The same with the settings a front end read from its controls.
+    run::RunReport Run(const run::RunSettings& settings, run::IRunHost& host);
+    // Asks a run under way to stop after the current picture (the cancel button, Ctrl-C).
+    void CancelRun();
+    bool Converting() const { return engine_ != nullptr && engine_->Converting(); }
+
+    // Saves the first frame at or after atUs through the capture flow, made as the choices say.
+    // Throws what preparing or writing the picture throws.
+    frames::CaptureOutcome Capture(std::int64_t atUs, const UserChoices& choices, frames::ICaptureHost& host);
+    // Saves the picture the decoder holds now (the one the preview shows).
+    frames::CaptureOutcome CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host);
+
+    // Lets the video go: the decoder closes its file and the state is that of no video.
+    void Close();
+    // Lets the machinery go for good, the run engine first, then the preview, then the decoder (the
+    // window's close, once nothing uses them). A player on the preview must be gone before.
+    void Release();
+
+private:
+    // The engine that runs with `host`, made with its frame source the first time.
+    run::RunEngine& EngineFor(run::IRunHost& host);
+
+    IPreviewHost& display_;
+    std::unique_ptr<media::IVideoDecoder> decoder_;
+    VideoState state_;
+    std::string videoPath_;
+    bool loaded_ = false;
+    // The working picture and its save parameters live as long as the session.
+    imaging::PictureWriter writer_;
+    std::unique_ptr<Preview> preview_;
+    // The preview's source when the video is shown; the decoder's otherwise. The engine is
+    // declared last: it goes before the source it reads.
+    std::unique_ptr<run::IFrameSource> source_;
+    std::unique_ptr<run::RunEngine> engine_;
+    run::IRunHost* engineHost_ = nullptr; // the host engine_ was made with
+};
+
+} // namespace velmora::session
