@@ -30,19 +30,7 @@ using testsupport::PlayWithPillow;
 using testsupport::ReadWithReferenceDecoder;
 using testsupport::RgbBytes;
 
-// Many colours, no two neighbours alike: what a lossless mode must keep exactly.
-Picture Varied(int width, int height, int seed = 0, PixelLayout layout = PixelLayout::Bgr24)
-{
-    Picture picture(width, height, layout);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = picture.Pixel(x, y);
-            p[2] = static_cast<std::uint8_t>(x * 37 + y * 91 + 5 + seed * 40);
-            p[1] = static_cast<std::uint8_t>((x * 11) ^ (y * 53) ^ seed);
-            p[0] = static_cast<std::uint8_t>(x * y * 7 + 13 + seed);
-        }
-    return picture;
-}
+using testsupport::Varied;
 
 // Smooth ramps with a soft ripple, like a frame of video: what lossy modes are made for.
 Picture Smooth(int width, int height, int seed = 0)

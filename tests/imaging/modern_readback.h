@@ -21,6 +21,22 @@
 
 namespace velmora::testsupport {
 
+// Many colours, no two neighbours alike: what a lossless mode must keep exactly.
+inline imaging::Picture Varied(int width, int height, int seed = 0,
+                               imaging::PixelLayout layout = imaging::PixelLayout::Bgr24)
+{
+    imaging::Picture picture(width, height, layout);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            p[2] = static_cast<std::uint8_t>(x * 37 + y * 91 + 5 + seed * 40);
+            p[1] = static_cast<std::uint8_t>((x * 11) ^ (y * 53) ^ seed);
+            p[0] = static_cast<std::uint8_t>(x * y * 7 + 13 + seed);
+        }
+    }
+    return picture;
+}
+
 // The picture as top-down RGB bytes, to compare with what a decoder gives.
 inline std::vector<std::uint8_t> RgbBytes(const imaging::Picture& picture)
 {

@@ -27,18 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RgbBytes;
 
-Picture Varied(int width, int height, int seed = 0)
-{
-    Picture picture(width, height, PixelLayout::Bgr24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = picture.Pixel(x, y);
-            p[2] = static_cast<std::uint8_t>(x * 37 + y * 91 + 5 + seed * 40);
-            p[1] = static_cast<std::uint8_t>((x * 11) ^ (y * 53) ^ seed);
-            p[0] = static_cast<std::uint8_t>(x * y * 7 + 13 + seed);
-        }
-    return picture;
-}
+using testsupport::Varied;
 
 struct Decoded {
     int Width = 0;
