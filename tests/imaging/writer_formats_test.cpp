@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -237,6 +238,41 @@ TEST_F(WriterFormats, TiffEveryDepthAndCompression)
             // Pillow opens it too.
             EXPECT_EQ(ReadWithPillow(path).Width, 96);
         }
+}
+
+// Deflate strips are written whole: a picture of many strips with a short last one keeps every
+// pixel in every depth.
+TEST_F(WriterFormats, TiffZipPicturesOfManyStripsKeepEveryPixel)
+{
+    const Picture frame = ResamplePicture(DecodedFrame(), 700, 150, Interpolation::Sawtooth);
+    for (const TiffColors colors : {TiffColors::Monochrome, TiffColors::Colors256, TiffColors::TrueColor24}) {
+        SCOPED_TRACE(static_cast<int>(colors));
+        PictureOptions options;
+        options.FormatIndex = 5;
+        options.Tiff = colors;
+        options.TiffCompress = TiffCompression::Zip;
+        writer.TakePicture(frame);
+        const auto path = folder.File("strips" + std::to_string(static_cast<int>(colors)) + ".tif");
+        writer.WritePictureFile(path, options);
+
+        std::unique_ptr<TIFF, void (*)(TIFF*)> opened(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_NE(opened, nullptr);
+        std::uint32_t rowsPerStrip = 0;
+        ASSERT_EQ(TIFFGetField(opened.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip), 1);
+        EXPECT_GT(TIFFNumberOfStrips(opened.get()), 1U);
+        EXPECT_NE(150U % rowsPerStrip, 0U); // the last strip is a short one
+        opened.reset();
+
+        const auto tiff = ReadWithLibtiff(path);
+        EXPECT_EQ(tiff.Compression, COMPRESSION_ADOBE_DEFLATE);
+        Picture expected = frame;
+        if (colors == TiffColors::Monochrome)
+            expected = ExpandToBgr(ReduceToBlackWhite(frame, DitherMode::Nearest));
+        else if (colors == TiffColors::Colors256)
+            expected = ExpandToBgr(ReduceToDepth(frame, 8));
+        EXPECT_EQ(tiff.Rgba, ToRgba(expected));
+        EXPECT_EQ(ReadWithPillow(path).Rgba, ToRgba(expected));
+    }
 }
 
 TEST_F(WriterFormats, PcxIsEightBitsWithItsPalette)
