@@ -30,33 +30,47 @@ int Paeth(int a, int b, int c)
 {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
+    // Selections rather than early returns: the same choice, without branches.
+    const int bOrC = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bOrC;
 }
+
+// The difference of one byte from its prediction by filter `Filter`, from its left neighbour `a`,
+// the byte above `b` and the one above and left `c`.
+template <int Filter>
+std::uint8_t Difference(int x, int a, int b, int c)
+{
+    int predicted = 0;
+    if constexpr (Filter == 1)
+        predicted = a;
+    else if constexpr (Filter == 2)
+        predicted = b;
+    else if constexpr (Filter == 3)
+        predicted = (a + b) >> 1;
+    else if constexpr (Filter == 4)
+        predicted = Paeth(a, b, c);
+    return static_cast<std::uint8_t>(x - predicted);
+}
+
+int Magnitude(std::uint8_t difference) { return std::abs(static_cast<int>(static_cast<std::int8_t>(difference))); }
 
 // The row after filter `Filter`, written to `out`, and the sum of its bytes taken as signed
 // differences (the usual measure of how well a filtered row compresses). `above` is the row
-// before (zeros for the first) and the first pixel has no left neighbour.
+// before (zeros for the first). The first pixel has no left neighbour; the loop over the others
+// has no branch, so the compiler can run it on vectors.
 template <int Filter>
 std::size_t FilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t rowBytes, std::uint8_t* out)
 {
     std::size_t sum = 0;
-    for (std::size_t i = 0; i < rowBytes; ++i) {
-        const int a = i >= 3 ? row[i - 3] : 0;
-        const int b = above[i];
-        int predicted = 0;
-        if constexpr (Filter == 1)
-            predicted = a;
-        else if constexpr (Filter == 2)
-            predicted = b;
-        else if constexpr (Filter == 3)
-            predicted = (a + b) >> 1;
-        else if constexpr (Filter == 4)
-            predicted = Paeth(a, b, i >= 3 ? above[i - 3] : 0);
-        const auto difference = static_cast<std::uint8_t>(row[i] - predicted);
+    const std::size_t firstPixel = std::min<std::size_t>(3, rowBytes);
+    for (std::size_t i = 0; i < firstPixel; ++i) {
+        out[i] = Difference<Filter>(row[i], 0, above[i], 0);
+        sum += static_cast<std::size_t>(Magnitude(out[i]));
+    }
+    for (std::size_t i = firstPixel; i < rowBytes; ++i) {
+        const std::uint8_t difference = Difference<Filter>(row[i], row[i - 3], above[i], above[i - 3]);
         out[i] = difference;
-        sum += static_cast<std::size_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(difference))));
+        sum += static_cast<std::size_t>(Magnitude(difference));
     }
     return sum;
 }
