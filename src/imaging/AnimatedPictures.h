@@ -50,7 +50,7 @@ public:
 // Throws std::invalid_argument for a size below 1 or above 16383, or a quality outside 1..100.
 std::unique_ptr<Animation> CreateAnimatedWebp(int width, int height, const AnimationOptions& options);
 
-// Animated PNG: 24-bit RGB frames, each Paeth-filtered and compressed as the still PNG, in the
+// Animated PNG: 24-bit RGB frames, every row Paeth-filtered, compressed by libdeflate, in the
 // acTL/fcTL/fdAT chunks of APNG; the first frame is also the still picture that readers without
 // APNG show. Tagged sRGB. Throws std::invalid_argument for a size below 1 or above 2^24.
 std::unique_ptr<Animation> CreateApng(int width, int height, const AnimationOptions& options);

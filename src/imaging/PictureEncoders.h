@@ -64,8 +64,8 @@ public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
 };
 
-// PNG: always 24-bit RGB, every row Paeth-filtered, compressed with libdeflate at a level that
-// compresses at least as well as zlib's level 9.
+// PNG: always 24-bit RGB, every row with the filter type of its smallest differences, compressed
+// with libdeflate at a level that compresses at least as well as zlib's level 9.
 class PngEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;

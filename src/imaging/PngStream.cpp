@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -13,9 +14,13 @@ extern "C" {
 namespace velmora::imaging {
 namespace {
 
-// libdeflate's level that compresses filtered picture rows at least as well as zlib's level 9
+// libdeflate's level that compresses Paeth-filtered picture rows at least as well as zlib's level 9
 // (measured by bench_imaging_writers against FFmpeg's PNG encoder), at a fraction of its time.
-constexpr int kBestDeflateLevel = 9;
+constexpr int kBestDeflateLevelForPaeth = 9;
+// With the filter chosen per row, level 8 already makes files no larger than Paeth at level 9, in
+// two thirds of its time on noisy video frames (bench_png_deflate). Its zlib header still says
+// maximum compression.
+constexpr int kBestDeflateLevelForChosenFilters = 8;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -25,9 +30,88 @@ int Paeth(int a, int b, int c)
 {
     const int p = a + b - c;
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
+    // Selections rather than early returns: the same choice, without branches.
+    const int bOrC = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bOrC;
+}
+
+// The difference of one byte from its prediction by filter `Filter`, from its left neighbour `a`,
+// the byte above `b` and the one above and left `c`.
+template <int Filter>
+std::uint8_t Difference(int x, int a, int b, int c)
+{
+    int predicted = 0;
+    if constexpr (Filter == 1)
+        predicted = a;
+    else if constexpr (Filter == 2)
+        predicted = b;
+    else if constexpr (Filter == 3)
+        predicted = (a + b) >> 1;
+    else if constexpr (Filter == 4)
+        predicted = Paeth(a, b, c);
+    return static_cast<std::uint8_t>(x - predicted);
+}
+
+int Magnitude(std::uint8_t difference) { return std::abs(static_cast<int>(static_cast<std::int8_t>(difference))); }
+
+// The row after filter `Filter`, written to `out`, and the sum of its bytes taken as signed
+// differences (the usual measure of how well a filtered row compresses). `above` is the row
+// before (zeros for the first). The first pixel has no left neighbour; the loop over the others
+// has no branch, so the compiler can run it on vectors.
+template <int Filter>
+std::size_t FilteredRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t rowBytes, std::uint8_t* out)
+{
+    std::size_t sum = 0;
+    const std::size_t firstPixel = std::min<std::size_t>(3, rowBytes);
+    for (std::size_t i = 0; i < firstPixel; ++i) {
+        out[i] = Difference<Filter>(row[i], 0, above[i], 0);
+        sum += static_cast<std::size_t>(Magnitude(out[i]));
+    }
+    for (std::size_t i = firstPixel; i < rowBytes; ++i) {
+        const std::uint8_t difference = Difference<Filter>(row[i], row[i - 3], above[i], above[i - 3]);
+        out[i] = difference;
+        sum += static_cast<std::size_t>(Magnitude(difference));
+    }
+    return sum;
+}
+
+// Fills the filtered rows (type byte, then the differences) of the picture as 8-bit RGB.
+std::vector<std::uint8_t> FilteredRows(const Picture& picture, PngRowFilters filters)
+{
+    const int width = picture.Width();
+    const int height = picture.Height();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3U;
+
+    std::vector<std::uint8_t> filtered((rowBytes + 1U) * static_cast<std::size_t>(height));
+    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes);
+    // One row per filter type 0..4 while the one with the smallest sum is looked for.
+    std::vector<std::uint8_t> candidates(filters == PngRowFilters::ChosenPerRow ? 5U * rowBytes : 0U);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < width; ++x, p += picture.BytesPerPixel()) {
+            current[static_cast<std::size_t>(x) * 3U] = p[2];
+            current[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
+            current[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
+        }
+        std::uint8_t* out = &filtered[static_cast<std::size_t>(y) * (rowBytes + 1U)];
+        if (filters == PngRowFilters::Paeth) {
+            *out = 4;
+            FilteredRow<4>(current.data(), previous.data(), rowBytes, out + 1);
+        } else {
+            const std::size_t sums[5] = {
+                FilteredRow<0>(current.data(), previous.data(), rowBytes, &candidates[0]),
+                FilteredRow<1>(current.data(), previous.data(), rowBytes, &candidates[rowBytes]),
+                FilteredRow<2>(current.data(), previous.data(), rowBytes, &candidates[2U * rowBytes]),
+                FilteredRow<3>(current.data(), previous.data(), rowBytes, &candidates[3U * rowBytes]),
+                FilteredRow<4>(current.data(), previous.data(), rowBytes, &candidates[4U * rowBytes])};
+            // The first of equal sums wins, so a flat row stays unfiltered.
+            const auto best = static_cast<std::size_t>(std::min_element(std::begin(sums), std::end(sums)) - std::begin(sums));
+            *out = static_cast<std::uint8_t>(best);
+            std::copy_n(&candidates[best * rowBytes], rowBytes, out + 1);
+        }
+        std::swap(previous, current);
+    }
+    return filtered;
 }
 
 } // namespace
@@ -66,33 +150,11 @@ std::vector<std::uint8_t> PngRgbHeader(int width, int height)
     return header;
 }
 
-std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression)
+std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression, PngRowFilters filters)
 {
-    const int width = picture.Width();
-    const int height = picture.Height();
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3U;
-
-    // Every row: filter type 4 (Paeth), then the differences of the RGB bytes.
-    std::vector<std::uint8_t> filtered((rowBytes + 1U) * static_cast<std::size_t>(height));
-    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < width; ++x, p += picture.BytesPerPixel()) {
-            current[static_cast<std::size_t>(x) * 3U] = p[2];
-            current[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
-            current[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
-        }
-        std::uint8_t* out = &filtered[static_cast<std::size_t>(y) * (rowBytes + 1U)];
-        *out++ = 4;
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int left = i >= 3 ? current[i - 3] : 0;
-            const int upLeft = i >= 3 ? previous[i - 3] : 0;
-            out[i] = static_cast<std::uint8_t>(current[i] - Paeth(left, previous[i], upLeft));
-        }
-        std::swap(previous, current);
-    }
-
-    const int level = compression >= 9 ? kBestDeflateLevel : std::max(compression, 0);
+    const std::vector<std::uint8_t> filtered = FilteredRows(picture, filters);
+    const int best = filters == PngRowFilters::Paeth ? kBestDeflateLevelForPaeth : kBestDeflateLevelForChosenFilters;
+    const int level = compression >= 9 ? best : std::max(compression, 0);
     std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
     if (!compressor)
         throw std::runtime_error("out of memory for PNG compression");

@@ -22,10 +22,14 @@ void PutPngChunk(std::vector<std::uint8_t>& out, const char type[4], const std::
 // The IHDR data of 8-bit RGB without interlacing.
 std::vector<std::uint8_t> PngRgbHeader(int width, int height);
 
-// The picture as 8-bit RGB rows, every row Paeth-filtered, in one zlib stream compressed by
+// How the rows are filtered before compression: Paeth on every row, or on every row the filter
+// type whose differences have the smallest sum of magnitudes (smaller files from a faster level).
+enum class PngRowFilters { Paeth, ChosenPerRow };
+
+// The picture as 8-bit RGB rows, filtered as `filters` says, in one zlib stream compressed by
 // libdeflate at `compression` (zlib's scale 0..9; 9 is a level that compresses at least as well
-// as zlib's 9).
-std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression);
+// as zlib's 9 and whose zlib header says maximum compression).
+std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression, PngRowFilters filters = PngRowFilters::Paeth);
 
 // The zlib data goes into chunks of at most 1 MiB, which keeps readers with small buffers happy.
 inline constexpr std::size_t kPngDataChunk = 1U << 20;

@@ -24,7 +24,7 @@ struct SaveParameters {
     bool TgaCompressed = false;
     TiffCompression TiffCompress = TiffCompression::None;
     int TiffJpegQuality = 80;
-    int PngCompression = 9; // zlib scale 0..9; rows are always Paeth-filtered
+    int PngCompression = 9; // zlib scale 0..9; every row gets the filter of its smallest differences
     // Sizes and depths of the images of an icon; only the first entry is written.
     std::vector<std::pair<int, int>> IcoSizes{{64, 64}};
     std::vector<int> IcoBitCount{8};

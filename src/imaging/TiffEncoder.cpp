@@ -163,10 +163,16 @@ std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const Save
     rowsPerStrip = std::max<std::uint32_t>(16, (rowsPerStrip + 15U) / 16U * 16U);
     Set(t, file, TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) == 1);
 
+    // Deflate strips are handed over whole: libtiff then compresses each in one call to
+    // libdeflate, far faster than zlib fed row by row, and the files come out smaller. The other
+    // compressions go row by row.
+    const bool wholeStrips = compression == COMPRESSION_ADOBE_DEFLATE;
+    const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize(t));
+    std::vector<std::uint8_t> rows(rowBytes * (wholeStrips ? rowsPerStrip : 1U));
     const int w = picture.Width();
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(t)));
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::fill(row.begin(), row.end(), 0);
+        std::uint8_t* row = &rows[wholeStrips ? (y % rowsPerStrip) * rowBytes : 0];
+        std::fill(row, row + rowBytes, 0);
         if (trueColor) {
             const std::uint8_t* p = picture.Row(static_cast<int>(y));
             for (int x = 0; x < w; ++x, p += picture.BytesPerPixel()) {
@@ -185,8 +191,14 @@ std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const Save
                 }
             }
         }
-        if (TIFFWriteScanline(t, row.data(), y, 0) < 0)
-            Fail(file, "a row could not be written");
+        if (!wholeStrips) {
+            if (TIFFWriteScanline(t, row, y, 0) < 0)
+                Fail(file, "a row could not be written");
+        } else if ((y + 1U) % rowsPerStrip == 0 || y + 1U == height) {
+            const std::size_t rowsInStrip = y % rowsPerStrip + 1U;
+            if (TIFFWriteEncodedStrip(t, y / rowsPerStrip, rows.data(), static_cast<tmsize_t>(rowsInStrip * rowBytes)) < 0)
+                Fail(file, "a strip could not be written");
+        }
     }
     if (TIFFWriteDirectory(t) != 1)
         Fail(file, "the directory could not be written");

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -239,6 +240,41 @@ TEST_F(WriterFormats, TiffEveryDepthAndCompression)
         }
 }
 
+// Deflate strips are written whole: a picture of many strips with a short last one keeps every
+// pixel in every depth.
+TEST_F(WriterFormats, TiffZipPicturesOfManyStripsKeepEveryPixel)
+{
+    const Picture frame = ResamplePicture(DecodedFrame(), 700, 150, Interpolation::Sawtooth);
+    for (const TiffColors colors : {TiffColors::Monochrome, TiffColors::Colors256, TiffColors::TrueColor24}) {
+        SCOPED_TRACE(static_cast<int>(colors));
+        PictureOptions options;
+        options.FormatIndex = 5;
+        options.Tiff = colors;
+        options.TiffCompress = TiffCompression::Zip;
+        writer.TakePicture(frame);
+        const auto path = folder.File("strips" + std::to_string(static_cast<int>(colors)) + ".tif");
+        writer.WritePictureFile(path, options);
+
+        std::unique_ptr<TIFF, void (*)(TIFF*)> opened(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_NE(opened, nullptr);
+        std::uint32_t rowsPerStrip = 0;
+        ASSERT_EQ(TIFFGetField(opened.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip), 1);
+        EXPECT_GT(TIFFNumberOfStrips(opened.get()), 1U);
+        EXPECT_NE(150U % rowsPerStrip, 0U); // the last strip is a short one
+        opened.reset();
+
+        const auto tiff = ReadWithLibtiff(path);
+        EXPECT_EQ(tiff.Compression, COMPRESSION_ADOBE_DEFLATE);
+        Picture expected = frame;
+        if (colors == TiffColors::Monochrome)
+            expected = ExpandToBgr(ReduceToBlackWhite(frame, DitherMode::Nearest));
+        else if (colors == TiffColors::Colors256)
+            expected = ExpandToBgr(ReduceToDepth(frame, 8));
+        EXPECT_EQ(tiff.Rgba, ToRgba(expected));
+        EXPECT_EQ(ReadWithPillow(path).Rgba, ToRgba(expected));
+    }
+}
+
 TEST_F(WriterFormats, PcxIsEightBitsWithItsPalette)
 {
     PictureOptions options;
@@ -256,7 +292,19 @@ TEST_F(WriterFormats, PcxIsEightBitsWithItsPalette)
     EXPECT_EQ(image.Rgba, ToRgba(ExpandToBgr(ReduceToDepth(DecodedFrame(), 8))));
 }
 
-TEST_F(WriterFormats, PngIsTrueColourWithPaethRows)
+// The first two bytes of the zlib stream in the IDAT chunks.
+std::pair<int, int> ZlibHeaderOfPng(const std::vector<std::uint8_t>& png)
+{
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) | (std::size_t{png[at + 2]} << 8) | png[at + 3];
+        if (std::string(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8) == "IDAT")
+            return {png[at + 8], png[at + 9]};
+        at += 12 + length;
+    }
+    return {-1, -1};
+}
+
+TEST_F(WriterFormats, PngIsTrueColourWithItsExactPixelsAndMaximumCompression)
 {
     PictureOptions options;
     options.FormatIndex = 7;
@@ -264,12 +312,48 @@ TEST_F(WriterFormats, PngIsTrueColourWithPaethRows)
     const auto png = ReadWithLibpng(path);
     EXPECT_EQ(png.BitDepth, 8);
     EXPECT_EQ(png.ColorType, 2); // RGB
-    EXPECT_EQ(png.RowFilters, std::vector<std::uint8_t>(64, 4));
     const auto rgba = ToRgba(DecodedFrame());
     std::vector<std::uint8_t> expected;
     for (std::size_t i = 0; i < rgba.size(); i += 4)
         expected.insert(expected.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
     EXPECT_EQ(png.Rgb, expected);
+    EXPECT_EQ(ReadWithPillow(path).Rgba, rgba);
+
+    // Deflate with a 32 KiB window; the level field says maximum compression.
+    const auto [method, flags] = ZlibHeaderOfPng(ReadBytes(path));
+    EXPECT_EQ(method, 0x78);
+    EXPECT_EQ(flags >> 6, 3);
+    EXPECT_EQ((method * 256 + flags) % 31, 0);
+}
+
+// Every row gets the filter whose differences are smallest, the first of equal sums: none for a
+// black row, Sub for a row rising to the right, Up for a row like the one above, Sub again for a
+// brighter copy of it and for a flat row.
+TEST_F(WriterFormats, PngChoosesTheFilterOfEveryRow)
+{
+    Picture picture(40, 5, PixelLayout::Bgr24);
+    const auto value = [](int x, int y) {
+        switch (y) {
+        case 0: return 0;
+        case 1:
+        case 2: return 2 * x;
+        case 3: return 2 * x + 100;
+        default: return 5;
+        }
+    };
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(value(x, y));
+        }
+    writer.TakePicture(picture);
+    PictureOptions options;
+    options.FormatIndex = 7;
+    const auto path = folder.File("rows.png");
+    writer.WritePictureFile(path, options);
+    const auto png = ReadWithLibpng(path);
+    EXPECT_EQ(png.RowFilters, (std::vector<std::uint8_t>{0, 1, 2, 1, 1}));
+    EXPECT_EQ(ReadWithPillow(path).Rgba, ToRgba(picture));
 }
 
 TEST_F(WriterFormats, IconEverySizeAndDepth)
