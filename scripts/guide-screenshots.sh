@@ -98,6 +98,21 @@ shoot_main() {
   echo "made $images/$1"
 }
 
+# The main window with a dialog that reaches past it: the smallest part of the screen that holds
+# both, the dialog's frame included.
+shoot_main_and() {
+  local dialog geometry
+  dialog=$(window_named "$1")
+  geometry=$( (xwininfo -id "$main"; xwininfo -frame -id "$dialog") | awk '
+    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2}
+    /Height:/ {h = $2; n++
+               if (n == 1 || x < x0) x0 = x; if (n == 1 || y < y0) y0 = y
+               if (n == 1 || x + w > x1) x1 = x + w; if (n == 1 || y + h > y1) y1 = y + h}
+    END {print (x1 - x0) "x" (y1 - y0) "+" x0 "+" y0}')
+  import -window root -crop "$geometry" +repage "$images/$2"
+  echo "made $images/$2"
+}
+
 # One window alone (a dialog).
 shoot_window() {
   import -window "$(window_named "$1")" "$images/$2"
@@ -173,7 +188,7 @@ click "${format_button[@]}"
 shoot_window Format look-format-gif.png
 key Escape
 click "${capture_button[@]}" 2.5
-shoot_main capture-save-dialog.png
+shoot_main_and "Save Picture As — Velmora" capture-save-dialog.png
 key Escape
 stop_velmora
 
