@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/PlatformServices.h"
+#include "app/RunView.h"
 #include "frames/CaptureFlow.h"
 #include "frames/TimeWindow.h"
 #include "media/VideoDecoder.h"
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,7 +65,8 @@ class TimeWindow;
 class TForm1 : public QWidget,
               public velmora::IPlayerView,
               public velmora::frames::ITimeWindowHost,
-              public velmora::IPreviewHost {
+              public velmora::IPreviewHost,
+              public IRunView {
     Q_OBJECT
 public:
     struct Setup {
@@ -102,7 +105,7 @@ public:
     TGlintButton* FramesButton() const { return GlintButton7; }
     TGlintButton* FormatButton() const { return GlintButton6; }
     velmora::VideoState& State() { return FVideoState; }
-    velmora::PlatformServices& Services() { return *services_; }
+    velmora::PlatformServices& Services() override { return *services_; }
 
     // Loads a file as a drop on the window does (the command line's video).
     void LoadFileAsDropped(const QString& file);
@@ -151,6 +154,17 @@ public:
     void SetStartPointText(const std::string& text) override;
     void SetEndPointText(const std::string& text) override;
     void RepaintDisplay() override;
+
+    // IRunView (MainWindowRun.cpp)
+    void ShowRunLocked() override;
+    void ShowRunUnlocked() override;
+    void SetOutputFolderText(const QString& folder) override;
+    std::int64_t VideoDurationUs() const override;
+    void ShowProgressPercent(int percent) override;
+    void KeepProgressPercentPlaced() override;
+    void HideProgressPercent() override;
+    QWidget& DialogOwner() override { return *this; }
+    Tsure_Form& OverwriteDialog() override { return *dialogs_.Confirm; }
 
     // IPreviewHost
     void ProcessEvents() override;
@@ -221,8 +235,6 @@ private:
     void cancel_runClick();
     velmora::run::RunSettings CurrentRunSettings() const;
 
-    // The run's front end works on the window's controls.
-    friend class WindowRunHost;
     // The capture (MainWindowCapture.cpp): the core's capture flow, with the save dialog and the
     // replace question as the window's part of it.
     class WindowCaptureHost;

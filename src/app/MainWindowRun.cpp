@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the conversion run: it gathers the settings from the dialogs, starts
-// and cancels the run (whose front end is WindowRunHost) and shows the GIF delay again.
+// and cancels the run (whose front end is WindowRunHost) and shows the GIF delay again; it is the
+// run view that front end draws the run on.
 #include "app/MainWindow.h"
 #include "app/WindowRunHost.h"
 
 #include "controls/GlintButton.h"
+#include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "imaging/AnimatedGif.h"
@@ -13,7 +15,10 @@
 #include "imaging/WorkingPicture.h"
 #include "video/VideoLoader.h"
 
+#include <QLabel>
 #include <QLineEdit>
+
+#include <initializer_list>
 
 
 velmora::run::RunSettings TForm1::CurrentRunSettings() const
@@ -65,4 +70,63 @@ void TForm1::RUN_BUTTONClick()
 void TForm1::cancel_runClick()
 {
     session_.CancelRun();
+}
+
+void TForm1::ShowRunLocked()
+{
+    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image)}) {
+        piece->hide();
+    }
+    ApplyPhase(velmora::WindowPhase::Running);
+    cancel_run->move(RUN_BUTTON->pos());
+    cancel_run->show();
+    cancel_run->raise();
+    RUN_BUTTON->hide();
+    Display->setCursor(Qt::ArrowCursor);
+}
+
+void TForm1::ShowRunUnlocked()
+{
+    Display->setCursor(Qt::PointingHandCursor);
+    Label11->hide();
+    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image)}) {
+        piece->show();
+    }
+    ApplyPhase(velmora::WindowPhase::Loaded);
+    RUN_BUTTON->show();
+    cancel_run->hide();
+    Panel1->raise();
+    Panel2->raise();
+    unsetCursor();
+}
+
+void TForm1::SetOutputFolderText(const QString& folder)
+{
+    Edit1->setText(folder);
+}
+
+std::int64_t TForm1::VideoDurationUs() const
+{
+    return FVideoState.DurationUs;
+}
+
+void TForm1::ShowProgressPercent(int percent)
+{
+    Image_pro->show();
+    Label11->setText(QStringLiteral("%1 %").arg(percent));
+    PlaceProgressLabel();
+    Label11->show();
+    Label11->raise();
+}
+
+void TForm1::KeepProgressPercentPlaced()
+{
+    if (Label11->isVisible()) {
+        PlaceProgressLabel();
+    }
+}
+
+void TForm1::HideProgressPercent()
+{
+    Label11->hide();
 }

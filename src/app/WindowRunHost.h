@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <string>
 
-class TForm1;
+class IRunView;
 
 // The run's front end in the main window, beside the command line's CliHost: the window's
 // controls are locked during the run, the progress is the strip over the seek bar with its
-// percentage, and the questions and messages are the window's dialogs and message boxes.
+// percentage, and the questions and messages are the window's dialogs and message boxes, all
+// reached through the window's run view.
 class WindowRunHost final : public velmora::run::IRunHost {
 public:
-    explicit WindowRunHost(TForm1& window);
+    explicit WindowRunHost(IRunView& view);
 
     void LockInterface() override;
     void UnlockInterface() override;
@@ -28,5 +29,5 @@ public:
     void OpenOutput(const std::string& lastFile) override;
 
 private:
-    TForm1& window_;
+    IRunView& view_;
 };
