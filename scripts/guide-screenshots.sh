@@ -188,7 +188,7 @@ click "${format_button[@]}"
 shoot_window Format look-format-gif.png
 key Escape
 click "${capture_button[@]}" 2.5
-shoot_main_and "Save Picture As — Velmora" capture-save-dialog.png
+shoot_main_and "Save Picture As.*" capture-save-dialog.png
 key Escape
 stop_velmora
 
