@@ -303,6 +303,12 @@ TEST_F(MainWindowLoadTest, TheLibrariesOwnLogReachesStandardErrorOnlyWithVerbose
         {
             const testsupport::CapturedStandardError capture;
             window->LoadFileAsDropped(Q(Clips::Get().Damaged));
+            // Stepped on, so that damaged pictures are decoded however few threads decoded ahead
+            // for the first one.
+            for (int step = 0; step < 12; ++step) {
+                Click(window->findChild<QWidget*>(QStringLiteral("NEXT_BUTTON")));
+            }
+            QCoreApplication::processEvents();
             printed = capture.Text();
         }
         EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:02 / 160 x 120 / 25 FPS");
