@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
+#include "media/AvErrorText.h"
 
 #include "media/InputFile.h"
 #include "media/KeyFrameSeek.h"
@@ -49,13 +50,6 @@ namespace {
 // A corrupt stream may make the codec refuse frame after frame; past this many refusals in a row
 // the decode gives up instead of reading the rest of the file in one call.
 constexpr int kMaxConsecutiveErrors = 256;
-
-std::string ErrorText(int code)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-    av_strerror(code, text.data(), text.size());
-    return text.data();
-}
 
 bool IsRealVideoStream(const AVStream* stream)
 {
@@ -111,7 +105,7 @@ void FfmpegDecoder::SetError(const std::string& what, int code)
         lastError_ = what + ": not enough memory";
         return;
     }
-    lastError_ = code != 0 ? what + ": " + ErrorText(code) : what;
+    lastError_ = code != 0 ? what + ": " + AvErrorText(code) : what;
 }
 
 void FfmpegDecoder::Close()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegEncoder.h"
+#include "media/AvErrorText.h"
 
 #include "imaging/MemoryHeadroom.h"
 #include "media/GifTranscode.h"
@@ -19,13 +20,6 @@ namespace velmora::media {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 } // namespace
 
@@ -82,7 +76,7 @@ int FfmpegEncoder::AddTask(const std::string& inputFile, const EncoderInputOptio
     }
     task->Input = std::move(opened.Context);
     if (const int found = avformat_find_stream_info(task->Input.get(), nullptr); found < 0) {
-        SetError("cannot read the streams of " + inputFile + ": " + ErrorText(found));
+        SetError("cannot read the streams of " + inputFile + ": " + AvErrorText(found));
         return -1;
     }
     task->VideoStream = av_find_best_stream(task->Input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

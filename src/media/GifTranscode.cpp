@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifTranscode.h"
+#include "media/AvErrorText.h"
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
@@ -40,13 +41,6 @@ struct FilterGraphFreer {
 struct FilterInOutFreer {
     void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
 };
-std::string ErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 // The muxer's context; its file belongs to an AtomicOutput.
 struct OutputContextFreer {
     void operator()(AVFormatContext* context) const { avformat_free_context(context); }
@@ -91,7 +85,7 @@ public:
             throw std::runtime_error(failure_);
         }
         if (context_->error < 0) {
-            throw std::runtime_error("writing the GIF: " + ErrorText(context_->error));
+            throw std::runtime_error("writing the GIF: " + AvErrorText(context_->error));
         }
         file_.Commit();
     }
@@ -130,7 +124,7 @@ void Check(int code, const std::string& what)
         throw imaging::NotEnoughMemory(what);
     }
     if (code < 0) {
-        throw std::runtime_error(what + ": " + ErrorText(code));
+        throw std::runtime_error(what + ": " + AvErrorText(code));
     }
 }
 
@@ -449,13 +443,7 @@ private:
         endPts_ = relative + framePeriod_;
         ++decodedFrames_;
 
-        EncoderProgressInfo progress;
-        progress.TaskIndex = taskIndex_;
-        progress.FrameNumber = encodedFrames_;
-        progress.CurrentSize = output_ && output_->pb != nullptr ? avio_tell(output_->pb) : 0;
-        progress.CurrentDuration = relativeUs;
-        progress.TotalDuration = totalUs_;
-        calls_.Progress(progress);
+        ReportProgress(output_ && output_->pb != nullptr ? avio_tell(output_->pb) : 0, relativeUs);
         return true;
     }
 
@@ -717,11 +705,16 @@ private:
         completed_ = true;
 
         // The whole span is done, with every frame the GIF holds.
+        ReportProgress(bytes, totalUs_);
+    }
+
+    void ReportProgress(std::int64_t bytesWritten, std::int64_t spanDoneUs)
+    {
         EncoderProgressInfo progress;
         progress.TaskIndex = taskIndex_;
         progress.FrameNumber = encodedFrames_;
-        progress.CurrentSize = bytes;
-        progress.CurrentDuration = totalUs_;
+        progress.CurrentSize = bytesWritten;
+        progress.CurrentDuration = spanDoneUs;
         progress.TotalDuration = totalUs_;
         calls_.Progress(progress);
     }

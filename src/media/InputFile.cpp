@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/InputFile.h"
+#include "media/AvErrorText.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -16,13 +17,6 @@ namespace velmora::media {
 
 namespace {
 
-std::string ErrorText(int code)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-    av_strerror(code, text.data(), text.size());
-    return text.data();
-}
-
 OpenedInput Refused(const std::string& path, const std::string& why)
 {
     OpenedInput refused;
@@ -37,7 +31,7 @@ OpenedInput OpenInputFile(const std::string& path)
     std::error_code pathError;
     const std::filesystem::path absolute = std::filesystem::absolute(path, pathError);
     if (path.empty() || pathError) {
-        return Refused(path, ErrorText(AVERROR(ENOENT)));
+        return Refused(path, AvErrorText(AVERROR(ENOENT)));
     }
     const std::filesystem::file_status status = std::filesystem::status(absolute, pathError);
     if (pathError) {
@@ -54,7 +48,7 @@ OpenedInput OpenInputFile(const std::string& path)
     // What the input did not take is left in the dictionary.
     av_dict_free(&options);
     if (result < 0) {
-        return Refused(path, ErrorText(result));
+        return Refused(path, AvErrorText(result));
     }
     OpenedInput opened;
     opened.Context.reset(context);
