@@ -30,7 +30,7 @@ HelpPage MakePage()
     page.Description = {
         "Takes still pictures from VIDEO at a steady rate and writes them as numbered files (the video's name, a "
         "zero-padded number and the format's extension) into the folder OutputPics inside the output folder, or "
-        "writes them all into one animated GIF. With --capture it saves one frame as one picture file instead, as "
+        "writes them all into one animation (an animated GIF, an animated WebP or an APNG). With --capture it saves one frame as one picture file instead, as "
         "the window's capture button does.",
     };
 
@@ -56,7 +56,8 @@ HelpPage MakePage()
     page.Interruption = {
         "Ctrl-C (or SIGTERM, or SIGHUP when the terminal goes away) stops the run after the picture being written; "
         "every picture written so far stays. "
-        "An animated GIF is written only at the end: Ctrl-C before then leaves no GIF.",
+        "An animation (animated GIF, animated WebP or APNG) is written only at the end: Ctrl-C before then leaves "
+        "no file of it.",
         "A signal that was ignored when velmora-cli started stays ignored: under nohup the run goes on when the "
         "terminal goes away.",
     };

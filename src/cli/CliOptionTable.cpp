@@ -3,6 +3,7 @@
 
 #include "frames/Capture.h"
 #include "frames/PictureEffect.h"
+#include "imaging/ModernEncoders.h"
 #include "imaging/OutputFormats.h"
 
 #include <algorithm>
@@ -29,6 +30,13 @@ constexpr int kLargestSide = 16384;
 constexpr double kLongestGifDelay = 655.35;
 constexpr int kLowestJpegQuality = 1;
 constexpr int kHighestJpegQuality = 100;
+constexpr int kLowestModernQuality = 1;
+constexpr int kHighestModernQuality = 100;
+constexpr int kFastestAvifSpeed = 10;
+constexpr int kHighestJxlEffort = 9;
+// The JPEG XL distance: 0 (lossless), else from the finest the encoder takes to the coarsest.
+constexpr double kFinestJxlDistance = 0.1;
+constexpr double kCoarsestJxlDistance = 25.0;
 
 // Where a description names its option's choices.
 constexpr std::string_view kChoicesMark = "{choices}";
@@ -378,7 +386,8 @@ std::vector<OptionEntry> MakeTable()
          {"mono", GifQuality::Monochrome}},
         [](const CliOptions& o) { return o.Picture.Gif; }, [](CliOptions& o, GifQuality quality) { o.Picture.Gif = quality; }));
     table.push_back(ValueOption({"--gif-delay", "", "SECONDS", ValueKind::Text, OptionGroup::Format,
-                                 "time each animated-GIF picture is shown; at least 0.02, as viewers play shorter delays as 0.1",
+                                 "time each picture of an animated GIF, animated WebP or APNG is shown, kept in hundredths; "
+                                 "at least 0.02, as viewers play shorter delays as 0.1",
                                  NumberText(initial.GifDelaySeconds), true},
                                 [](CliOptions& o, const std::string& v) {
                                     const auto seconds = DecimalNumber(v);
@@ -390,6 +399,73 @@ std::vector<OptionEntry> MakeTable()
                                 }));
     table.push_back(Flag("--no-dither", "", OptionGroup::Format, "GIF colours without dithering",
                          [](CliOptions& o) { o.Picture.GifDither = false; }, true));
+    table.push_back(ValueOption(
+        {"--webp-quality", "", "N", ValueKind::Text, OptionGroup::Format,
+         "quality of lossy WebP and animated WebP pictures, " + std::to_string(kLowestModernQuality) + ".." +
+             std::to_string(kHighestModernQuality),
+         std::to_string(initial.Picture.WebpQuality), true},
+        [](CliOptions& o, const std::string& v) {
+            const int quality = IntegerInRange("--webp-quality", v, kLowestModernQuality, kHighestModernQuality);
+            o.Picture.WebpQuality = quality;
+            o.Picture.AnimatedWebpQuality = quality;
+        }));
+    table.push_back(Flag("--lossless", "", OptionGroup::Format,
+                         "WebP, animated WebP and JPEG XL pictures without loss: every pixel exact (an APNG is always "
+                         "lossless)",
+                         [](CliOptions& o) {
+                             o.Picture.WebpLossless = true;
+                             o.Picture.AnimatedWebpLossless = true;
+                             o.Picture.JxlLossless = true;
+                         },
+                         true));
+    table.push_back(ValueOption(
+        {"--avif-quality", "", "N", ValueKind::Text, OptionGroup::Format,
+         "quality of AVIF pictures, " + std::to_string(kLowestModernQuality) + ".." +
+             std::to_string(kHighestModernQuality) + " (100 the finest)",
+         std::to_string(initial.Picture.AvifQuality), true},
+        [](CliOptions& o, const std::string& v) {
+            o.Picture.AvifQuality = IntegerInRange("--avif-quality", v, kLowestModernQuality, kHighestModernQuality);
+        }));
+    table.push_back(ValueOption(
+        {"--avif-speed", "", "N", ValueKind::Text, OptionGroup::Format,
+         "speed of the AVIF encoder, 0 (slowest, smallest files) .. " + std::to_string(kFastestAvifSpeed) + " (fastest)",
+         std::to_string(initial.Picture.AvifSpeed), true},
+        [](CliOptions& o, const std::string& v) {
+            o.Picture.AvifSpeed = IntegerInRange("--avif-speed", v, 0, kFastestAvifSpeed);
+        }));
+    table.push_back(ValueOption(
+        {"--jxl-distance", "", "D", ValueKind::Text, OptionGroup::Format,
+         "distance of lossy JPEG XL pictures, a decimal number with \".\": 0 is lossless, else 0.1 (finest) .. 25; "
+         "1 is visually lossless",
+         NumberText(initial.Picture.JxlDistance), true},
+        [](CliOptions& o, const std::string& v) {
+            const auto distance = DecimalNumber(v);
+            if (!distance || (*distance != 0.0 && (*distance < kFinestJxlDistance || *distance > kCoarsestJxlDistance))) {
+                throw UsageError("--jxl-distance: \"" + v +
+                                 "\" is not 0 (lossless) or a distance from 0.1 to 25 (decimal with \".\")");
+            }
+            if (*distance == 0.0) {
+                o.Picture.JxlLossless = true;
+            } else {
+                o.Picture.JxlDistance = *distance;
+            }
+        }));
+    table.push_back(ValueOption(
+        {"--jxl-quality", "", "N", ValueKind::Text, OptionGroup::Format,
+         "quality of lossy JPEG XL pictures, " + std::to_string(kLowestModernQuality) + ".." +
+             std::to_string(kHighestModernQuality) + ", in place of --jxl-distance: 90 is distance 1, 100 is 0.1",
+         "", true},
+        [](CliOptions& o, const std::string& v) {
+            o.Picture.JxlDistance = imaging::JxlDistanceForQuality(
+                IntegerInRange("--jxl-quality", v, kLowestModernQuality, kHighestModernQuality));
+        }));
+    table.push_back(ValueOption(
+        {"--jxl-effort", "", "N", ValueKind::Text, OptionGroup::Format,
+         "effort of the JPEG XL encoder, 1 (fastest) .. " + std::to_string(kHighestJxlEffort) + " (smallest files)",
+         std::to_string(initial.Picture.JxlEffort), true},
+        [](CliOptions& o, const std::string& v) {
+            o.Picture.JxlEffort = IntegerInRange("--jxl-effort", v, 1, kHighestJxlEffort);
+        }));
 
     // ---- one frame as one picture ----
     table.push_back(ValueOption(
@@ -400,7 +476,7 @@ std::vector<OptionEntry> MakeTable()
         {"--save", "", "FILE", ValueKind::File, OptionGroup::Capture,
          "the picture file to write; its extension names the type: " + frames::KnownCaptureExtensionsText() +
              "; written with the default settings of each type (JPEG quality 80, 24-bit colour, lossless JPEG "
-             "2000), as the window's first capture",
+             "2000, WebP quality 90, AVIF quality 80, JPEG XL distance 1), as the window's first capture",
          ""},
         [](CliOptions& o, const std::string& v) { o.SaveFile = v; }));
     table.push_back(Flag("--os2-bitmap", "", OptionGroup::Capture,

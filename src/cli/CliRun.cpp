@@ -102,6 +102,22 @@ std::string SecondsText(std::int64_t timeUs)
     return std::to_string(millis / 1000) + "." + fraction + " s";
 }
 
+// "the animated GIF", "the animated WebP", "the animated PNG" for a format that writes one file;
+// empty for the numbered still pictures.
+std::string AnimationName(int formatIndex)
+{
+    switch (static_cast<imaging::OutputFormat>(formatIndex)) {
+    case imaging::OutputFormat::AnimatedGif:
+        return "the animated GIF";
+    case imaging::OutputFormat::AnimatedWebp:
+        return "the animated WebP";
+    case imaging::OutputFormat::Apng:
+        return "the animated PNG";
+    default:
+        return {};
+    }
+}
+
 // The choices of a run or a capture, as the options give them.
 session::UserChoices ChoicesFor(const CliOptions& options)
 {
@@ -156,14 +172,14 @@ void PrintSummary(const run::RunReport& report, std::FILE* out)
 
 // A run that left existing files as they were says how many, so that a run that wrote nothing is
 // not taken for one that did its work. The file a cancel stopped at is told on its own.
-void TellSkipped(const run::RunReport& report, bool stoppedAtFile, bool animated, std::FILE* messages)
+void TellSkipped(const run::RunReport& report, bool stoppedAtFile, const std::string& animation, std::FILE* messages)
 {
     const std::int32_t skipped = report.Skipped - (stoppedAtFile ? 1 : 0);
     if (skipped <= 0) {
         return;
     }
-    if (animated) {
-        Reason(messages, "the animated GIF " + report.LastFile + " exists and was kept; nothing was written");
+    if (!animation.empty()) {
+        Reason(messages, animation + " " + report.LastFile + " exists and was kept; nothing was written");
         return;
     }
     std::string text = skipped == 1 ? std::string("1 picture skipped: it exists")
@@ -279,15 +295,15 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     host.ClearProgress();
 
     int status = kExitDone;
-    const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
+    const std::string animation = AnimationName(options.Picture.FormatIndex);
     switch (report.Outcome) {
     case run::RunOutcome::Finished:
         break;
     case run::RunOutcome::Cancelled:
         if (InterruptRequested() && host.CancelledAt().empty()) {
-            // The frames of an animated GIF are written only when it is finished.
-            Reason(messages, animated ? std::string("interrupted; the animated GIF was not written")
-                                      : "interrupted; " + std::to_string(report.Written) + " pictures were written");
+            // The frames of an animation are written only when it is finished.
+            Reason(messages, !animation.empty() ? "interrupted; " + animation + " was not written"
+                                                : "interrupted; " + std::to_string(report.Written) + " pictures were written");
             status = InterruptedExitStatus();
         } else if (!host.CancelledAt().empty()) {
             Reason(messages, "stopped at the existing file " + host.CancelledAt());
@@ -313,7 +329,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     if (report.PictureCount <= 0) {
         Reason(messages, "the time window holds no picture at this rate; nothing was written");
     }
-    TellSkipped(report, !host.CancelledAt().empty(), animated, messages);
+    TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
     if (options.Json) {
         PrintSummary(report, out);
     }

@@ -2,6 +2,7 @@
 #include "dialogs/FormatDialog.h"
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/ModernEncoders.h"
 #include "imaging/OutputFormats.h"
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -37,7 +39,7 @@ namespace {
 constexpr int kFormatCount = imaging::kOutputFormatCount;
 // The key by which an index chooses its option group; Still GIF has none.
 constexpr std::array<const char*, kFormatCount> kGroupKeys{
-    "jpg", "bmp", "gif", "", "tga", "tif", "pcx", "png", "ico"};
+    "jpg", "bmp", "gif", "", "tga", "tif", "pcx", "png", "ico", "webp", "avif", "jxl", "awebp", "apng"};
 
 // The design's places, scaled by the dialog's layout factor.
 const QPoint kGroupPlace(100, 58);
@@ -60,6 +62,20 @@ constexpr int kTifJpegItem = 2;
 const char* const kTifJpegNeedsTrueColor = "JPEG compression needs 24-Bit True Color.";
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
+
+// The delay bars of the animated WebP and PNG, in hundredths of a second, as the GIF's.
+constexpr int kLongestDelayHundredths = 500;
+constexpr int kDefaultDelayHundredths = 10;
+
+QString QualityReading(int value) { return QStringLiteral("Quality : ") + QString::number(value); }
+
+QString DelayReading(int hundredths)
+{
+    // At the bar's start the reading says that no delay is shorter.
+    const QString seconds = imaging::ShortNumberText(hundredths / 100.0, QLocale());
+    return QStringLiteral("Delay : ") + seconds +
+           (hundredths <= imaging::kShortestGifDelayHundredths ? QStringLiteral(" s, the shortest") : QStringLiteral(" s"));
+}
 
 template <typename Control>
 Control* Make(QWidget* parent, const char* name, const QString& caption = {})
@@ -275,6 +291,11 @@ void TForm_Format::BuildControls()
     BuildTgaSetup();
     BuildTifSetup();
     BuildIcoSetup();
+    BuildWebpSetup();
+    BuildAvifSetup();
+    BuildJxlSetup();
+    BuildAnimatedWebpSetup();
+    BuildApngSetup();
 
     Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("OK"));
     Button1->setGeometry(kLayout(QRect(143, 160, 75, 25)));
@@ -494,6 +515,165 @@ void TForm_Format::BuildIcoSetup()
     CentreVertically(*ICO_SETUP);
 }
 
+QScrollBar* TForm_Format::BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum,
+                                  int maximum, int value, int rowTop, const QString& widest,
+                                  std::function<QString(int value)> reading)
+{
+    const QRect area = InnerArea(*group);
+    auto* label = Make<QLabel>(group, readingName, reading(value));
+    // Every reading of a group takes the room of its longest, so that the bars start in one column.
+    const int readingWidth = label->fontMetrics().horizontalAdvance(widest) + 8;
+    const int rowHeight = std::max(label->sizeHint().height(), kBarHeight);
+    label->setGeometry(area.left(), rowTop + (rowHeight - label->sizeHint().height()) / 2, readingWidth,
+                       label->sizeHint().height());
+    QScrollBar* bar = MakeBar(group, barName, minimum, maximum, value);
+    const int barLeft = area.left() + readingWidth + kRowGap;
+    bar->setGeometry(barLeft, rowTop + (rowHeight - kBarHeight) / 2, area.right() + 1 - barLeft, kBarHeight);
+    connect(bar, &QScrollBar::valueChanged, label, [label, reading = std::move(reading)](int now) {
+        label->setText(reading(now));
+    });
+    return bar;
+}
+
+namespace {
+
+// The first row's top and the distance from one row's top to the next in a modern format's group.
+int RowStep(const QWidget& group)
+{
+    return std::max(group.fontMetrics().height(), kBarHeight) + kRowGap;
+}
+
+// The longest reading of a group of bars.
+const QString kWidestReading = QStringLiteral("Delay : 0.02 s, the shortest");
+
+} // namespace
+
+void TForm_Format::BuildWebpSetup()
+{
+    webp_setup = MakeGroup(this, "webp_setup", 57);
+    const QRect area = InnerArea(*webp_setup);
+    const QString widest = QualityReading(100);
+    webp_quality = BarRow(webp_setup, "webp_quality", "webp_quality_label", 1, 100, imaging::PictureOptions{}.WebpQuality,
+                          area.top(), widest, QualityReading);
+    webp_lossless = MakeChoice<QCheckBox>(webp_setup, "webp_lossless", QStringLiteral("Lossless (every pixel exact)"));
+    PlaceInRow(webp_lossless, area.left(), area.top() + RowStep(*webp_setup), webp_lossless->height());
+    CentreVertically(*webp_setup);
+    connect(webp_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
+}
+
+void TForm_Format::BuildAvifSetup()
+{
+    avif_setup = MakeGroup(this, "avif_setup", 57);
+    const QRect area = InnerArea(*avif_setup);
+    const imaging::PictureOptions defaults;
+    const QString widest = QStringLiteral("Speed : 10 (fastest)");
+    const auto speedReading = [](int value) {
+        return QStringLiteral("Speed : ") + QString::number(value) +
+               (value == 0 ? QStringLiteral(" (slowest)") : value == 10 ? QStringLiteral(" (fastest)") : QString());
+    };
+    avif_quality = BarRow(avif_setup, "avif_quality", "avif_quality_label", 1, 100, defaults.AvifQuality, area.top(),
+                          widest, QualityReading);
+    avif_speed = BarRow(avif_setup, "avif_speed", "avif_speed_label", 0, 10, defaults.AvifSpeed,
+                        area.top() + RowStep(*avif_setup), widest, speedReading);
+    CentreVertically(*avif_setup);
+}
+
+void TForm_Format::BuildJxlSetup()
+{
+    jxl_setup = MakeGroup(this, "jxl_setup", 82);
+    const QRect area = InnerArea(*jxl_setup);
+    const imaging::PictureOptions defaults;
+    // The quality stands for a distance; 90 is the visually lossless distance 1.
+    const auto qualityReading = [](int value) {
+        return QualityReading(value) + QStringLiteral(" (distance ") +
+               imaging::ShortNumberText(std::round(imaging::JxlDistanceForQuality(value) * 100.0) / 100.0, QLocale()) +
+               QLatin1Char(')');
+    };
+    const QString widest = QStringLiteral("Quality : 100 (distance 22.22)");
+    jxl_quality = BarRow(jxl_setup, "jxl_quality", "jxl_quality_label", 1, 100, 90, area.top(), widest, qualityReading);
+    jxl_effort = BarRow(jxl_setup, "jxl_effort", "jxl_effort_label", 1, 9, defaults.JxlEffort,
+                        area.top() + RowStep(*jxl_setup), widest,
+                        [](int value) { return QStringLiteral("Effort : ") + QString::number(value); });
+    jxl_lossless = MakeChoice<QCheckBox>(jxl_setup, "jxl_lossless", QStringLiteral("Lossless (every pixel exact)"));
+    PlaceInRow(jxl_lossless, area.left(), area.top() + 2 * RowStep(*jxl_setup), jxl_lossless->height());
+    CentreVertically(*jxl_setup);
+    connect(jxl_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
+}
+
+void TForm_Format::BuildAnimatedWebpSetup()
+{
+    awebp_setup = MakeGroup(this, "awebp_setup", 82);
+    const QRect area = InnerArea(*awebp_setup);
+    awebp_delay = BarRow(awebp_setup, "awebp_delay", "awebp_delay_label", imaging::kShortestGifDelayHundredths,
+                         kLongestDelayHundredths, kDefaultDelayHundredths, area.top(), kWidestReading, DelayReading);
+    awebp_quality = BarRow(awebp_setup, "awebp_quality", "awebp_quality_label", 1, 100,
+                           imaging::PictureOptions{}.AnimatedWebpQuality, area.top() + RowStep(*awebp_setup),
+                           kWidestReading, QualityReading);
+    awebp_lossless = MakeChoice<QCheckBox>(awebp_setup, "awebp_lossless", QStringLiteral("Lossless (every pixel exact)"));
+    PlaceInRow(awebp_lossless, area.left(), area.top() + 2 * RowStep(*awebp_setup), awebp_lossless->height());
+    CentreVertically(*awebp_setup);
+    connect(awebp_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
+}
+
+void TForm_Format::BuildApngSetup()
+{
+    apng_setup = MakeGroup(this, "apng_setup", 57);
+    const QRect area = InnerArea(*apng_setup);
+    apng_delay = BarRow(apng_setup, "apng_delay", "apng_delay_label", imaging::kShortestGifDelayHundredths,
+                        kLongestDelayHundredths, kDefaultDelayHundredths, area.top(), kWidestReading, DelayReading);
+    auto* note = MakeLabel(apng_setup, "apng_note", QStringLiteral("Always lossless: every pixel exact."));
+    PlaceInRow(note, area.left(), area.top() + RowStep(*apng_setup), note->height());
+    CentreVertically(*apng_setup);
+}
+
+void TForm_Format::LosslessChoicesAgree()
+{
+    webp_quality->setEnabled(!webp_lossless->isChecked());
+    jxl_quality->setEnabled(!jxl_lossless->isChecked());
+    awebp_quality->setEnabled(!awebp_lossless->isChecked());
+}
+
+void TForm_Format::ReadModernOptions()
+{
+    const settings::SetupFile ini(FSettingsFolder);
+    webp_quality->setValue(settings::ReadNumber(ini, settings::kWebpQuality));
+    webp_lossless->setChecked(settings::ReadNumber(ini, settings::kWebpLossless) != 0);
+    avif_quality->setValue(settings::ReadNumber(ini, settings::kAvifQuality));
+    avif_speed->setValue(settings::ReadNumber(ini, settings::kAvifSpeed));
+    jxl_quality->setValue(settings::ReadNumber(ini, settings::kJxlQuality));
+    jxl_lossless->setChecked(settings::ReadNumber(ini, settings::kJxlLossless) != 0);
+    jxl_effort->setValue(settings::ReadNumber(ini, settings::kJxlEffort));
+    awebp_delay->setValue(settings::ReadNumber(ini, settings::kAnimatedWebpDelay));
+    awebp_quality->setValue(settings::ReadNumber(ini, settings::kAnimatedWebpQuality));
+    awebp_lossless->setChecked(settings::ReadNumber(ini, settings::kAnimatedWebpLossless) != 0);
+    apng_delay->setValue(settings::ReadNumber(ini, settings::kApngDelay));
+    LosslessChoicesAgree();
+}
+
+bool TForm_Format::WriteModernOptions() const
+{
+    const settings::SetupFile ini(FSettingsFolder);
+    const std::pair<const settings::NumberKey*, int> values[] = {
+        {&settings::kWebpQuality, webp_quality->value()},
+        {&settings::kWebpLossless, webp_lossless->isChecked() ? 1 : 0},
+        {&settings::kAvifQuality, avif_quality->value()},
+        {&settings::kAvifSpeed, avif_speed->value()},
+        {&settings::kJxlQuality, jxl_quality->value()},
+        {&settings::kJxlLossless, jxl_lossless->isChecked() ? 1 : 0},
+        {&settings::kJxlEffort, jxl_effort->value()},
+        {&settings::kAnimatedWebpDelay, awebp_delay->value()},
+        {&settings::kAnimatedWebpQuality, awebp_quality->value()},
+        {&settings::kAnimatedWebpLossless, awebp_lossless->isChecked() ? 1 : 0},
+        {&settings::kApngDelay, apng_delay->value()},
+    };
+    for (const auto& [key, value] : values) {
+        if (!settings::WriteNumber(ini, *key, value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString TForm_Format::ButtonCaption(int formatIndex)
 {
     const imaging::OutputFormatInfo& format = imaging::WrittenOutputFormat(formatIndex);
@@ -502,6 +682,7 @@ QString TForm_Format::ButtonCaption(int formatIndex)
 
 void TForm_Format::FormCreate()
 {
+    ReadModernOptions();
     const settings::StoredIndex stored =
         settings::ReadIndex(settings::SetupFile(FSettingsFolder), settings::kOutputFormat);
     if (!stored.Number) {
@@ -522,11 +703,13 @@ void TForm_Format::RefreshControls()
     jpeg_qualityChange();
     LayoutOptionGroups();
     TifChoicesAgree();
+    LosslessChoicesAgree();
 }
 
 void TForm_Format::LayoutOptionGroups()
 {
-    for (QGroupBox* group : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP}) {
+    for (QGroupBox* group : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP, webp_setup, avif_setup,
+                             jxl_setup, awebp_setup, apng_setup}) {
         group->hide();
     }
     const int index = ComboBox1->currentIndex();
@@ -547,6 +730,16 @@ void TForm_Format::LayoutOptionGroups()
         group = TIF_SETUP;
     } else if (key == QLatin1String("ico")) {
         group = ICO_SETUP;
+    } else if (key == QLatin1String("webp")) {
+        group = webp_setup;
+    } else if (key == QLatin1String("avif")) {
+        group = avif_setup;
+    } else if (key == QLatin1String("jxl")) {
+        group = jxl_setup;
+    } else if (key == QLatin1String("awebp")) {
+        group = awebp_setup;
+    } else if (key == QLatin1String("apng")) {
+        group = apng_setup;
     }
     if (group != nullptr) {
         group->move(kLayout(kGroupPlace));
@@ -594,7 +787,7 @@ void TForm_Format::Button1Click()
         GlintButton6->setMYText(ButtonCaption(index));
     }
     const settings::SetupFile ini(FSettingsFolder);
-    if (!settings::WriteIndex(ini, settings::kOutputFormat, index)) {
+    if (!settings::WriteIndex(ini, settings::kOutputFormat, index) || !WriteModernOptions()) {
         FReportError(QStringLiteral("Cannot write the settings file \"%1\".").arg(ini.FilePath()));
         return; // the dialog stays open; the choice stays accepted
     }
@@ -669,6 +862,22 @@ imaging::PictureOptions TForm_Format::Options() const
     options.GifDither = DitherColor->isChecked();
     // Typed in the user's locale; a text that is no number counts as 0.1 s.
     options.AniDelaySeconds = imaging::ParseGifDelay(ani_delay->text().toStdString()).Seconds;
+
+    options.WebpQuality = webp_quality->value();
+    options.WebpLossless = webp_lossless->isChecked();
+    options.AvifQuality = avif_quality->value();
+    options.AvifSpeed = avif_speed->value();
+    options.JxlDistance = imaging::JxlDistanceForQuality(jxl_quality->value());
+    options.JxlLossless = jxl_lossless->isChecked();
+    options.JxlEffort = jxl_effort->value();
+    options.AnimatedWebpQuality = awebp_quality->value();
+    options.AnimatedWebpLossless = awebp_lossless->isChecked();
+    // The animated WebP and PNG each have their own delay bar; the one of the chosen format counts.
+    if (options.FormatIndex == static_cast<int>(OutputFormat::AnimatedWebp)) {
+        options.AniDelaySeconds = awebp_delay->value() / 100.0;
+    } else if (options.FormatIndex == static_cast<int>(OutputFormat::Apng)) {
+        options.AniDelaySeconds = apng_delay->value() / 100.0;
+    }
     return options;
 }
 

@@ -85,6 +85,21 @@ private:
     void BuildTgaSetup();
     void BuildTifSetup();
     void BuildIcoSetup();
+    void BuildWebpSetup();
+    void BuildAvifSetup();
+    void BuildJxlSetup();
+    void BuildAnimatedWebpSetup();
+    void BuildApngSetup();
+    // A row of a modern format's group: its reading on the left ("Quality : 90"), the bar filling
+    // the rest; the reading follows the bar. `widest` is the longest reading it shows.
+    QScrollBar* BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum, int maximum,
+                       int value, int rowTop, const QString& widest,
+                       std::function<QString(int value)> reading);
+    // A quality bar is of no use while its lossless box is checked.
+    void LosslessChoicesAgree();
+    // The options of the modern formats from Setup.ini / into it; false when it cannot be written.
+    void ReadModernOptions();
+    bool WriteModernOptions() const;
     // The TIFF's JPEG compression and its 1-bit and palette choices exclude each other.
     void TifChoicesAgree();
 
@@ -147,6 +162,27 @@ private:
     QRadioButton* ico_16 = nullptr;
     QRadioButton* ico_256 = nullptr;
     QRadioButton* ico_32 = nullptr;
+
+    QGroupBox* webp_setup = nullptr;
+    QScrollBar* webp_quality = nullptr;
+    QCheckBox* webp_lossless = nullptr;
+
+    QGroupBox* avif_setup = nullptr;
+    QScrollBar* avif_quality = nullptr;
+    QScrollBar* avif_speed = nullptr;
+
+    QGroupBox* jxl_setup = nullptr;
+    QScrollBar* jxl_quality = nullptr;
+    QScrollBar* jxl_effort = nullptr;
+    QCheckBox* jxl_lossless = nullptr;
+
+    QGroupBox* awebp_setup = nullptr;
+    QScrollBar* awebp_delay = nullptr;
+    QScrollBar* awebp_quality = nullptr;
+    QCheckBox* awebp_lossless = nullptr;
+
+    QGroupBox* apng_setup = nullptr;
+    QScrollBar* apng_delay = nullptr;
 };
 
 } // namespace velmora::dialogs

@@ -2,6 +2,7 @@
 #include "frames/Capture.h"
 
 #include "imaging/FileOutput.h"
+#include "imaging/ModernEncoders.h"
 #include "imaging/PictureEncoders.h"
 #include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
@@ -158,6 +159,12 @@ std::vector<std::uint8_t> EncodeCapture(const imaging::PictureWriter& writer, Sa
         return Jpeg2000Encoder(Jpeg2000Container::CodeStream).Encode(picture, parameters);
     case SaveFileType::Dcx:
         return DcxEncoder().Encode(picture, parameters);
+    case SaveFileType::Webp:
+        return WebpEncoder().Encode(picture, parameters);
+    case SaveFileType::Avif:
+        return AvifEncoder().Encode(picture, parameters);
+    case SaveFileType::Jxl:
+        return JxlEncoder().Encode(picture, parameters);
     }
     throw std::invalid_argument("unknown picture type " + std::to_string(static_cast<int>(type)));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -54,6 +55,10 @@ std::unique_ptr<Animation> CreateAnimatedWebp(int width, int height, const Anima
 // acTL/fcTL/fdAT chunks of APNG; the first frame is also the still picture that readers without
 // APNG show. Tagged sRGB. Throws std::invalid_argument for a size below 1 or above 2^24.
 std::unique_ptr<Animation> CreateApng(int width, int height, const AnimationOptions& options);
+
+// The animation a run of the animated WebP or animated PNG format writes, with the delay and
+// the lossless or quality choice of the options; nullptr for every other format.
+std::unique_ptr<Animation> CreateAnimation(const PictureOptions& options, int width, int height);
 
 // A picture placed on a black screen of width x height at the top-left corner, as 24-bit BGR.
 Picture OnScreen(const Picture& picture, int width, int height);

@@ -15,6 +15,22 @@ bool Animation::Finish(const std::filesystem::path& path)
     return true;
 }
 
+std::unique_ptr<Animation> CreateAnimation(const PictureOptions& options, int width, int height)
+{
+    AnimationOptions animation;
+    animation.DelaySeconds = options.AniDelaySeconds;
+    switch (static_cast<OutputFormat>(options.FormatIndex)) {
+    case OutputFormat::AnimatedWebp:
+        animation.Lossless = options.AnimatedWebpLossless;
+        animation.Quality = options.AnimatedWebpQuality;
+        return CreateAnimatedWebp(width, height, animation);
+    case OutputFormat::Apng:
+        return CreateApng(width, height, animation);
+    default:
+        return nullptr;
+    }
+}
+
 Picture OnScreen(const Picture& picture, int width, int height)
 {
     Picture screen(width, height, PixelLayout::Bgr24);

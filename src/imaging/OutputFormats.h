@@ -19,7 +19,7 @@ struct OutputFormatInfo {
     std::string_view CliName;
 };
 
-inline constexpr std::array<OutputFormatInfo, 9> kOutputFormats{{
+inline constexpr std::array<OutputFormatInfo, 14> kOutputFormats{{
     {OutputFormat::Jpeg, "JPEG Bitmap (*.jpg)", "JPG", "jpg", "jpg"},
     {OutputFormat::Bmp, "Windows Bitmap (*.bmp)", "BMP", "bmp", "bmp"},
     {OutputFormat::AnimatedGif, "Animated GIF (*.gif)", "Animated GIF", "gif", "animated-gif"},
@@ -29,6 +29,11 @@ inline constexpr std::array<OutputFormatInfo, 9> kOutputFormats{{
     {OutputFormat::Pcx, "PaintBrush (*.pcx)", "PCX", "pcx", "pcx"},
     {OutputFormat::Png, "Portable Network Graphics (*.png)", "PNG", "png", "png"},
     {OutputFormat::Ico, "Windows Icon (*.ico)", "ICO", "ico", "ico"},
+    {OutputFormat::Webp, "WebP Image (*.webp)", "WEBP", "webp", "webp"},
+    {OutputFormat::Avif, "AVIF Image (*.avif)", "AVIF", "avif", "avif"},
+    {OutputFormat::Jxl, "JPEG XL Image (*.jxl)", "JXL", "jxl", "jxl"},
+    {OutputFormat::AnimatedWebp, "Animated WebP (*.webp)", "Animated WebP", "webp", "animated-webp"},
+    {OutputFormat::Apng, "Animated PNG (*.png)", "APNG", "png", "apng"},
 }};
 
 inline constexpr int kOutputFormatCount = static_cast<int>(kOutputFormats.size());
@@ -43,12 +48,19 @@ constexpr const OutputFormatInfo* FindOutputFormat(int formatIndex)
 }
 
 // The format a run writes for a list index. An index outside the list (a stored "OutputFormat"
-// of -1 or 9 leaves the list with no selection) names ".gif" files, and the one kind of numbered
+// of -1 or 14 leaves the list with no selection) names ".gif" files, and the one kind of numbered
 // ".gif" file is the still GIF: so that is what is written, and what the format button names.
 constexpr const OutputFormatInfo& WrittenOutputFormat(int formatIndex)
 {
     const OutputFormatInfo* format = FindOutputFormat(formatIndex);
     return format != nullptr ? *format : kOutputFormats[static_cast<std::size_t>(OutputFormat::StillGif)];
+}
+
+// Whether the format writes the whole run into one file (an animation) rather than one numbered
+// file a picture.
+constexpr bool WritesOneFile(OutputFormat format)
+{
+    return format == OutputFormat::AnimatedGif || format == OutputFormat::AnimatedWebp || format == OutputFormat::Apng;
 }
 
 // The table is in list order: an entry's index is its format's value.
@@ -63,7 +75,9 @@ static_assert([] {
 
 // The picture types of the capture's save dialog, in the dialog's order. A capture is written by
 // its file name's extension; these are all it knows.
-enum class SaveFileType { Jpeg, Gif, Tiff, Pcx, Png, WindowsBmp, Os2Bmp, Tga, Pxm, Ppm, Pgm, Pbm, Jp2, J2k, Dcx };
+enum class SaveFileType {
+    Jpeg, Gif, Tiff, Pcx, Png, WindowsBmp, Os2Bmp, Tga, Pxm, Ppm, Pgm, Pbm, Jp2, J2k, Dcx, Webp, Avif, Jxl
+};
 
 struct SaveFileTypeInfo {
     SaveFileType Type;
@@ -73,7 +87,7 @@ struct SaveFileTypeInfo {
     std::string_view OtherExtensions;
 };
 
-inline constexpr std::array<SaveFileTypeInfo, 15> kSaveFileTypes{{
+inline constexpr std::array<SaveFileTypeInfo, 18> kSaveFileTypes{{
     {SaveFileType::Jpeg, "JPEG Bitmap (JPG)", "jpg", "jpeg jpe jif"},
     {SaveFileType::Gif, "CompuServe Bitmap (GIF)", "gif", ""},
     {SaveFileType::Tiff, "TIFF Bitmap (TIF)", "tif", "tiff"},
@@ -89,6 +103,9 @@ inline constexpr std::array<SaveFileTypeInfo, 15> kSaveFileTypes{{
     {SaveFileType::Jp2, "JPEG2000 (JP2)", "jp2", ""},
     {SaveFileType::J2k, "JPEG2000 Code Stream (J2K)", "j2k", "jpc j2c"},
     {SaveFileType::Dcx, "Multipage PCX (DCX)", "dcx", ""},
+    {SaveFileType::Webp, "WebP Image (WEBP)", "webp", ""},
+    {SaveFileType::Avif, "AVIF Image (AVIF)", "avif", ""},
+    {SaveFileType::Jxl, "JPEG XL Image (JXL)", "jxl", ""},
 }};
 
 constexpr const SaveFileTypeInfo& SaveFileTypeOf(SaveFileType type)

@@ -7,7 +7,22 @@
 namespace velmora::imaging {
 
 // Index of the format list, in list order.
-enum class OutputFormat { Jpeg = 0, Bmp = 1, AnimatedGif = 2, StillGif = 3, Tga = 4, Tiff = 5, Pcx = 6, Png = 7, Ico = 8 };
+enum class OutputFormat {
+    Jpeg = 0,
+    Bmp = 1,
+    AnimatedGif = 2,
+    StillGif = 3,
+    Tga = 4,
+    Tiff = 5,
+    Pcx = 6,
+    Png = 7,
+    Ico = 8,
+    Webp = 9,
+    Avif = 10,
+    Jxl = 11,
+    AnimatedWebp = 12,
+    Apng = 13,
+};
 
 enum class BmpColors { BlackWhite, BlackWhiteDithered, Colors16, Colors256, TrueColor24 };
 enum class TgaColors { Monochrome, Colors256, TrueColor24 };
@@ -33,7 +48,23 @@ struct PictureOptions {
     std::uint32_t IcoTransparentRgb = 0xFFFFFF; // 0xRRGGBB
     GifQuality Gif = GifQuality::BestQuality;
     bool GifDither = true;
-    double AniDelaySeconds = 0.1; // how long each frame of an animated GIF shows
+    // How long each frame of an animated GIF, an animated WebP or an animated PNG shows.
+    double AniDelaySeconds = 0.1;
+    // WebP: lossless, or lossy at WebpQuality (1..100).
+    bool WebpLossless = false;
+    int WebpQuality = 90;
+    // AVIF: quality 1..100 and the encoder's speed 0 (slowest, smallest) .. 10 (fastest).
+    int AvifQuality = 80;
+    int AvifSpeed = 6;
+    // JPEG XL: lossless, or lossy at the distance JxlDistance (0.1..25, 1 visually lossless);
+    // effort 1 (fastest) .. 9.
+    bool JxlLossless = false;
+    double JxlDistance = 1.0;
+    int JxlEffort = 7;
+    // Animated WebP: lossless, or lossy at AnimatedWebpQuality (1..100). An animated PNG is
+    // always lossless.
+    bool AnimatedWebpLossless = false;
+    int AnimatedWebpQuality = 90;
 };
 
 // The size dialog's choice.

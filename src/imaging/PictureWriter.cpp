@@ -3,6 +3,7 @@
 
 #include "imaging/FileOutput.h"
 #include "imaging/GifStill.h"
+#include "imaging/ModernEncoders.h"
 #include "imaging/Palette.h"
 #include "imaging/PictureEncoders.h"
 
@@ -95,8 +96,24 @@ std::vector<std::uint8_t> PictureWriter::EncodePicture(const PictureOptions& opt
     case OutputFormat::StillGif:
         SetSamples(p, 8, 1);
         return EncodeStillGif(working_);
+    // The modern formats are always true colour, whatever depth another format left behind.
+    case OutputFormat::Webp:
+        p.WebpLossless = options.WebpLossless;
+        p.WebpQuality = options.WebpQuality;
+        return WebpEncoder().Encode(working_, p);
+    case OutputFormat::Avif:
+        p.AvifQuality = options.AvifQuality;
+        p.AvifSpeed = options.AvifSpeed;
+        return AvifEncoder().Encode(working_, p);
+    case OutputFormat::Jxl:
+        p.JxlLossless = options.JxlLossless;
+        p.JxlDistance = options.JxlDistance;
+        p.JxlEffort = options.JxlEffort;
+        return JxlEncoder().Encode(working_, p);
     case OutputFormat::AnimatedGif:
-        throw std::logic_error("an animated GIF frame is not a file of its own");
+    case OutputFormat::AnimatedWebp:
+    case OutputFormat::Apng:
+        throw std::logic_error("a frame of an animation is not a file of its own");
     }
     throw std::invalid_argument("unknown picture format " + std::to_string(options.FormatIndex));
 }
@@ -112,6 +129,13 @@ GifFrameResult PictureWriter::WritePictureFile(const std::filesystem::path& path
     }
     WriteFileAtomically(path, EncodePicture(options));
     return GifFrameResult::Added;
+}
+
+void PictureWriter::AddAnimationFrame(Animation& animation) const
+{
+    if (working_.Empty())
+        throw std::runtime_error("there is no picture to write");
+    animation.AddFrame(working_);
 }
 
 std::vector<std::uint8_t> PictureWriter::EncodeJpeg(const YuvPicture420& picture, const PictureOptions& options)

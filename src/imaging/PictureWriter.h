@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/AnimatedPictures.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/SaveParameters.h"
@@ -38,7 +39,7 @@ public:
     }
 
     // Sets the parameters of the chosen format and encodes the working picture into memory.
-    // The animated GIF has no single-picture encoding and throws here.
+    // The animations (GIF, WebP, PNG) have no single-picture encoding and throw here.
     std::vector<std::uint8_t> EncodePicture(const PictureOptions& options);
     // A JPEG as EncodePicture makes it, taken from a video's 4:2:0 planes instead of the working
     // picture (which stays as it was). The parameters carry over as for any JPEG.
@@ -51,6 +52,10 @@ public:
     // the result is Added. Throws std::runtime_error (with the reason) on every failure.
     GifFrameResult WritePictureFile(const std::filesystem::path& path, const PictureOptions& options,
                                     AnimatedGif* animatedGif = nullptr);
+
+    // The working picture as the next frame of an animated WebP or animated PNG. Throws
+    // std::runtime_error when there is no picture or the frame cannot be encoded.
+    void AddAnimationFrame(Animation& animation) const;
 
 private:
     // The JPEG quality of the options, and the EXIF texts from the first JPEG on.

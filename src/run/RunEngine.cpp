@@ -6,6 +6,7 @@
 #include "frames/PictureEffect.h"
 #include "imaging/MemoryHeadroom.h"
 #include "imaging/AnimatedGif.h"
+#include "imaging/AnimatedPictures.h"
 #include "imaging/OutputFormats.h"
 #include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
@@ -59,6 +60,13 @@ std::int64_t PictureStepUs(double picturesPerSecond)
 bool IsAnimatedGif(const RunSettings& settings)
 {
     return settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
+}
+
+// The animated GIF, the animated WebP and the animated PNG: one file for the whole run.
+bool IsAnimation(const RunSettings& settings)
+{
+    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(settings.Picture.FormatIndex);
+    return format != nullptr && imaging::WritesOneFile(format->Format);
 }
 
 } // namespace
@@ -201,20 +209,26 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     // A list index outside the list names ".gif" files, and they are written as still GIFs, as
     // the format button says: the writer itself knows only the formats of the list.
     settings.Picture.FormatIndex = static_cast<int>(imaging::WrittenOutputFormat(settings.Picture.FormatIndex).Format);
-    const bool animated = IsAnimatedGif(settings);
+    const bool animated = IsAnimation(settings);
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
     const std::string base = PictureBaseName(settings.VideoPath);
     const std::int32_t count = state_.OutputPictureCount;
 
     std::unique_ptr<imaging::AnimatedGif> gif;
+    std::unique_ptr<imaging::Animation> animation;
     if (animated) {
         const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
         try {
-            gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+            if (IsAnimatedGif(settings)) {
+                gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+            } else {
+                animation = imaging::CreateAnimation(settings.Picture, width, height);
+            }
         } catch (const std::bad_alloc&) {
-            throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
+            throw imaging::NotEnoughMemory(AnimationName(settings) + " of " + SizeText(settings));
         }
     }
+    const AnimationTarget target{gif.get(), animation.get()};
 
     // The loop aims at the start and then one picture step after the other: the decoder may leave
     // out what none of those times takes, however late its threads hand pictures out.
@@ -239,7 +253,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             break;
         }
         if (decision == NameDecision::Write &&
-            WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
+            WritePicture(fileName, settings, target, report) == imaging::GifFrameResult::StripFull) {
             break;
         }
         StopIfMemoryRanShort();
@@ -286,11 +300,14 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         report.Outcome = RunOutcome::Cancelled;
         return; // nothing more is written and nothing is asked
     }
-    if (animated && report.Skipped == 0) {
+    if (gif && report.Skipped == 0) {
         FinishAnimatedGif(*gif, settings, report);
         if (report.Outcome == RunOutcome::Cancelled) {
             return;
         }
+    }
+    if (animation && report.Skipped == 0) {
+        FinishAnimation(*animation, settings, report);
     }
     report.Outcome = SureCancel_ ? RunOutcome::Cancelled : RunOutcome::Finished;
     if (animated && SureCancel_) {
@@ -313,13 +330,13 @@ RunEngine::NameDecision RunEngine::DecideOnName(const std::string& fileName, boo
             return NameDecision::StopRun;
         case OverwriteAnswer::Skip:
             ++report.Skipped;
-            // A skipped animated GIF leaves the existing one untouched and writes none.
+            // A skipped animation leaves the existing file untouched and writes none.
             return animated ? NameDecision::StopRun : NameDecision::SkipPicture;
         case OverwriteAnswer::ReplaceAll:
             SureYesToAll_ = true;
             break;
         case OverwriteAnswer::Replace:
-            // The one GIF is the whole run: replacing it answers for every frame.
+            // The one animation file is the whole run: replacing it answers for every frame.
             SureYesToAll_ = SureYesToAll_ || animated;
             break;
         }
@@ -346,7 +363,7 @@ void RunEngine::TellOutcome(RunReport& report)
 }
 
 imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, RunSettings& settings,
-                                                imaging::AnimatedGif* gif, RunReport& report)
+                                                AnimationTarget target, RunReport& report)
 {
     // A decoder that gives no picture (one could not be decoded) leaves the number with the last
     // picture of this run, which it repeats. Before the first picture there is nothing to repeat:
@@ -360,7 +377,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         return imaging::GifFrameResult::Added;
     }
     lastPicture_ = picture;
-    if (gif == nullptr) {
+    if (target.Gif == nullptr && target.Frames == nullptr) {
         // A still picture is converted, prepared and written on a thread of its own while the
         // decoder moves on to the next one: converting, resizing, effects and encoding take as long
         // as decoding. Its sync then waits for the disk beside the next picture's work. The writer
@@ -377,14 +394,19 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         CountStillOutcomes(stills_.Submit(fileName, std::move(encode)), report);
         return imaging::GifFrameResult::Added;
     }
-    // The animated GIF's frames go in one after the other, and whether its strip is full must be
-    // known before the next picture.
+    // An animation's frames go in one after the other, and whether an animated GIF's strip is
+    // full must be known before the next picture.
     try {
         TakePicture(*picture);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
         source_.ProcessEvents();
-        const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, gif);
+        if (target.Frames != nullptr) {
+            writer_.AddAnimationFrame(*target.Frames);
+            ++report.Written;
+            return imaging::GifFrameResult::Added;
+        }
+        const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, target.Gif);
         if (result == imaging::GifFrameResult::Added) {
             ++report.Written;
         }
@@ -487,6 +509,31 @@ void RunEngine::FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settin
         report.Outcome = RunOutcome::Cancelled;
     } catch (const std::bad_alloc&) {
         throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
+    }
+}
+
+void RunEngine::FinishAnimation(imaging::Animation& animation, RunSettings& settings, RunReport& report)
+{
+    // The frames are encoded as they come; what is left is putting the file together and writing
+    // it whole under its name. A failure to write it ends the run with its reason.
+    try {
+        if (animation.Finish(report.LastFile)) {
+            report.LastWrittenFile = report.LastFile;
+        }
+    } catch (const std::bad_alloc&) {
+        throw imaging::NotEnoughMemory(AnimationName(settings) + " of " + SizeText(settings));
+    }
+}
+
+std::string RunEngine::AnimationName(const RunSettings& settings)
+{
+    switch (static_cast<imaging::OutputFormat>(settings.Picture.FormatIndex)) {
+    case imaging::OutputFormat::AnimatedWebp:
+        return "the animated WebP";
+    case imaging::OutputFormat::Apng:
+        return "the animated PNG";
+    default:
+        return "the animated GIF";
     }
 }
 

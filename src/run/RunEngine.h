@@ -3,6 +3,7 @@
 
 #include "frames/PictureEffect.h"
 #include "imaging/AnimatedGif.h"
+#include "imaging/AnimatedPictures.h"
 #include "imaging/FileOutput.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
@@ -175,9 +176,19 @@ private:
     void FFEncoderTerminate(const media::EncoderTerminateInfo& info);
     // Prepares the decoder's picture and writes it (or adds it to the GIF); a failure is counted
     // in the report and the run goes on.
+    // Where the frames of a run that writes one file go: the animated GIF, or the animated WebP or
+    // PNG; both null for numbered still pictures.
+    struct AnimationTarget {
+        imaging::AnimatedGif* Gif = nullptr;
+        imaging::Animation* Frames = nullptr;
+    };
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
-                                         imaging::AnimatedGif* gif, RunReport& report);
+                                         AnimationTarget target, RunReport& report);
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
+    // Writes the animated WebP or PNG under the run's one file name.
+    void FinishAnimation(imaging::Animation& animation, RunSettings& settings, RunReport& report);
+    // "the animated GIF", "the animated WebP", "the animated PNG": what the run's one file is.
+    static std::string AnimationName(const RunSettings& settings);
     // Converts the picture into the writer's working picture; throws when it cannot.
     void TakePicture(const media::IHeldPicture& picture);
     // Prepares and encodes the picture in the writer: the bytes of its still picture file.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SetupFile.h"
 
+#include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
 #include "imaging/OutputFormats.h"
 
@@ -35,6 +36,28 @@ Entry EntryAt(const QString& path)
 } // namespace
 
 const IndexKey kOutputFormat{"OutputFormat", 0, imaging::kOutputFormatCount};
+
+namespace {
+constexpr imaging::PictureOptions kDefaults;
+// The delay bars' range in hundredths of a second: from the shortest delay a frame is written
+// with to five seconds.
+constexpr int kShortestDelay = imaging::kShortestGifDelayHundredths;
+constexpr int kLongestDelay = 500;
+constexpr int kDefaultDelay = 10;
+} // namespace
+
+const NumberKey kWebpQuality{"WebpQuality", kDefaults.WebpQuality, 1, 100};
+const NumberKey kWebpLossless{"WebpLossless", kDefaults.WebpLossless ? 1 : 0, 0, 1};
+const NumberKey kAvifQuality{"AvifQuality", kDefaults.AvifQuality, 1, 100};
+const NumberKey kAvifSpeed{"AvifSpeed", kDefaults.AvifSpeed, 0, 10};
+// Quality 90 is the distance 1.0 of the defaults.
+const NumberKey kJxlQuality{"JxlQuality", 90, 1, 100};
+const NumberKey kJxlLossless{"JxlLossless", kDefaults.JxlLossless ? 1 : 0, 0, 1};
+const NumberKey kJxlEffort{"JxlEffort", kDefaults.JxlEffort, 1, 9};
+const NumberKey kAnimatedWebpQuality{"AnimatedWebpQuality", kDefaults.AnimatedWebpQuality, 1, 100};
+const NumberKey kAnimatedWebpLossless{"AnimatedWebpLossless", kDefaults.AnimatedWebpLossless ? 1 : 0, 0, 1};
+const NumberKey kAnimatedWebpDelay{"AnimatedWebpDelay", kDefaultDelay, kShortestDelay, kLongestDelay};
+const NumberKey kApngDelay{"ApngDelay", kDefaultDelay, kShortestDelay, kLongestDelay};
 
 SetupFile::SetupFile(const QString& settingsFolder) : settingsFolder_(WithTrailingSeparator(settingsFolder)) {}
 
@@ -107,6 +130,22 @@ StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key)
 bool WriteIndex(const SetupFile& file, const IndexKey& key, int index)
 {
     return file.Write(key.Name, QString::number(index));
+}
+
+int ReadNumber(const SetupFile& file, const NumberKey& key)
+{
+    const std::optional<QString> text = file.Read(key.Name);
+    if (!text) {
+        return key.Default;
+    }
+    bool isNumber = false;
+    const int number = text->trimmed().toInt(&isNumber, 10);
+    return isNumber && number >= key.Lowest && number <= key.Highest ? number : key.Default;
+}
+
+bool WriteNumber(const SetupFile& file, const NumberKey& key, int value)
+{
+    return file.Write(key.Name, QString::number(value));
 }
 
 QString WithTrailingSeparator(const QString& folder)

@@ -19,9 +19,33 @@ struct IndexKey {
     int Count;
 };
 
+// A whole number of a format's option: absent, no whole number or outside Lowest .. Highest,
+// `Default`.
+struct NumberKey {
+    const char* Name;
+    int Default;
+    int Lowest;
+    int Highest;
+};
+
 inline constexpr FolderKey kOutputDir{"OutputDir"};
 // The format list's index; its count is the number of output formats.
 extern const IndexKey kOutputFormat;
+
+// The options of the WebP, AVIF and JPEG XL pictures and of the animated WebP and PNG, as the
+// format dialog's controls hold them (a lossless box is 0 or 1, a delay in hundredths of a
+// second, the JPEG XL quality on the 1..100 scale).
+extern const NumberKey kWebpQuality;
+extern const NumberKey kWebpLossless;
+extern const NumberKey kAvifQuality;
+extern const NumberKey kAvifSpeed;
+extern const NumberKey kJxlQuality;
+extern const NumberKey kJxlLossless;
+extern const NumberKey kJxlEffort;
+extern const NumberKey kAnimatedWebpQuality;
+extern const NumberKey kAnimatedWebpLossless;
+extern const NumberKey kAnimatedWebpDelay;
+extern const NumberKey kApngDelay;
 
 // Setup.ini in the settings folder. Every access opens the file anew, reads or writes one key,
 // and closes it again, so two windows never see stale values. With no settings folder (an empty
@@ -56,6 +80,9 @@ struct StoredIndex {
 };
 StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key);
 bool WriteIndex(const SetupFile& file, const IndexKey& key, int index);
+
+int ReadNumber(const SetupFile& file, const NumberKey& key);
+bool WriteNumber(const SetupFile& file, const NumberKey& key, int value);
 
 // A folder text that ends with "/" (an empty text stays empty).
 QString WithTrailingSeparator(const QString& folder);

@@ -10,6 +10,7 @@
 #include "frames/widgets/EffectPicker.h"
 #include "imaging/FileOutput.h"
 #include "imaging/WorkingPicture.h"
+#include "imaging/modern_readback.h"
 #include "mainwindow_fixture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/FileFaults.h"
@@ -40,6 +41,7 @@ const QStringList kTypes = {
     "OS/2 Bitmap (BMP) (*.bmp)",       "Targa Bitmap (TGA) (*.tga)",              "Portable PixMap (PXM) (*.pxm)",
     "Portable PixMap (PPM) (*.ppm)",   "Portable GreyMap (PGM) (*.pgm)",          "Portable Bitmap (PBM) (*.pbm)",
     "JPEG2000 (JP2) (*.jp2)",          "JPEG2000 Code Stream (J2K) (*.j2k)",      "Multipage PCX (DCX) (*.dcx)",
+    "WebP Image (WEBP) (*.webp)",      "AVIF Image (AVIF) (*.avif)",              "JPEG XL Image (JXL) (*.jxl)",
 };
 constexpr int kPng = 4;
 constexpr int kOs2 = 6;
@@ -118,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowCaptureTest, TheDialogProposesTheVideosNameWithTheFirstOfItsFifteenTypes)
+TEST_F(MainWindowCaptureTest, TheDialogProposesTheVideosNameWithTheFirstOfItsTypes)
 {
     QStringList filters;
     QString selected;
@@ -345,6 +347,12 @@ std::vector<std::uint8_t> ReadBackRgb(const fs::path& file, int& width, int& hei
         height = read.Height;
         return read.Rgb;
     }
+    if (extension == ".webp" || extension == ".avif" || extension == ".jxl") {
+        const auto read = testsupport::ReadWithReferenceDecoder(file);
+        width = read.Width;
+        height = read.Height;
+        return read.Rgb;
+    }
     if (extension == ".pcx" || extension == ".dcx") {
         // Pillow misreads 24-bit PCX lines of odd width.
         const auto read = testsupport::ReadWithImageMagick(file);
@@ -381,7 +389,7 @@ TEST_F(MainWindowCaptureTest, EveryTypeHasTheBytesOfTheCommandLinesCaptureOfThat
     const Case cases[] = {{"jpg", 0},  {"gif", 1},  {"tif", 2},  {"pcx", 3},  {"png", 4},  {"bmp", 5},  {"bmp", kOs2},
                           {"tga", 7},  {"pxm", 8},  {"ppm", 9},  {"pgm", 10}, {"pbm", 11}, {"jp2", 12}, {"j2k", 13},
                           {"dcx", 14}, {"jpeg", 0}, {"jpe", 0},  {"jif", 0},  {"tiff", 2}, {"dib", 5},  {"jpc", 13},
-                          {"j2c", 13}};
+                          {"j2c", 13}, {"webp", 15}, {"avif", 16}, {"jxl", 17}};
     int index = 0;
     std::vector<std::uint8_t> lossless; // the pixels every true-colour lossless type must show
     for (const Case& c : cases) {
@@ -403,7 +411,7 @@ TEST_F(MainWindowCaptureTest, EveryTypeHasTheBytesOfTheCommandLinesCaptureOfThat
         const std::vector<std::uint8_t> rgb = ReadBackRgb(out / ("window" + stem), width, height);
         EXPECT_EQ(width, 101);
         EXPECT_EQ(height, 57);
-        const std::string lossy = " jpg jpeg jpe jif gif pgm pbm ";
+        const std::string lossy = " jpg jpeg jpe jif gif pgm pbm webp avif jxl ";
         if (lossy.find(" " + std::string(c.Extension) + " ") == std::string::npos) {
             if (lossless.empty()) {
                 lossless = rgb;

@@ -358,7 +358,7 @@ TEST_F(MainWindowRunTest, EncoderPathHidesThePercentageBeforeItsCompletionQuesti
 // numbered still GIFs for it, and the format button says so before anything is written.
 TEST_F(MainWindowRunTest, AStoredFormatOutsideTheListWritesWhatTheButtonNames)
 {
-    for (const char* stored : {"9", "-1"}) {
+    for (const char* stored : {"14", "-1"}) {
         SCOPED_TRACE(stored);
         window->AttachDialogs({});
         {

@@ -5,6 +5,7 @@
 
 #include "cli_fixture.h"
 #include "imaging/FileOutput.h"
+#include "imaging/ModernEncoders.h"
 
 #include <algorithm>
 #include <csignal>
@@ -97,6 +98,9 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
     const std::vector<std::string> pcxs{"clip0.pcx", "clip1.pcx", "clip2.pcx", "clip3.pcx"};
     const std::vector<std::string> pngs{"clip0.png", "clip1.png", "clip2.png", "clip3.png"};
     const std::vector<std::string> icos{"clip0.ico", "clip1.ico", "clip2.ico", "clip3.ico"};
+    const std::vector<std::string> webps{"clip0.webp", "clip1.webp", "clip2.webp", "clip3.webp"};
+    const std::vector<std::string> avifs{"clip0.avif", "clip1.avif", "clip2.avif", "clip3.avif"};
+    const std::vector<std::string> jxls{"clip0.jxl", "clip1.jxl", "clip2.jxl", "clip3.jxl"};
     const std::vector<Case> cases{
         {{"-f", "jpg", "--jpeg-quality", "40", "--effect", "emboss"},
          [&](run::RunSettings& s) { s.Picture.JpegQuality = 40; s.Effect = PictureEffect::Emboss; }, jpgs},
@@ -153,6 +157,28 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
              s.Picture.IcoTransparent = true;
              s.Picture.IcoTransparentRgb = 0xFFFFFF;
          }, icos},
+        {{"-f", "webp", "--webp-quality", "70"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Webp); s.Picture.WebpQuality = 70; }, webps},
+        {{"-f", "webp", "--lossless"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Webp); s.Picture.WebpLossless = true; }, webps},
+        {{"-f", "avif", "--avif-quality", "50", "--avif-speed", "9"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Avif); s.Picture.AvifQuality = 50; s.Picture.AvifSpeed = 9; }, avifs},
+        {{"-f", "jxl", "--jxl-distance", "2.5", "--jxl-effort", "3"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Jxl); s.Picture.JxlDistance = 2.5; s.Picture.JxlEffort = 3; }, jxls},
+        {{"-f", "jxl", "--jxl-quality", "95", "--jxl-effort", "2"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Jxl); s.Picture.JxlDistance = imaging::JxlDistanceForQuality(95); s.Picture.JxlEffort = 2; }, jxls},
+        {{"-f", "jxl", "--jxl-distance", "0", "--jxl-effort", "1"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Jxl); s.Picture.JxlLossless = true; s.Picture.JxlEffort = 1; }, jxls},
+        {{"-f", "animated-webp", "--webp-quality", "60", "--gif-delay", "0.25"},
+         [&](run::RunSettings& s) {
+             s.Picture.FormatIndex = format(OutputFormat::AnimatedWebp);
+             s.Picture.AnimatedWebpQuality = 60;
+             s.Picture.AniDelaySeconds = 0.25;
+         }, {"clip.webp"}},
+        {{"-f", "animated-webp", "--lossless"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::AnimatedWebp); s.Picture.AnimatedWebpLossless = true; }, {"clip.webp"}},
+        {{"-f", "apng", "--gif-delay", "0.5"},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Apng); s.Picture.AniDelaySeconds = 0.5; }, {"clip.png"}},
     };
     for (const Case& c : cases) {
         std::string label;
@@ -248,7 +274,14 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
     const std::vector<Case> cases{
         {{}, false, 1, {"no video given"}},
         {{"--frobnicate"}, true, 1, {"unknown option"}},
-        {{"-f", "webp"}, true, 1, {"--format", "webp"}},
+        {{"-f", "heic"}, true, 1, {"--format", "heic"}},
+        {{"-f", "webp", "--webp-quality", "0"}, true, 1, {"--webp-quality", "1 to 100"}},
+        {{"-f", "avif", "--avif-quality", "101"}, true, 1, {"--avif-quality", "1 to 100"}},
+        {{"-f", "avif", "--avif-speed", "11"}, true, 1, {"--avif-speed", "0 to 10"}},
+        {{"-f", "jxl", "--jxl-distance", "0.05"}, true, 1, {"--jxl-distance", "0.1 to 25"}},
+        {{"-f", "jxl", "--jxl-distance", "26"}, true, 1, {"--jxl-distance"}},
+        {{"-f", "jxl", "--jxl-quality", "0"}, true, 1, {"--jxl-quality", "1 to 100"}},
+        {{"-f", "jxl", "--jxl-effort", "10"}, true, 1, {"--jxl-effort", "1 to 9"}},
         {{"-r", "0"}, true, 1, {"--rate"}},
         {{"-r", "1,5"}, true, 1, {"--rate"}},
         {{"-r", "-2"}, true, 1, {"--rate", "-2"}},

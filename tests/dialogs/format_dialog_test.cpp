@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,7 +38,8 @@ namespace {
 using testsupport::DialogTestWindow;
 using testsupport::Find;
 
-const char* const kGroups[] = {"jpeg_setup", "bmp_setup", "gif_setup", "tga_setup", "TIF_SETUP", "ICO_SETUP"};
+const char* const kGroups[] = {"jpeg_setup", "bmp_setup",  "gif_setup",  "tga_setup",   "TIF_SETUP", "ICO_SETUP",
+                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup"};
 
 // Setup.ini read back with Qt's own INI reader, independent of the program's settings class.
 QString StoredFormat(const QString& folder)
@@ -149,7 +151,12 @@ TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
                           {5, "TIFF Bitmap (*.tif)", "TIF_SETUP"},
                           {6, "PaintBrush (*.pcx)", nullptr},
                           {7, "Portable Network Graphics (*.png)", nullptr},
-                          {8, "Windows Icon (*.ico)", "ICO_SETUP"}};
+                          {8, "Windows Icon (*.ico)", "ICO_SETUP"},
+                          {9, "WebP Image (*.webp)", "webp_setup"},
+                          {10, "AVIF Image (*.avif)", "avif_setup"},
+                          {11, "JPEG XL Image (*.jxl)", "jxl_setup"},
+                          {12, "Animated WebP (*.webp)", "awebp_setup"},
+                          {13, "Animated PNG (*.png)", "apng_setup"}};
     auto dialog = Create();
     DialogTestWindow::Open(*dialog);
     auto& list = Find<QComboBox>(*dialog, "ComboBox1");
@@ -199,7 +206,8 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
                           {"abc", 0, "JPG", true},    {"", 0, "JPG", true},   {"2.5", 0, "JPG", true},
                           // Outside the list: no selection, and the button names the still GIF
                           // that a run writes for it.
-                          {"9", -1, "Still GIF", false}, {"-1", -1, "Still GIF", false}};
+                          {"14", -1, "Still GIF", false}, {"-1", -1, "Still GIF", false},
+                          {"9", 9, "WEBP", false}, {"13", 13, "APNG", false}};
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
         const QString caseFolder = caseDir.path() + QStringLiteral("/");
@@ -225,6 +233,105 @@ TEST_F(FormatDialogTest, StoredFormatAtStartUp)
             EXPECT_EQ(StoredFormat(caseFolder), QStringLiteral("-1")) << label;
         }
     }
+}
+
+// The options of the WebP, AVIF, JPEG XL, animated WebP and APNG pages: what each page gives the
+// writer, the caption OK puts on the button, and what Setup.ini keeps for the next start.
+TEST_F(FormatDialogTest, NewerFormatPagesGiveTheirOptionsAndSurviveARestart)
+{
+    struct Case {
+        int Index;
+        const char* Caption;
+        std::vector<std::pair<const char*, int>> Bars;
+        std::vector<const char*> Checked;
+        std::function<void(const imaging::PictureOptions&)> Expect;
+        std::vector<std::pair<const char*, const char*>> Stored;
+    };
+    const Case cases[] = {
+        {9, "WEBP", {{"webp_quality", 70}}, {"webp_lossless"},
+         [](const imaging::PictureOptions& o) {
+             EXPECT_EQ(o.WebpQuality, 70);
+             EXPECT_TRUE(o.WebpLossless);
+         },
+         {{"WebpQuality", "70"}, {"WebpLossless", "1"}}},
+        {10, "AVIF", {{"avif_quality", 55}, {"avif_speed", 0}}, {},
+         [](const imaging::PictureOptions& o) {
+             EXPECT_EQ(o.AvifQuality, 55);
+             EXPECT_EQ(o.AvifSpeed, 0);
+         },
+         {{"AvifQuality", "55"}, {"AvifSpeed", "0"}}},
+        {11, "JXL", {{"jxl_quality", 100}, {"jxl_effort", 3}}, {},
+         [](const imaging::PictureOptions& o) {
+             EXPECT_DOUBLE_EQ(o.JxlDistance, 0.1);
+             EXPECT_FALSE(o.JxlLossless);
+             EXPECT_EQ(o.JxlEffort, 3);
+         },
+         {{"JxlQuality", "100"}, {"JxlEffort", "3"}, {"JxlLossless", "0"}}},
+        {12, "Animated WebP", {{"awebp_delay", 25}, {"awebp_quality", 60}}, {},
+         [](const imaging::PictureOptions& o) {
+             EXPECT_EQ(o.AniDelaySeconds, 0.25);
+             EXPECT_EQ(o.AnimatedWebpQuality, 60);
+             EXPECT_FALSE(o.AnimatedWebpLossless);
+         },
+         {{"AnimatedWebpDelay", "25"}, {"AnimatedWebpQuality", "60"}}},
+        {13, "APNG", {{"apng_delay", 2}}, {},
+         [](const imaging::PictureOptions& o) { EXPECT_EQ(o.AniDelaySeconds, 0.02); },
+         {{"ApngDelay", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        QTemporaryDir caseDir;
+        const QString caseFolder = caseDir.path() + QStringLiteral("/");
+        {
+            DialogTestWindow window(QStringLiteral("JPG"));
+            TForm_Format dialog(window.Button(), caseFolder, window.Window());
+            DialogTestWindow::Open(dialog);
+            Find<QComboBox>(dialog, "ComboBox1").setCurrentIndex(c.Index);
+            for (const auto& [bar, value] : c.Bars) {
+                Find<QScrollBar>(dialog, bar).setValue(value);
+            }
+            for (const char* box : c.Checked) {
+                Find<QCheckBox>(dialog, box).click();
+            }
+            QTest::mouseClick(&Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+            EXPECT_EQ(window.Button()->MYText(), QLatin1String(c.Caption));
+            EXPECT_EQ(dialog.Options().FormatIndex, c.Index);
+            c.Expect(dialog.Options());
+        }
+        QSettings ini(caseFolder + QStringLiteral("Setup.ini"), QSettings::IniFormat);
+        EXPECT_EQ(ini.value(QStringLiteral("Setup/OutputFormat")).toString(), QString::number(c.Index));
+        for (const auto& [key, value] : c.Stored) {
+            EXPECT_EQ(ini.value(QStringLiteral("Setup/") + QLatin1String(key)).toString(), QLatin1String(value)) << key;
+        }
+        // A restart over the same settings folder.
+        DialogTestWindow restarted(QStringLiteral("JPG"));
+        TForm_Format dialog(restarted.Button(), caseFolder, restarted.Window());
+        EXPECT_EQ(restarted.Button()->MYText(), QLatin1String(c.Caption));
+        c.Expect(dialog.Options());
+        DialogTestWindow::Open(dialog);
+        EXPECT_EQ(VisibleGroups(dialog).size(), 1u);
+        dialog.reject();
+    }
+}
+
+// A lossless box leaves its quality bar without use; the APNG page says it is always lossless.
+TEST_F(FormatDialogTest, LosslessBoxesDisableTheirQualityBars)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    for (const auto& [box, bar] : {std::pair{"webp_lossless", "webp_quality"}, std::pair{"jxl_lossless", "jxl_quality"},
+                                   std::pair{"awebp_lossless", "awebp_quality"}}) {
+        EXPECT_TRUE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+        Find<QCheckBox>(*dialog, box).click();
+        EXPECT_FALSE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+        Find<QCheckBox>(*dialog, box).click();
+        EXPECT_TRUE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+    }
+    EXPECT_EQ(Find<QLabel>(*dialog, "apng_note").text(), QStringLiteral("Always lossless: every pixel exact."));
+    EXPECT_EQ(Find<QLabel>(*dialog, "jxl_quality_label").text(), QStringLiteral("Quality : 90 (distance 1)"));
+    Find<QScrollBar>(*dialog, "apng_delay").setValue(2);
+    EXPECT_EQ(Find<QLabel>(*dialog, "apng_delay_label").text(), QStringLiteral("Delay : 0.02 s, the shortest"));
+    dialog->reject();
 }
 
 // Everything the user changed comes back when the showing is left without OK, whether by Cancel
@@ -254,6 +361,12 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
     QTest::mousePress(&Find<ColorSwatch>(*dialog, "ico_c"), Qt::LeftButton);
     format.setCurrentIndex(5);
     ASSERT_EQ(Find<ColorSwatch>(*dialog, "ico_c").color(), QColor(Qt::red));
+    // The pages of the newer formats.
+    Find<QScrollBar>(*dialog, "webp_quality").setValue(33);
+    Find<QCheckBox>(*dialog, "jxl_lossless").click();
+    Find<QScrollBar>(*dialog, "avif_speed").setValue(2);
+    Find<QScrollBar>(*dialog, "awebp_delay").setValue(40);
+    Find<QScrollBar>(*dialog, "apng_delay").setValue(300);
 
     switch (GetParam()) {
     case Leave::Cancel: QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton); break;
@@ -277,6 +390,11 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.IcoTransparentRgb, 0xFF0000u);
         EXPECT_EQ(main.Button()->MYText(), QStringLiteral("TIF"));
         EXPECT_EQ(StoredFormat(folder), QStringLiteral("5"));
+        EXPECT_EQ(options.WebpQuality, 33);
+        EXPECT_TRUE(options.JxlLossless);
+        EXPECT_EQ(options.AvifSpeed, 2);
+        EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 40);
+        EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 300);
     } else {
         EXPECT_EQ(options.FormatIndex, 0);
         EXPECT_EQ(options.TiffCompress, imaging::TiffCompression::None);
@@ -291,6 +409,13 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(Find<QLabel>(*dialog, "Label12").text(), label12);
         EXPECT_EQ(main.Button()->MYText(), QStringLiteral("JPG"));
         EXPECT_EQ(StoredFormat(folder), QStringLiteral("<no file>"));
+        EXPECT_EQ(options.WebpQuality, 90);
+        EXPECT_FALSE(options.JxlLossless);
+        EXPECT_TRUE(Find<QScrollBar>(*dialog, "jxl_quality").isEnabled());
+        EXPECT_EQ(options.AvifSpeed, 6);
+        EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 10);
+        EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 10);
+        EXPECT_EQ(Find<QLabel>(*dialog, "apng_delay_label").text(), QStringLiteral("Delay : 0.1 s"));
     }
 
     // The next showing starts from what the last one left.

@@ -202,7 +202,7 @@ TEST(CaptureNames, ANameWithoutAKnownExtensionGetsTheSelectedTypes)
     EXPECT_EQ(CompleteChosenName("notes.txt", SaveFileType::Png, {}), "notes.txt.png");
     const std::string text = UnknownCaptureTypeText("notes.txt");
     EXPECT_NE(text.find("Nothing was saved: \"notes.txt\""), std::string::npos) << text;
-    EXPECT_NE(text.find("jpg, jpeg, jpe, jif, gif, tif, tiff, pcx, png, bmp, dib, tga, pxm, ppm, pgm, pbm, jp2, j2k, jpc, j2c, dcx."),
+    EXPECT_NE(text.find("jpg, jpeg, jpe, jif, gif, tif, tiff, pcx, png, bmp, dib, tga, pxm, ppm, pgm, pbm, jp2, j2k, jpc, j2c, dcx, webp, avif, jxl."),
               std::string::npos)
         << text;
 }

@@ -268,10 +268,15 @@ TEST_F(PictureWriterRuns, FormatsOutsideTheTableAndMissingPicturesAreErrors)
     PictureOptions options = Format(OutputFormat::Png);
     EXPECT_THROW(writer.WritePictureFile(folder.File("a.png"), options), std::runtime_error); // nothing taken yet
     writer.TakePicture(Colourful(8, 8));
-    options.FormatIndex = 9;
+    options.FormatIndex = 14;
     EXPECT_THROW(writer.WritePictureFile(folder.File("a.xyz"), options), std::invalid_argument);
     options.FormatIndex = -1;
     EXPECT_THROW(writer.WritePictureFile(folder.File("a.xyz"), options), std::invalid_argument);
+    // The animations are assembled frame by frame, never written as one picture.
+    for (const OutputFormat animation : {OutputFormat::AnimatedGif, OutputFormat::AnimatedWebp, OutputFormat::Apng}) {
+        options.FormatIndex = static_cast<int>(animation);
+        EXPECT_THROW(writer.EncodePicture(options), std::logic_error);
+    }
     options.FormatIndex = static_cast<int>(OutputFormat::AnimatedGif);
     EXPECT_THROW(writer.WritePictureFile(folder.File("a.gif"), options), std::logic_error);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));

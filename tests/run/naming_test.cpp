@@ -39,12 +39,13 @@ TEST(OutputNaming, PicturesAreNumberedWithTheCountsDigits)
 
 TEST(OutputNaming, ExtensionsFollowTheFormatList)
 {
-    const char* expected[] = {"jpg", "bmp", "gif", "gif", "tga", "tif", "pcx", "png", "ico"};
-    for (int i = 0; i < 9; ++i) {
+    const char* expected[] = {"jpg", "bmp", "gif", "gif", "tga", "tif", "pcx", "png", "ico",
+                              "webp", "avif", "jxl", "webp", "png"};
+    for (int i = 0; i < 14; ++i) {
         EXPECT_EQ(OutputExtensionFor(i), expected[i]);
     }
     EXPECT_EQ(OutputExtensionFor(-1), "gif");
-    EXPECT_EQ(OutputExtensionFor(9), "gif");
+    EXPECT_EQ(OutputExtensionFor(14), "gif");
 }
 
 TEST(OutputNaming, LongNamesAreShortenedInTheOverwriteQuestion)

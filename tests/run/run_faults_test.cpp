@@ -502,6 +502,34 @@ TEST_F(RunFaultsTest, AProgressCallThatAsksToStopEndsTheRunWithoutAGif)
     }
 }
 
+// The animated WebP and PNG are written only at the end of the run, like the animated GIF: a
+// stop asked for at any picture, the last one too, leaves no file; a run that goes on writes it.
+TEST_F(RunFaultsTest, AStopBeforeTheEndLeavesNoAnimatedWebpOrPng)
+{
+    Load("clip.mp4", 2);
+    for (const OutputFormat format : {OutputFormat::AnimatedWebp, OutputFormat::Apng}) {
+        for (const std::int64_t stopAt : {1, 5, 10}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " at " + std::to_string(stopAt));
+            fs::remove_all(Pics());
+            host_.CompletionQuestions = 0;
+            host_.StopAt = [&](const RunProgress& progress) {
+                return progress.Stage == ProgressStage::Pictures && progress.Done == stopAt;
+            };
+            const RunReport report = engine_.RUN_BUTTONClick(Settings(5, format));
+            EXPECT_EQ(report.Outcome, RunOutcome::Cancelled);
+            EXPECT_TRUE(FilesIn(Pics()).empty());
+            EXPECT_EQ(report.LastWrittenFile, "");
+            EXPECT_EQ(host_.CompletionQuestions, 0);
+        }
+        host_.StopAt = nullptr;
+        fs::remove_all(Pics());
+        const RunReport report = engine_.RUN_BUTTONClick(Settings(5, format));
+        EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+        EXPECT_EQ(report.Written, 10);
+        EXPECT_EQ(FilesIn(Pics()).size(), 1u);
+        EXPECT_EQ(report.LastWrittenFile, report.LastFile);
+    }
+}
 
 // ---- write faults at every file call of every writer ----
 
@@ -578,7 +606,9 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAStillPictureSkipsAndCountsOnlyT
     const Writer writers[] = {{"jpg", OutputFormat::Jpeg}, {"bmp", OutputFormat::Bmp},
                               {"still gif", OutputFormat::StillGif}, {"tga", OutputFormat::Tga},
                               {"tif", OutputFormat::Tiff}, {"pcx", OutputFormat::Pcx},
-                              {"png", OutputFormat::Png}, {"ico", OutputFormat::Ico}};
+                              {"png", OutputFormat::Png}, {"ico", OutputFormat::Ico},
+                              {"webp", OutputFormat::Webp}, {"avif", OutputFormat::Avif},
+                              {"jxl", OutputFormat::Jxl}};
     int faultsTried = 0;
     for (const Writer& writer : writers) {
         FaultyFileCalls counted;
@@ -629,13 +659,16 @@ TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAStillPictureSkipsAndCountsOnlyT
     RecordProperty("faults", faultsTried);
 }
 
-// The animated GIF on both its paths (the GIF writer, and the encoder for "Windows 256 Colors"):
-// with a fault at any call the run fails with the system's reason and leaves no file at all.
+// The animated GIF on both its paths (the GIF writer, and the encoder for "Windows 256 Colors"),
+// the animated WebP and the APNG: with a fault at any call the run fails with the system's reason
+// and leaves no file at all.
 TEST_F(RunWriteFaultsTest, AFaultAtAnyFileCallOfAnAnimatedGifLeavesNoGifAndSaysWhy)
 {
     const Writer writers[] = {{"gif writer", OutputFormat::AnimatedGif, imaging::GifQuality::Web216},
                               {"gif writer, best quality", OutputFormat::AnimatedGif, imaging::GifQuality::BestQuality},
-                              {"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256}};
+                              {"encoder", OutputFormat::AnimatedGif, imaging::GifQuality::Windows256},
+                              {"animated webp", OutputFormat::AnimatedWebp},
+                              {"apng", OutputFormat::Apng}};
     int faultsTried = 0;
     for (const Writer& writer : writers) {
         FaultyFileCalls sized;

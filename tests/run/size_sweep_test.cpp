@@ -4,6 +4,7 @@
 // reader for is read back at its size. Sizes that are not multiples of 16 once hid a write past the end of a picture.
 
 #include "imaging/AnimatedGif.h"
+#include "imaging/modern_readback.h"
 #include "imaging/PictureEncoders.h"
 #include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace velmora::run {
 namespace {
@@ -30,6 +34,11 @@ using imaging::OutputFormat;
 constexpr OutputFormat kFormats[] = {OutputFormat::Jpeg,  OutputFormat::Bmp, OutputFormat::AnimatedGif,
                                      OutputFormat::StillGif, OutputFormat::Tga, OutputFormat::Tiff,
                                      OutputFormat::Pcx,   OutputFormat::Png, OutputFormat::Ico};
+
+// The newer formats go through whole runs at the common sizes; their encoders have a size sweep of
+// their own in memory.
+constexpr OutputFormat kRunOnlyFormats[] = {OutputFormat::Webp, OutputFormat::Avif, OutputFormat::Jxl,
+                                            OutputFormat::AnimatedWebp, OutputFormat::Apng};
 
 // Qt reads these without extra plugins; the others are checked for their presence and size only.
 bool QtReads(OutputFormat format)
@@ -109,8 +118,13 @@ protected:
         RunEngine engine(source, state, writer, host);
         const fs::path out = folder_.File(name);
         fs::create_directory(out);
-        for (const OutputFormat format : kFormats) {
+        std::vector<OutputFormat> runFormats(std::begin(kFormats), std::end(kFormats));
+        runFormats.insert(runFormats.end(), std::begin(kRunOnlyFormats), std::end(kRunOnlyFormats));
+        for (const OutputFormat format : runFormats) {
             RunSettings settings = testsupport::RunSettingsFor(out, clip, 25, format);
+            // The fastest settings of the slow encoders: the sizes are what this is about.
+            settings.Picture.AvifSpeed = 10;
+            settings.Picture.JxlEffort = 1;
             settings.Picture.IcoSize = 16;
             const RunReport report = engine.RUN_BUTTONClick(settings);
             ASSERT_EQ(report.Outcome, RunOutcome::Finished) << static_cast<int>(format) << " " << report.FailureText;
@@ -121,6 +135,16 @@ protected:
                 ASSERT_FALSE(image.isNull()) << report.LastFile;
                 EXPECT_EQ(image.width(), width) << report.LastFile;
                 EXPECT_EQ(image.height(), height) << report.LastFile;
+            } else if (format == OutputFormat::AnimatedWebp || format == OutputFormat::Apng) {
+                const auto played = testsupport::PlayWithPillow({report.LastFile});
+                EXPECT_EQ(played[0].Width, width) << report.LastFile;
+                EXPECT_EQ(played[0].Height, height) << report.LastFile;
+                ASSERT_EQ(played[0].Frames.size(), std::size_t{2}) << report.LastFile;
+            } else if (std::find(std::begin(kRunOnlyFormats), std::end(kRunOnlyFormats), format) !=
+                       std::end(kRunOnlyFormats)) {
+                const testsupport::PngFacts read = testsupport::ReadWithReferenceDecoder(report.LastFile);
+                EXPECT_EQ(read.Width, width) << report.LastFile;
+                EXPECT_EQ(read.Height, height) << report.LastFile;
             }
         }
         fs::remove_all(out);

@@ -160,7 +160,7 @@ TEST(SetupFile, StoredIndexIsReadAsTextNumberAndListIndex)
         std::optional<int> Index;
     };
     const Case cases[] = {
-        {nullptr, 0, 0}, {"8", 8, 8}, {" 3 ", 3, 3}, {"9", 9, std::nullopt}, {"-1", -1, std::nullopt}, {"two", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
+        {nullptr, 0, 0}, {"8", 8, 8}, {" 3 ", 3, 3}, {"9", 9, 9}, {"13", 13, 13}, {"14", 14, std::nullopt}, {"-1", -1, std::nullopt}, {"two", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
@@ -171,6 +171,34 @@ TEST(SetupFile, StoredIndexIsReadAsTextNumberAndListIndex)
     }
     ASSERT_TRUE(WriteIndex(ini, kOutputFormat, 2));
     EXPECT_EQ(ReadIndex(ini, kOutputFormat).Index, 2);
+}
+
+// The options of the newer formats: the default when absent, when no whole number or outside the
+// key's range; what was written comes back.
+TEST(SetupFile, StoredFormatOptionsKeepTheirRangeAndTheirDefault)
+{
+    ScratchFolder scratch;
+    const SetupFile ini(Q(scratch.Path()));
+    EXPECT_EQ(ReadNumber(ini, kWebpQuality), 90);
+    EXPECT_EQ(ReadNumber(ini, kAvifSpeed), 6);
+    EXPECT_EQ(ReadNumber(ini, kJxlEffort), 7);
+    EXPECT_EQ(ReadNumber(ini, kApngDelay), 10);
+    struct Case {
+        const char* Stored;
+        int Read;
+    };
+    const Case cases[] = {{"55", 55}, {" 1 ", 1}, {"100", 100}, {"0", 90}, {"101", 90}, {"-5", 90}, {"7.5", 90},
+                          {"high", 90}, {"", 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        WriteText(ini.FilePath(), QStringLiteral("[Setup]\nWebpQuality=%1\n").arg(QLatin1String(c.Stored)));
+        EXPECT_EQ(ReadNumber(ini, kWebpQuality), c.Read);
+    }
+    ASSERT_TRUE(WriteNumber(ini, kAvifSpeed, 0));
+    ASSERT_TRUE(WriteNumber(ini, kAnimatedWebpDelay, 250));
+    EXPECT_EQ(ReadNumber(ini, kAvifSpeed), 0);
+    EXPECT_EQ(ReadNumber(ini, kAnimatedWebpDelay), 250);
+    EXPECT_EQ(ReadNumber(ini, kWebpQuality), 90) << "the other keys are as they were";
 }
 
 } // namespace
