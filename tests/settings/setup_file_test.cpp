@@ -160,8 +160,10 @@ TEST(SetupFile, StoredIndexIsReadAsTextNumberAndListIndex)
         std::optional<int> Index;
     };
     const Case cases[] = {
-        {nullptr, 0, 0}, {"8", 8, 8}, {" 3 ", 3, 3}, {"9", 9, 9}, {"13", 13, 13}, {"14", 14, std::nullopt}, {"-1", -1, std::nullopt}, {"two", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt},
+        {nullptr, 0, 0}, {"8", 8, 8}, {" 3 ", 3, 3}, {"13", 13, 13}, {"9", 9, 9}, {"-1", -1, std::nullopt}, {"two", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt}, {"14", 14, std::nullopt},
     };
+    // Each file differs in size from the one before: Qt's settings keep what they read of a file
+    // whose size and time have not changed, and a second may see several of these files.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stored ? c.Stored : "(none)");
         WriteText(ini.FilePath(), c.Stored ? QStringLiteral("[Setup]\nOutputFormat=%1\n").arg(QLatin1String(c.Stored)) : QString());
@@ -187,8 +189,9 @@ TEST(SetupFile, StoredFormatOptionsKeepTheirRangeAndTheirDefault)
         const char* Stored;
         int Read;
     };
-    const Case cases[] = {{"55", 55}, {" 1 ", 1}, {"100", 100}, {"0", 90}, {"101", 90}, {"-5", 90}, {"7.5", 90},
-                          {"high", 90}, {"", 90}};
+    // Each text of another length than the one before, as above.
+    const Case cases[] = {{"55", 55}, {" 1 ", 1}, {"0", 90},    {"100", 100}, {"-5", 90},
+                          {"7.5", 90}, {"high", 90}, {"101", 90}, {"", 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Stored);
         WriteText(ini.FilePath(), QStringLiteral("[Setup]\nWebpQuality=%1\n").arg(QLatin1String(c.Stored)));
