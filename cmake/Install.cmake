@@ -35,8 +35,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(velmora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
 # Each package's copyright and change log, where Debian keeps them, and its lintian overrides.
-# They are Debian's files:
-# `cmake --install` to a prefix leaves them out, only the packages carry them.
+# They are Debian's files: `cmake --install` to a prefix leaves them out, only the packages carry
+# them.
 foreach(component velmora cli)
   set(package velmora)
   if(component STREQUAL cli)
