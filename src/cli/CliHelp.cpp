@@ -35,6 +35,9 @@ HelpPage MakePage()
         "VIDEO \"-\" is standard input (cat clip.ts | velmora-cli -): it is read to its end into a temporary file "
         "first (in TMPDIR, else /tmp), so every format works from a pipe, and the pictures are named stdin0.jpg, "
         "stdin1.jpg, ... (an animated GIF stdin.gif). A file named \"-\" is given as ./-.",
+        "A short option takes its value attached or as the next word: -r2 is -r 2, -fpng is -f png. The progress "
+        "line fits the terminal's width; a terminal that cannot move its cursor (TERM=dumb) gets a plain line every "
+        "five seconds and one at the end.",
     };
 
     HelpSection main;
