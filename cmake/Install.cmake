@@ -18,10 +18,14 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/${VELMORA_APP_ID}.metainf
                ${PROJECT_BINARY_DIR}/${VELMORA_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/${VELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The package's copyright and change log, where Debian keeps them.
+# ---- the Debian packages: cpack -G DEB in a release build folder ----
+# Two packages from one build: velmora, the window with its data, and velmora-cli, the command
+# line with its manual page and shell completions, which needs no graphical library.
 set(VELMORA_DEB_VERSION ${PROJECT_VERSION}-1)
 execute_process(COMMAND date -u -R -d ${VELMORA_RELEASE_DATE}
                 OUTPUT_VARIABLE VELMORA_RELEASE_DATE_RFC OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u +%s -d ${VELMORA_RELEASE_DATE}
+                OUTPUT_VARIABLE VELMORA_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.Debian.in ${PROJECT_BINARY_DIR}/debian/changelog.Debian
                @ONLY)
 add_custom_command(
@@ -30,35 +34,69 @@ add_custom_command(
   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian
   VERBATIM)
 add_custom_target(velmora_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
+# Each package's copyright and change log, where Debian keeps them, and its lintian overrides.
+# They are Debian's files: `cmake --install` to a prefix leaves them out, only the packages carry
+# them.
+foreach(component velmora cli)
+  set(package velmora)
+  if(component STREQUAL cli)
+    set(package velmora-cli)
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  # What lintian is told not to report for this package, each with the reason.
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/${package}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 
-# ---- the Debian package: cpack -G DEB in a release build folder ----
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR Brindlewick)
 set(CPACK_PACKAGE_CONTACT "Brindlewick <support@brindlewick.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a video into still pictures")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Velmora takes still pictures from a stretch of a video and writes them as\n"
-  "numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as one\n"
-  "animated GIF, with a chosen picture size and colour effect. Its window\n"
-  "previews the video and marks the part to convert; velmora-cli runs the same\n"
-  "conversion from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL velmora cli)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://brindlewick.org/velmora/)
-# The libraries the programs link are found by dpkg-shlibdeps; Qt's platform plugins are loaded
-# at run time, so no library names them.
+# The libraries the programs link are found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+set(CPACK_DEBIAN_VELMORA_PACKAGE_NAME velmora)
+string(CONCAT CPACK_DEBIAN_VELMORA_DESCRIPTION
+  "turns a video into still pictures\n"
+  "Velmora takes still pictures from a stretch of a video and writes them as\n"
+  "numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as one\n"
+  "animated GIF, with a chosen picture size and colour effect. Its window\n"
+  "previews the video and marks the part to convert.\n"
+  ".\n"
+  "The same conversion from scripts is in the package velmora-cli.")
+# Qt's platform plugins are loaded at run time, so no library names them; the Wayland one lets
+# the window open on a Wayland desktop without X.
+set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The window's type, and the desktop's handler of the Help button's page and the file manager.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, xdg-utils")
+
+set(CPACK_DEBIAN_CLI_PACKAGE_NAME velmora-cli)
+set(CPACK_DEBIAN_CLI_PACKAGE_SOURCE velmora)
+string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
+  "turns a video into still pictures from the command line\n"
+  "velmora-cli takes still pictures from a stretch of a video and writes them\n"
+  "as numbered picture files (JPEG, BMP, GIF, TGA, TIFF, PCX, PNG, ICO) or as\n"
+  "one animated GIF, with a chosen picture size and colour effect, for\n"
+  "scripts and terminals. It needs no display and no graphical library, and\n"
+  "writes the same files as the window of the package velmora.")
+
+# The packages' file times are those of the commit they are built from (SOURCE_DATE_EPOCH, as
+# reproducible builds set it), so that two builds of one commit give the same bytes: when it is
+# not set, CPack takes the commit's date from git, or the release date outside a git checkout.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake
+               @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 include(CPack)

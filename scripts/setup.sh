@@ -22,6 +22,7 @@ packages=(
   qt6-svg-dev
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
   bash-completion zsh fish
+  devscripts xdg-utils
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -65,13 +65,19 @@ bool PlatformServices::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+QString FileManagerAddress(const QString& filePath)
+{
+    // QUrl's default text is for people to read: it leaves spaces and letters as they are.
+    return QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded);
+}
+
 bool PlatformServices::ShowInFileManager(const QString& filePath)
 {
     QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"),
                                QStringLiteral("/org/freedesktop/FileManager1"),
                                QStringLiteral("org.freedesktop.FileManager1"), QDBusConnection::sessionBus());
     if (fileManager.isValid()) {
-        const QStringList items{QUrl::fromLocalFile(filePath).toString()};
+        const QStringList items{FileManagerAddress(filePath)};
         const QDBusReply<void> reply = fileManager.call(QStringLiteral("ShowItems"), items, QString());
         if (reply.isValid()) {
             return true;

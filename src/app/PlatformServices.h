@@ -41,4 +41,9 @@ public:
     virtual bool ShowInFileManager(const QString& filePath);
 };
 
+// The address by which the file manager is asked to show a file: a file:// address with every
+// byte that an address may not hold as such (a space, a letter beyond ASCII) percent-encoded, as
+// the file manager's interface expects it.
+QString FileManagerAddress(const QString& filePath);
+
 } // namespace velmora

@@ -164,7 +164,7 @@ std::string ZshCompletion()
 {
     std::string script = "#compdef velmora-cli\n";
     script += kMadeByTheBuild;
-    // -S: "--" ends the options; the parser reads no bundled short options, so there is no -s.
+    // -S: "--" ends the options; the parser reads no bundled flags, so there is no -s.
     script += "\n_arguments -S \\\n";
     for (const OptionEntry& entry : OptionTable()) {
         const std::string explanation = PosixQuoted(ZshExplanation(Summary(entry)));
@@ -185,13 +185,15 @@ std::string ZshCompletion()
             value = ":" + entry.Value + ":_files -/";
             break;
         }
-        // A long option takes its value after "=" or as the next word; a short one as the next word.
+        // A long option takes its value after "=" or as the next word; a short one attached ("-r2")
+        // or as the next word.
         const std::string longSpec = entry.Long + (entry.Kind == ValueKind::None ? "" : "=");
+        const std::string shortSpec = entry.Short + (entry.Kind == ValueKind::None ? "" : "+");
         std::string line;
         if (entry.Short.empty()) {
             line = PosixQuoted(longSpec) + explanation;
         } else {
-            line = PosixQuoted("(" + entry.Short + " " + entry.Long + ")") + "{" + entry.Short + "," + longSpec + "}" +
+            line = PosixQuoted("(" + entry.Short + " " + entry.Long + ")") + "{" + shortSpec + "," + longSpec + "}" +
                    explanation;
         }
         if (!value.empty()) {

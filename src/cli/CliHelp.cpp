@@ -32,6 +32,12 @@ HelpPage MakePage()
         "zero-padded number and the format's extension) into the folder OutputPics inside the output folder, or "
         "writes them all into one animation (an animated GIF, an animated WebP or an APNG). With --capture it saves one frame as one picture file instead, as "
         "the window's capture button does.",
+        "VIDEO \"-\" is standard input (cat clip.ts | velmora-cli -): it is read to its end into a temporary file "
+        "first (in TMPDIR, else /tmp), so every format works from a pipe, and the pictures are named stdin0.jpg, "
+        "stdin1.jpg, ... (an animated GIF stdin.gif). A file named \"-\" is given as ./-.",
+        "A short option takes its value attached or as the next word: -r2 is -r 2, -fpng is -f png. The progress "
+        "line fits the terminal's width; a terminal that cannot move its cursor (TERM=dumb) gets a plain line every "
+        "five seconds and one at the end.",
     };
 
     HelpSection main;
@@ -89,7 +95,8 @@ HelpPage MakePage()
 
 // ---- the terminal's text ----
 
-constexpr std::size_t kLineWidth = 92;
+// The width of a classic terminal: --help reads whole in one without a line broken by the terminal.
+constexpr std::size_t kLineWidth = 80;
 
 // A paragraph broken at spaces into lines of at most kLineWidth characters: the first line
 // continues `line` (already `line.size()` characters long), the others start at `indent`.
@@ -103,6 +110,30 @@ std::string Wrapped(std::string line, std::string_view paragraph, std::size_t in
         if (lineHasWord && line.size() + 1 + word.size() > kLineWidth) {
             text += line + "\n";
             line.assign(indent, ' ');
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            line += ' ';
+        }
+        line += word;
+        lineHasWord = true;
+    }
+    return text + line + "\n";
+}
+
+// An example's command line as the shell takes it: broken at spaces into lines that end in a
+// backslash, so that it is still one command when copied.
+std::string CommandLines(std::string_view command, std::size_t indent)
+{
+    std::string text;
+    std::string line(indent, ' ');
+    std::istringstream words{std::string(command)};
+    std::string word;
+    bool lineHasWord = false;
+    while (words >> word) {
+        if (lineHasWord && line.size() + 1 + word.size() + 2 > kLineWidth) {
+            text += line + " \\\n";
+            line.assign(indent + 2, ' ');
             lineHasWord = false;
         }
         if (lineHasWord) {
@@ -202,7 +233,7 @@ std::string HelpText()
     }
     text += "\nExamples:\n";
     for (const HelpEntry& example : page.Examples) {
-        text += "  " + example.Term + "\n" + Wrapped("      ", example.Text, 6);
+        text += CommandLines(example.Term, 2) + Wrapped("      ", example.Text, 6);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 #include "cli/CliHost.h"
 
 #include "cli/Interrupt.h"
+#include "cli/Messages.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -125,7 +126,7 @@ run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& questi
     const std::string& name = question.FileName();
     for (;;) {
         std::fprintf(messages_, "%s [r]eplace, replace [a]ll, [s]kip, [c]ancel: ",
-                     run::OverwriteQuestionText(name).c_str());
+                     MessageLines(run::OverwriteQuestionText(name)).c_str());
         std::fflush(messages_);
         std::string line;
         switch (ReadAnswerLine(line)) {
@@ -160,14 +161,14 @@ run::OverwriteAnswer CliHost::AskOnTerminal(const run::OverwriteQuestion& questi
             cancelledAt_ = name;
             return run::OverwriteAnswer::Cancel;
         }
-        std::fprintf(messages_, "Please answer r, a, s or c.\n");
+        std::fprintf(messages_, "%s\n", MessageLines("Please answer r, a, s or c.").c_str());
     }
 }
 
 void CliHost::Print(const std::string& text)
 {
     progress_.Clear();
-    std::fprintf(messages_, "%s\n", text.c_str());
+    std::fprintf(messages_, "%s\n", MessageLines(text).c_str());
     std::fflush(messages_);
 }
 

@@ -139,6 +139,13 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
         if (const std::size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
+        } else if (argument.size() > 2 && argument[1] != '-') {
+            // A short name with its value attached, as getopt reads "-r2" and "-fpng".
+            const OptionEntry* attached = FindOption(argument.substr(0, 2));
+            if (attached != nullptr && attached->Kind != ValueKind::None) {
+                name = argument.substr(0, 2);
+                inlineValue = argument.substr(2);
+            }
         }
         const OptionEntry* option = FindOption(name);
         if (option == nullptr) {
@@ -179,6 +186,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
         throw UsageError("one video at a time: \"" + videos[0] + "\" and \"" + videos[1] + "\" were given");
     }
     options.VideoPath = videos.front();
+    if (options.VideoPath == kStandardInputName && stdinIsTerminal) {
+        throw UsageError("the video \"-\" is read from standard input, which is a terminal here; "
+                         "pipe a video into velmora-cli or name its file");
+    }
     CheckCapture(options, given);
     // libtiff's JPEG compression takes full-colour pictures only; the window's format dialog
     // offers the two together no more than this does.

@@ -15,6 +15,8 @@
 namespace velmora::cli {
 
 inline constexpr const char* kVersionText = VELMORA_VERSION;
+// The video name that stands for standard input.
+inline constexpr const char* kStandardInputName = "-";
 
 // A command line that cannot be run as given; the text says which value is wrong and why.
 class UsageError : public std::runtime_error {

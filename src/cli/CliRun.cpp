@@ -3,6 +3,8 @@
 
 #include "cli/CliHost.h"
 #include "cli/Interrupt.h"
+#include "cli/Messages.h"
+#include "cli/StandardInputVideo.h"
 #include "frames/CaptureFlow.h"
 #include "frames/TimeWindow.h"
 #include "imaging/LocalFileName.h"
@@ -30,13 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PrintLine(std::FILE* stream, const std::string& text)
+// A message on standard error, each of its lines under the program's name.
+void PrintLine(std::FILE* messages, const std::string& text)
 {
-    std::fprintf(stream, "%s\n", text.c_str());
-    std::fflush(stream);
+    std::fprintf(messages, "%s\n", MessageLines(text).c_str());
+    std::fflush(messages);
 }
 
-void Reason(std::FILE* messages, const std::string& text) { PrintLine(messages, "velmora-cli: " + text); }
+void Reason(std::FILE* messages, const std::string& text) { PrintLine(messages, text); }
 
 // A line of the output proper. It is not flushed here: the program flushes standard output once,
 // at its end, where a failure to write it is told.
@@ -260,14 +263,32 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         return kExitOutputFolder;
     }
 
+    // "-" is standard input, read whole into a file first.
+    const bool fromStandardInput = options.VideoPath == kStandardInputName;
+    StandardInputVideo standardInput;
+    if (fromStandardInput) {
+        switch (standardInput.Copy()) {
+        case StandardInputVideo::Outcome::Copied:
+            break;
+        case StandardInputVideo::Outcome::Interrupted:
+            Reason(messages, "interrupted while reading the video from standard input; nothing was written");
+            return InterruptedExitStatus();
+        case StandardInputVideo::Outcome::Failed:
+            Reason(messages, standardInput.FailureText());
+            return kExitVideo;
+        }
+    }
+    const std::string videoPath = fromStandardInput ? standardInput.Path().string() : options.VideoPath;
+    const std::string videoName = fromStandardInput ? std::string("standard input") : "\"" + options.VideoPath + "\"";
+
     // The capture shows no progress: it writes one picture.
     CliHost host(options.Overwrite, messages, !capture && messagesAreTerminal && !options.Quiet);
     session::Session session(host);
-    const LoadResult loaded = session.Load(options.VideoPath);
+    const LoadResult loaded = session.Load(videoPath);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
         const std::string why = session.LoadFailureReason();
-        Reason(messages, "\"" + options.VideoPath + "\"" + (why.empty() ? " holds no video that can be read" : ": " + why));
+        Reason(messages, videoName + (why.empty() ? " holds no video that can be read" : ": " + why));
         return kExitVideo;
     }
     if (options.Probe) {

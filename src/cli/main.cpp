@@ -6,6 +6,8 @@
 #include "cli/CliRun.h"
 #include "frames/TimeWindow.h"
 #include "cli/Interrupt.h"
+#include "cli/Messages.h"
+#include "cli/TerminalProgress.h"
 #include "media/FfmpegLog.h"
 #include "media/ThreadHeaps.h"
 
@@ -38,8 +40,8 @@ void RouteLibraryLog(bool verbose, bool messagesAreTerminal)
     }
     velmora::media::RouteFfmpegLog(velmora::media::FfmpegLogLevel::Warnings,
                                    [messagesAreTerminal](std::string_view line) {
-                                       std::fprintf(stderr, "%s%.*s\n", messagesAreTerminal ? "\r\033[K" : "",
-                                                    static_cast<int>(line.size()), line.data());
+                                       std::fprintf(stderr, "%s%s\n", messagesAreTerminal ? "\r\033[K" : "",
+                                                    MessageLines(line).c_str());
                                    });
 }
 
@@ -89,7 +91,7 @@ int main(int argc, char** argv)
     try {
         options = ParseCommandLine(arguments, ::isatty(STDIN_FILENO) == 1, currentFolder);
     } catch (const TimeUsageError& usage) {
-        std::fprintf(stderr, "%s\n", velmora::frames::TimeErrorLines().c_str());
+        std::fprintf(stderr, "%s\n", MessageLines(velmora::frames::TimeErrorLines()).c_str());
         std::fprintf(stderr, "velmora-cli: %s\nTry 'velmora-cli --help' for more information.\n", usage.what());
         return kExitUsage;
     } catch (const UsageError& usage) {
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
     }
 
     const bool messagesAreTerminal = ::isatty(STDERR_FILENO) == 1;
-    RouteLibraryLog(options.Verbose, messagesAreTerminal);
+    // The progress line is wiped before a library's line only where the terminal can do it.
+    RouteLibraryLog(options.Verbose, messagesAreTerminal && TerminalMovesCursor());
     InstallInterruptHandler();
     try {
         return WithStandardOutputChecked(RunCommandLine(options, stdout, stderr, messagesAreTerminal));

@@ -77,15 +77,25 @@ TEST(CliHelpTest, HelpTextKeepsToItsWidthAndShowsEveryDefault)
 {
     const std::string help = cli::HelpText();
     std::size_t start = 0;
+    std::string commands; // the examples' command lines, their continued lines joined
     while (start < help.size()) {
         const std::size_t end = help.find('\n', start);
         const std::string line = help.substr(start, end - start);
-        // An example's command line is printed whole, so that it can be copied.
-        if (line.rfind("  velmora-cli ", 0) != 0) {
-            EXPECT_LE(line.size(), 92u) << line;
+        // Every line fits a terminal of 80 columns, the examples' command lines too.
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!commands.empty() && commands.back() == '\\') {
+            commands.pop_back();
+            commands += line;
+        } else if (line.rfind("  velmora-cli ", 0) == 0) {
+            commands += "\n" + line;
         }
         start = end + 1;
     }
+    // A broken command line is still the one command, as the shell reads it.
+    EXPECT_NE(OneLine(commands).find("velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale "
+                                     "holiday.mp4"),
+              std::string::npos)
+        << commands;
     const std::string read = OneLine(help);
     for (const cli::HelpSection& section : cli::CommandLineHelp().Sections) {
         for (const cli::OptionHelp& option : section.Options) {

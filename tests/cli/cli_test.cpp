@@ -269,8 +269,10 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
         int ExitCode;
         std::vector<std::string> Messages;
     };
-    const std::string timeError = "Time Error: It may cause by the reasons below.\n1. Incorrect time format.\n"
-                                  "2. Start point shouldn't be longer than End point.";
+    // The time dialog's text, each of its lines under the program's name.
+    const std::string timeError = "velmora-cli: Time Error: It may cause by the reasons below.\n"
+                                  "velmora-cli: 1. Incorrect time format.\n"
+                                  "velmora-cli: 2. Start point shouldn't be longer than End point.";
     const std::vector<Case> cases{
         {{}, false, 1, {"no video given"}},
         {{"--frobnicate"}, true, 1, {"unknown option"}},

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,13 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int Terminal() const { return terminal_; }
+    void SetColumns(unsigned short columns) const
+    {
+        const winsize size = {24, columns, 0, 0};
+        if (::ioctl(terminal_, TIOCSWINSZ, &size) != 0) {
+            throw std::runtime_error("cannot set the terminal's size");
+        }
+    }
     void Type(const std::string& text) const
     {
         if (!text.empty() && ::write(master_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
@@ -143,6 +151,9 @@ ProcessResult RunProcess(const ProcessLaunch& launch, const fs::path& scratch)
     if (launch.StdinIsTerminal || launch.StderrIsTerminal) {
         terminal.emplace();
         terminal->Type(launch.TerminalInput);
+        if (launch.TerminalColumns) {
+            terminal->SetColumns(*launch.TerminalColumns);
+        }
     }
 
     posix_spawn_file_actions_t actions;

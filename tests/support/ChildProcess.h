@@ -31,6 +31,8 @@ struct ProcessLaunch {
     std::string TerminalInput;                   // typed on a terminal on standard input when set
     bool StdinIsTerminal = false;
     bool StderrIsTerminal = false;
+    // The terminal's window size in columns, when set (else the pseudo-terminal's own, often 0).
+    std::optional<unsigned short> TerminalColumns;
     // Standard error goes to this file when set, so that a test can watch it while the child runs;
     // with StderrIsTerminal, what the terminal shows is copied there while WhileRunning runs.
     std::filesystem::path ErrFile;
