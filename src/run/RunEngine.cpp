@@ -11,6 +11,7 @@
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
+#include "run/PictureNames.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
 #include "imaging/Rounding.h"
@@ -25,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,7 +67,9 @@ bool IsAnimatedGif(const RunSettings& settings)
 
 bool TakesEncoderPath(const RunSettings& settings)
 {
-    return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256;
+    // Frames chosen one by one go into the animated GIF picture by picture, in the same palette.
+    return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256 &&
+           settings.Choice.ByRate();
 }
 
 RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host)
@@ -95,7 +99,8 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     // A rate of zero (or one the front end could not read) ignores the request. A negative rate
     // cannot be typed; were it to arrive, it would walk backwards for ever, so it is ignored as
     // well. The rate stays fixed for the whole run.
-    const double picturesPerSecond = requested.Rate.PerSecond();
+    // A choice by frame takes no rate.
+    const double picturesPerSecond = requested.Choice.ByRate() ? requested.Rate.PerSecond() : 1.0;
     if (!(picturesPerSecond > 0.0) || !std::isfinite(picturesPerSecond)) {
         return report;
     }
@@ -107,7 +112,11 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
-    source_.SeekTo(state_.StartPointUs);
+    if (requested.Choice.ByRate()) {
+        source_.SeekTo(state_.StartPointUs);
+    }
+    // A choice by frame moves to its first frame itself: key frames are read without the
+    // pictures before them.
     state_.CurrentFrame = FrameOfTime(state_.StartPointUs, state_.FramesPerSecond);
 
     host_.LockInterface();
@@ -146,6 +155,11 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     lastPicture_.reset();
     memoryShortage_.clear();
     ranDryAtUs_.reset();
+    stamps_.reset();
+    pendingRecords_.clear();
+    const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
+    recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
+                    !settings.Choice.ByRate();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -175,11 +189,16 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     // (another video, another process) are held by their writers and stay.
     imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
-    RecountOutputPictures(state_, picturesPerSecond);
-    report.PictureCount = state_.OutputPictureCount;
-
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
+    if (!settings.Choice.ByRate()) {
+        source_.ProcessEvents();
+        ChosenFramesLoop(settings, report);
+        return;
+    }
+
+    RecountOutputPictures(state_, picturesPerSecond);
+    report.PictureCount = state_.OutputPictureCount;
     source_.ProcessEvents();
 
     if (TakesEncoderPath(settings)) {
@@ -205,21 +224,17 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
     const std::string base = PictureBaseName(settings.VideoPath);
     const std::int32_t count = state_.OutputPictureCount;
-
-    std::unique_ptr<imaging::AnimatedGif> gif;
-    if (animated) {
-        const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
-        try {
-            gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
-        } catch (const std::bad_alloc&) {
-            throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
-        }
+    const PictureNameTemplate names(settings.NameTemplate);
+    if (recordFrames_) {
+        Stamps();
     }
+
+    std::unique_ptr<imaging::AnimatedGif> gif = MakeAnimatedGif(settings);
 
     // The loop aims at the start and then one picture step after the other: the decoder may leave
     // out what none of those times takes, however late its threads hand pictures out.
     const ScopedTargetPlan plan(source_, media::TargetPlan{state_.StartPointUs, PictureStepUs(picturesPerSecond),
-                                                           std::numeric_limits<std::int64_t>::max()});
+                                                           std::numeric_limits<std::int64_t>::max(), {}});
     Report(ProgressStage::Pictures, 0, count);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {
@@ -230,13 +245,25 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         Report(ProgressStage::Pictures, passesStarted, count);
         source_.ProcessEvents();
 
+        // The frame the decoder holds for this number: the names and the index say which it is.
+        std::optional<ChosenFrame> frame;
+        if (recordFrames_ && source_.HasPicture()) {
+            frame = FrameAtTime(*stamps_, source_.DecodedTimeUs());
+        }
         const std::string fileName =
-            PictureFileName(settings.OutputFolder, base, j, count, extension, animated);
+            names.IsDefault() || animated
+                ? PictureFileName(settings.OutputFolder, base, j, count, extension, animated)
+                : imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder +
+                      names.Render(base, j, count, frame ? frame->Number : 0, frame ? frame->TimeUs : 0) + "." +
+                      extension;
         report.LastFile = fileName;
 
         const NameDecision decision = DecideOnName(fileName, animated, report);
         if (decision == NameDecision::StopRun) {
             break;
+        }
+        if (decision == NameDecision::Write && frame) {
+            NotePicture(fileName, j, *frame, animated, report);
         }
         if (decision == NameDecision::Write &&
             WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
@@ -276,9 +303,17 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
     }
 
+    EndLoop(settings, gif.get(), report);
+}
+
+void RunEngine::EndLoop(RunSettings& settings, imaging::AnimatedGif* gif, RunReport& report)
+{
+    const bool animated = gif != nullptr;
     // The last still picture is whole on the disk, under its name, before the run says anything.
     CollectStillPictures(report);
     StopIfMemoryRanShort();
+    // The index lists the pictures on the disk, also of a run that was stopped.
+    WriteFrameIndex(settings, report);
     if (gif && gif->FrameCount() > 0) {
         report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
     }
@@ -399,6 +434,151 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
 }
 
+std::unique_ptr<imaging::AnimatedGif> RunEngine::MakeAnimatedGif(const RunSettings& settings)
+{
+    if (!IsAnimatedGif(settings)) {
+        return nullptr;
+    }
+    const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
+    try {
+        return imaging::CreateAnimatedGif(settings.Picture, width, height);
+    } catch (const std::bad_alloc&) {
+        throw imaging::NotEnoughMemory("the animated GIF of " + SizeText(settings));
+    }
+}
+
+const std::vector<media::FrameStamp>& RunEngine::Stamps()
+{
+    if (!stamps_) {
+        stamps_ = source_.FrameStamps();
+        if (!stamps_) {
+            throw std::runtime_error("The frames of this video cannot be told apart: its file gives its pictures "
+                                     "no times to count them by.");
+        }
+    }
+    return *stamps_;
+}
+
+void RunEngine::NotePicture(const std::string& fileName, std::int32_t number, const ChosenFrame& frame, bool animated,
+                            RunReport& report)
+{
+    PictureRecord record{number, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key};
+    if (animated) {
+        // Frames of the animated GIF are in it once added; the GIF itself is written at the end.
+        report.Pictures.push_back(std::move(record));
+    } else {
+        pendingRecords_[fileName] = std::move(record);
+    }
+}
+
+void RunEngine::WriteFrameIndex(const RunSettings& settings, const RunReport& report)
+{
+    if (settings.Index == FrameIndexFormat::None || IsAnimatedGif(settings)) {
+        return;
+    }
+    const std::string path = FrameIndexPath(imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder,
+                                            PictureBaseName(settings.VideoPath), settings.Index);
+    try {
+        imaging::WriteFileAtomically(path, FrameIndexBytes(report.Pictures, settings.Index));
+    } catch (const std::exception& error) {
+        throw std::runtime_error("The index of the pictures could not be written to " + path + ": " + error.what());
+    }
+}
+
+bool RunEngine::MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnly)
+{
+    // Exact: the decoder's own time of the picture, never a counted one, must be the frame's.
+    const bool behind = source_.HasPicture() && source_.DecodedTimeUs() > timeUs;
+    const bool seek = first || behind ||
+                      (!keyFramesOnly && source_.LandingOfSeek(timeUs) == media::SeekLanding::AheadOfReading);
+    if (seek) {
+        if (!source_.SeekTo(timeUs)) {
+            return false;
+        }
+    } else {
+        while (source_.DecodedTimeUs() < timeUs) {
+            if (CancelRequested_ || !source_.StepToward(timeUs)) {
+                break;
+            }
+            source_.KeepResponsive();
+        }
+    }
+    return source_.HasPicture() && source_.DecodedTimeUs() == timeUs;
+}
+
+void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
+{
+    settings.Picture.FormatIndex = static_cast<int>(imaging::WrittenOutputFormat(settings.Picture.FormatIndex).Format);
+    const bool animated = IsAnimatedGif(settings);
+    const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
+    const std::string base = PictureBaseName(settings.VideoPath);
+    const std::string folder = imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder;
+    const PictureNameTemplate names(settings.NameTemplate);
+
+    const std::vector<ChosenFrame> frames =
+        ChooseFrames(settings.Choice, Stamps(), state_.StartPointUs, state_.EndPointUs, state_.DurationUs);
+    const auto count = static_cast<std::int32_t>(frames.size());
+    report.PictureCount = count;
+    std::unique_ptr<imaging::AnimatedGif> gif = MakeAnimatedGif(settings);
+
+    const bool keyFramesOnly = settings.Choice.Mode == FrameChoiceMode::KeyFrames;
+    std::optional<ScopedKeyFramesOnly> keyFrames;
+    if (keyFramesOnly) {
+        keyFrames.emplace(source_);
+    }
+    media::TargetPlan planned;
+    for (const ChosenFrame& frame : frames) {
+        planned.Times.push_back(frame.TimeUs);
+    }
+    // Every picture between the chosen frames that nothing refers to may be left out.
+    const ScopedTargetPlan plan(source_, planned);
+
+    Report(ProgressStage::Pictures, 0, count);
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (CancelRequested_) {
+            break;
+        }
+        Report(ProgressStage::Pictures, j + 1, count);
+        source_.ProcessEvents();
+        const ChosenFrame& frame = frames[static_cast<std::size_t>(j)];
+        bool onFrame = false;
+        try {
+            onFrame = MoveOntoFrame(frame.TimeUs, j == 0, keyFramesOnly);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("decoding the video");
+        } catch (const std::exception&) {
+            onFrame = false;
+        }
+        if (CancelRequested_) {
+            break;
+        }
+        ++report.CompletedPasses;
+        if (!onFrame) {
+            // Never another frame in its place: the picture would say it is a frame it is not.
+            ++report.NotDecoded;
+            continue;
+        }
+        state_.PositionUs = frame.TimeUs;
+        const std::string fileName =
+            animated ? PictureFileName(settings.OutputFolder, base, j, count, extension, true)
+                     : folder + names.Render(base, j, count, frame.Number, frame.TimeUs) + "." + extension;
+        report.LastFile = fileName;
+        const NameDecision decision = DecideOnName(fileName, animated, report);
+        if (decision == NameDecision::StopRun) {
+            break;
+        }
+        if (decision == NameDecision::Write) {
+            NotePicture(fileName, j, frame, animated, report);
+            lastPicture_.reset(); // the picture is the frame's own or none
+            if (WritePicture(fileName, settings, gif.get(), report) == imaging::GifFrameResult::StripFull) {
+                break;
+            }
+        }
+        StopIfMemoryRanShort();
+    }
+    EndLoop(settings, gif.get(), report);
+}
+
 void RunEngine::TakePicture(const media::IHeldPicture& picture)
 {
     if (!picture.CopyTo(writer_.Working())) {
@@ -440,6 +620,10 @@ void RunEngine::CountStillOutcomes(const std::vector<StillPictureOutcome>& outco
         } else if (outcome.Written) {
             ++report.Written;
             report.LastWrittenFile = outcome.FileName;
+            if (const auto pending = pendingRecords_.find(outcome.FileName); pending != pendingRecords_.end()) {
+                report.Pictures.push_back(std::move(pending->second));
+                pendingRecords_.erase(pending);
+            }
         } else if (!outcome.Failure.empty()) {
             CountFailure(report, outcome.Failure);
         }
