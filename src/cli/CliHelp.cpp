@@ -80,6 +80,11 @@ HelpPage MakePage()
          "a PNG every two seconds of the second minute"},
         {"velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv",
          "the first five seconds as one animated GIF, OutputPics/clip.gif"},
+        {"velmora-cli -f png --every-frame 10 --name '{base}_{frame:06}' --index csv holiday.mp4",
+         "every 10th frame as holiday_000000.png, holiday_000010.png, ..., with OutputPics/holiday.frames.csv "
+         "saying which frame and time each picture is"},
+        {"velmora-cli --key-frames --start 00:01:00 --end 00:02:00 holiday.mp4",
+         "the key frames of the second minute, without decoding the frames between them"},
         {"velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4",
          "the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png"},
     };

@@ -37,7 +37,7 @@ struct TargetPlan {
     std::int64_t FirstUs = 0;
     std::int64_t StepUs = 0;
     std::int64_t LastUs = 0;
-    std::vector<std::int64_t> Times;
+    std::vector<std::int64_t> Times{};
 
     // The first planned time at or after timeUs; nullopt when none is left.
     std::optional<std::int64_t> FirstAtOrAfter(std::int64_t timeUs) const

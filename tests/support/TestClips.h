@@ -64,7 +64,7 @@ struct ClipRecipe {
     bool FullRange = false;
     // A variable frame rate: each frame's time in ticks of 1 / RateNum * RateDen seconds, rising
     // (as many as FrameCount); empty for one frame every tick.
-    std::vector<std::int64_t> FrameTicks;
+    std::vector<std::int64_t> FrameTicks{};
 };
 
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
