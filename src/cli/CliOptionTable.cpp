@@ -338,7 +338,8 @@ std::vector<OptionEntry> MakeTable()
         {"--name", "", "TEMPLATE", ValueKind::Text, OptionGroup::Main,
          "names of the numbered picture files, the extension added: {base} the video's name without extension, {n} "
          "the picture's number padded as by default, {frame} the frame's number ({frame:06} padded to 6 digits), "
-         "{time} the frame's time as hh-mm-ss.mmm. It needs {n} or {frame}, so that no two pictures share a name",
+         "{time} the frame's time as hh-mm-ss.mmm. It needs {n} or {frame}, so that no two pictures share a name; "
+         "by rate, where two pictures may show one frame, {n}",
          run::PictureNameTemplate::kDefault, true},
         [](CliOptions& o, const std::string& v) {
             try {

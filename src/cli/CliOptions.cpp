@@ -110,6 +110,11 @@ void CheckFrameChoice(const CliOptions& options, const std::set<std::string>& gi
     if (choosers.size() > 1) {
         throw UsageError(choosers[0] + " and " + choosers[1] + " do not go together: each chooses the frames of the run");
     }
+    if (const std::string refusal =
+            run::NameTemplateRefusal(run::PictureNameTemplate(options.NameTemplate), options.Frames.ByRate());
+        !refusal.empty()) {
+        throw UsageError("--name: \"" + options.NameTemplate + "\": " + refusal);
+    }
     const bool animated = options.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
     for (const char* name : {"--name", "--index"}) {
         if (animated && given.count(name) != 0) {

@@ -592,8 +592,16 @@ std::optional<std::vector<FrameStamp>> FfmpegDecoder::ReadFrameStamps() const
         return std::nullopt;
     }
     OpenedInput opened = OpenInputFile(path_);
-    if (!opened.Context || avformat_find_stream_info(opened.Context.get(), nullptr) < 0 ||
-        opened.Context->nb_streams != format_->nb_streams) {
+    if (!opened.Context) {
+        return std::nullopt;
+    }
+    // Containers that list their streams in their header need no probe, which would decode
+    // pictures only to throw them away; the others find their streams while they are read.
+    if (opened.Context->nb_streams != format_->nb_streams &&
+        avformat_find_stream_info(opened.Context.get(), nullptr) < 0) {
+        return std::nullopt;
+    }
+    if (opened.Context->nb_streams != format_->nb_streams) {
         return std::nullopt;
     }
     AVFormatContext& input = *opened.Context;

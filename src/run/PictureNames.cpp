@@ -53,6 +53,7 @@ PictureNameTemplate::PictureNameTemplate(const std::string& text) : text_(text)
         } else if (field == "n") {
             parts_.emplace_back(FieldPart{Field::PictureNumber});
             apart = true;
+            numbersPictures_ = true;
         } else if (field == "time") {
             parts_.emplace_back(FieldPart{Field::FrameTime});
             needsFrames_ = true;
@@ -113,6 +114,14 @@ std::string PictureNameTemplate::Render(const std::string& base, std::int32_t nu
         }
     }
     return name;
+}
+
+std::string NameTemplateRefusal(const PictureNameTemplate& names, bool framesByRate)
+{
+    if (framesByRate && !names.NumbersPictures()) {
+        return "pictures taken by rate may show the same frame twice: the names need {n}";
+    }
+    return {};
 }
 
 std::string FrameTimeNameText(std::int64_t timeUs)

@@ -27,6 +27,9 @@ public:
     bool IsDefault() const { return text_ == kDefault; }
     // Whether the names need the frame's number or time.
     bool NeedsFrames() const { return needsFrames_; }
+    // Whether the names hold the picture's number: only then are they apart when two pictures
+    // may show one frame (pictures by rate, faster than the video's frames or past their end).
+    bool NumbersPictures() const { return numbersPictures_; }
 
     std::string Render(const std::string& base, std::int32_t number, std::int32_t pictureCount,
                        std::int64_t frameNumber, std::int64_t frameTimeUs) const;
@@ -42,7 +45,11 @@ private:
     std::string text_;
     std::vector<Part> parts_;
     bool needsFrames_ = false;
+    bool numbersPictures_ = false;
 };
+
+// Why names from this template cannot be used with this choice of frames; empty when they can.
+std::string NameTemplateRefusal(const PictureNameTemplate& names, bool framesByRate);
 
 // A frame's time as hh-mm-ss.mmm, the milliseconds rounded down: a name never says a time later
 // than the frame's own.

@@ -158,6 +158,9 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     stamps_.reset();
     pendingRecords_.clear();
     const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
+    if (const std::string refusal = NameTemplateRefusal(names, settings.Choice.ByRate()); !refusal.empty()) {
+        throw std::invalid_argument("The names " + settings.NameTemplate + " cannot be used: " + refusal + ".");
+    }
     recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
                     !settings.Choice.ByRate();
 
@@ -225,8 +228,12 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     const std::string base = PictureBaseName(settings.VideoPath);
     const std::int32_t count = state_.OutputPictureCount;
     const PictureNameTemplate names(settings.NameTemplate);
-    if (recordFrames_) {
-        Stamps();
+    if (names.NeedsFrames() || settings.Index != FrameIndexFormat::None) {
+        Stamps(); // the names and the index cannot do without them
+    } else if (recordFrames_) {
+        // Only the report asks: a video whose frames cannot be counted goes without.
+        stamps_ = source_.FrameStamps();
+        recordFrames_ = stamps_.has_value();
     }
 
     std::unique_ptr<imaging::AnimatedGif> gif = MakeAnimatedGif(settings);

@@ -28,6 +28,7 @@ TEST_F(CliTest, FrameChoicesThatCannotBeTakenAreRefusedNamingTheItem)
         {{"--times", "1,00:00:04.5"}, {"--times", "00:00:04.5", "past the end of the video"}},
         {{"--name", "{base}_{time}"}, {"--name", "{n} or {frame}"}},
         {{"--name", "../{n}"}, {"--name", "folder separator"}},
+        {{"-r", "50", "--name", "{base}_{frame}"}, {"--name", "the same frame twice", "{n}"}},
         {{"--name", "{base}{n}", "-f", "animated-gif"}, {"--name does not go with the animated GIF"}},
         {{"--index", "xml"}, {"--index", "\"xml\""}},
     };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -118,7 +119,8 @@ protected:
         RunEngine engine(source, state, writer, host);
         RunSettings settings = testsupport::RunSettingsFor(out, video_, picturesPerSecond, imaging::OutputFormat::Png);
         settings.Choice = choice;
-        settings.NameTemplate = "{base}_{frame:03}";
+        // By rate two pictures may show one frame: their names hold their numbers too.
+        settings.NameTemplate = choice.ByRate() ? "{base}_{frame:03}_{n}" : "{base}_{frame:03}";
         settings.Index = FrameIndexFormat::Csv;
         Outcome outcome{engine.RUN_BUTTONClick(settings), 0, {}};
         outcome.Decoded = decoder.Decoded - decodedByLoad;
@@ -135,7 +137,10 @@ protected:
             char expectedName[64];
             std::snprintf(expectedName, sizeof expectedName, "%s_%03lld.png", video_.stem().c_str(),
                           static_cast<long long>(record.Frame));
-            EXPECT_EQ(record.FileName, expectedName);
+            if (choice.ByRate()) {
+                expectedName[std::strlen(expectedName) - 4] = '\0'; // the picture's number follows
+            }
+            EXPECT_EQ(record.FileName.rfind(expectedName, 0), 0u) << record.FileName;
             EXPECT_EQ(record.TimeUs, shown_.at(static_cast<std::size_t>(record.Frame)).TimeUs) << record.FileName;
             EXPECT_EQ(record.Key, IsKey(record.Frame)) << record.FileName;
         }
