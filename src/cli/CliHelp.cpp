@@ -28,9 +28,10 @@ HelpPage MakePage()
     page.Synopsis = "[OPTIONS] VIDEO";
     page.Summary = "take still pictures from a video";
     page.Description = {
-        "Takes still pictures from VIDEO at a steady rate and writes them as numbered files (the video's name, a "
-        "zero-padded number and the format's extension) into the folder OutputPics inside the output folder, or "
-        "writes them all into one animated GIF. With --capture it saves one frame as one picture file instead, as "
+        "Takes still pictures from VIDEO at a steady rate (or exactly the frames that --every-frame, --frames, "
+        "--times or --key-frames name) and writes them as numbered files (the video's name, a "
+        "zero-padded number and the format's extension, or as --name says) into the folder OutputPics inside the "
+        "output folder, or writes them all into one animated GIF. With --capture it saves one frame as one picture file instead, as "
         "the window's capture button does.",
     };
 
