@@ -36,6 +36,13 @@ done
 echo "== cli_vs_ffmpeg.sh"
 bench/cli_vs_ffmpeg.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+echo "== frame_choice.sh"
+if command -v hyperfine > /dev/null; then
+  bench/frame_choice.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+else
+  echo "hyperfine is missing (sudo apt-get install hyperfine): the choices by frame are not timed"
+fi
 echo "== ratios"
 grep '^RATIO' "$log" || echo "(no ratios printed)"
 exit "$status"

@@ -28,9 +28,11 @@ HelpPage MakePage()
     page.Synopsis = "[OPTIONS] VIDEO";
     page.Summary = "take still pictures from a video";
     page.Description = {
-        "Takes still pictures from VIDEO at a steady rate and writes them as numbered files (the video's name, a "
-        "zero-padded number and the format's extension) into the folder OutputPics inside the output folder, or "
-        "writes them all into one animation (an animated GIF, an animated WebP or an APNG). With --capture it saves one frame as one picture file instead, as "
+        "Takes still pictures from VIDEO at a steady rate (or exactly the frames that --every-frame, --frames, "
+        "--times or --key-frames name) and writes them as numbered files (the video's name, a "
+        "zero-padded number and the format's extension, or as --name says) into the folder OutputPics inside the "
+        "output folder, or writes them all into one animation (an animated GIF, an animated WebP or an APNG). With "
+        "--capture it saves one frame as one picture file instead, as "
         "the window's capture button does.",
         "VIDEO \"-\" is standard input (cat clip.ts | velmora-cli -): it is read to its end into a temporary file "
         "first (in TMPDIR, else /tmp), so every format works from a pipe, and the pictures are named stdin0.jpg, "
@@ -87,6 +89,11 @@ HelpPage MakePage()
          "a PNG every two seconds of the second minute"},
         {"velmora-cli -f animated-gif -r 10 --size 320x180 --gif-delay 0.1 --end 5 clip.mkv",
          "the first five seconds as one animated GIF, OutputPics/clip.gif"},
+        {"velmora-cli -f png --every-frame 10 --name '{base}_{frame:06}' --index csv holiday.mp4",
+         "every 10th frame as holiday_000000.png, holiday_000010.png, ..., with OutputPics/holiday.frames.csv "
+         "saying which frame and time each picture is"},
+        {"velmora-cli --key-frames --start 00:01:00 --end 00:02:00 holiday.mp4",
+         "the key frames of the second minute, without decoding the frames between them"},
         {"velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4",
          "the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png"},
     };

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace velmora::cli {
@@ -306,6 +307,65 @@ std::vector<OptionEntry> MakeTable()
             o.PicturesPerSecond = *rate;
         }));
     table.push_back(ValueOption(
+        {"--every-frame", "", "N", ValueKind::Text, OptionGroup::Main,
+         "instead of a rate: every Nth frame of the time window, the first frame at or after its start and every "
+         "Nth after it. Frames are numbered from 0, the video's first picture, in the order they are shown",
+         "", true},
+        [](CliOptions& o, const std::string& v) {
+            const auto every = WholeNumber(v);
+            if (!every || *every < 1) {
+                throw UsageError("--every-frame: \"" + v + "\" is not a whole number of frames from 1 up");
+            }
+            o.Frames.Mode = run::FrameChoiceMode::EveryNthFrame;
+            o.Frames.EveryN = *every;
+        }));
+    table.push_back(ValueOption(
+        {"--frames", "", "LIST", ValueKind::Text, OptionGroup::Main,
+         "instead of a rate: the frames LIST names, numbers and ranges in rising order such as 0,10,20-30 (a range "
+         "holds both its ends), whatever the time window",
+         "", true},
+        [](CliOptions& o, const std::string& v) {
+            try {
+                o.Frames.Frames = run::ParseFrameList(v);
+            } catch (const std::invalid_argument& error) {
+                throw UsageError(std::string("--frames: ") + error.what());
+            }
+            o.Frames.Mode = run::FrameChoiceMode::FrameList;
+        }));
+    table.push_back(ValueOption(
+        {"--times", "", "LIST", ValueKind::Text, OptionGroup::Main,
+         "instead of a rate: for each time of LIST, in rising order such as 1.5,00:01:02.250, the first frame at or "
+         "after it, times counted from the video's first picture, whatever the time window",
+         "", true},
+        [](CliOptions& o, const std::string& v) { SetTimeList(o.Frames, v); }));
+    table.push_back(Flag("--key-frames", "", OptionGroup::Main,
+                         "instead of a rate: the video's key frames inside the time window, read without decoding the "
+                         "frames between them",
+                         [](CliOptions& o) { o.Frames.Mode = run::FrameChoiceMode::KeyFrames; }, true));
+    table.push_back(ValueOption(
+        {"--name", "", "TEMPLATE", ValueKind::Text, OptionGroup::Main,
+         "names of the numbered picture files, the extension added: {base} the video's name without extension, {n} "
+         "the picture's number padded as by default, {frame} the frame's number ({frame:06} padded to 6 digits), "
+         "{time} the frame's time as hh-mm-ss.mmm. It needs {n} or {frame}, so that no two pictures share a name; "
+         "by rate, where two pictures may show one frame, {n}",
+         run::PictureNameTemplate::kDefault, true},
+        [](CliOptions& o, const std::string& v) {
+            try {
+                run::PictureNameTemplate{v};
+            } catch (const std::invalid_argument& error) {
+                throw UsageError("--name: \"" + v + "\": " + error.what());
+            }
+            o.NameTemplate = v;
+        }));
+    table.push_back(ChoiceOption<run::FrameIndexFormat>(
+        {"--index", "", "F", ValueKind::Choice, OptionGroup::Main,
+         "also write an index of the pictures, {choices}, as OutputPics/NAME.frames.csv or .json (NAME the video's "
+         "name without extension, replaced when it exists): for each picture its number, file, frame number, time "
+         "in seconds and whether it is a key frame",
+         "none", true},
+        {{"none", run::FrameIndexFormat::None}, {"csv", run::FrameIndexFormat::Csv}, {"json", run::FrameIndexFormat::Json}},
+        [](const CliOptions& o) { return o.Index; }, [](CliOptions& o, run::FrameIndexFormat f) { o.Index = f; }));
+    table.push_back(ValueOption(
         {"--start", "", "T", ValueKind::Text, OptionGroup::Main,
          "start of the time window; T is \"hh:mm:ss\", \"hh:mm:ss.fff\" or seconds such as 90 or 12.5",
          "the start of the video", true},
@@ -498,7 +558,8 @@ std::vector<OptionEntry> MakeTable()
         [](CliOptions& o, OverwritePolicy policy) { o.Overwrite = policy; }));
     table.push_back(Flag("--json", "", OptionGroup::Running,
                          "print a JSON summary on standard output at the end: pictures_written, skipped, last_file "
-                         "(the last file this run wrote, null when it wrote none). A byte of a file name that is not "
+                         "(the last file this run wrote, null when it wrote none), frames (for each picture written: "
+                         "picture, file, frame, time in seconds, key). A byte of a file name that is not "
                          "UTF-8 is written as the escape \\udcXX, XX being the byte in hexadecimal (as Python's "
                          "\"surrogateescape\" reads it)",
                          [](CliOptions& o) { o.Json = true; }));

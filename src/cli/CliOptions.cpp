@@ -98,7 +98,62 @@ void CheckCapture(CliOptions& options, const std::set<std::string>& given)
     options.SaveType = *type;
 }
 
+// The options that each choose the frames of a run: one of them at most.
+void CheckFrameChoice(const CliOptions& options, const std::set<std::string>& given)
+{
+    std::vector<std::string> choosers;
+    for (const char* name : {"--rate", "--every-frame", "--frames", "--times", "--key-frames"}) {
+        if (given.count(name) != 0) {
+            choosers.emplace_back(name);
+        }
+    }
+    if (choosers.size() > 1) {
+        throw UsageError(choosers[0] + " and " + choosers[1] + " do not go together: each chooses the frames of the run");
+    }
+    if (const std::string refusal =
+            run::NameTemplateRefusal(run::PictureNameTemplate(options.NameTemplate), options.Frames.ByRate());
+        !refusal.empty()) {
+        throw UsageError("--name: \"" + options.NameTemplate + "\": " + refusal);
+    }
+    const imaging::OutputFormatInfo* format = imaging::FindOutputFormat(options.Picture.FormatIndex);
+    const bool animated = format != nullptr && imaging::WritesOneFile(format->Format);
+    for (const char* name : {"--name", "--index"}) {
+        if (animated && given.count(name) != 0) {
+            const std::string_view file = format->Format == imaging::OutputFormat::AnimatedGif    ? "the animated GIF"
+                                          : format->Format == imaging::OutputFormat::AnimatedWebp ? "the animated WebP"
+                                                                                                  : "the animated PNG";
+            throw UsageError(std::string(name) + " does not go with " + std::string(file) +
+                             ": it names numbered picture files");
+        }
+    }
+}
+
 } // namespace
+
+void SetTimeList(run::FrameChoice& choice, const std::string& text)
+{
+    choice.TimesUs.clear();
+    choice.TimeTexts.clear();
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', begin);
+        const std::string item = text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+        const std::optional<std::int64_t> time = ParseTimeArgument(item);
+        if (!time) {
+            throw UsageError("--times: \"" + item + "\" is not a time (hh:mm:ss, hh:mm:ss.fff or seconds)");
+        }
+        if (!choice.TimesUs.empty() && *time <= choice.TimesUs.back()) {
+            throw UsageError("--times: \"" + item + "\" does not come after the time before it");
+        }
+        choice.TimesUs.push_back(*time);
+        choice.TimeTexts.push_back(item);
+        if (comma == std::string::npos) {
+            break;
+        }
+        begin = comma + 1;
+    }
+    choice.Mode = run::FrameChoiceMode::TimeList;
+}
 
 std::optional<std::int64_t> ParseTimeArgument(const std::string& text)
 {
@@ -191,6 +246,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
                          "pipe a video into velmora-cli or name its file");
     }
     CheckCapture(options, given);
+    CheckFrameChoice(options, given);
     // libtiff's JPEG compression takes full-colour pictures only; the window's format dialog
     // offers the two together no more than this does.
     if (options.Picture.TiffCompress == imaging::TiffCompression::Jpeg &&

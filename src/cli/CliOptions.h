@@ -4,6 +4,9 @@
 #include "frames/PictureEffect.h"
 #include "imaging/OutputFormats.h"
 #include "imaging/PictureOptions.h"
+#include "run/FrameChoice.h"
+#include "run/FrameIndex.h"
+#include "run/PictureNames.h"
 #include "session/UserChoices.h"
 
 #include <cstdint>
@@ -54,6 +57,10 @@ struct CliOptions {
     session::SizeChoice Size;
     PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
+    // Frames by number, list or key frame instead of the rate; the names and the index file.
+    run::FrameChoice Frames;
+    std::string NameTemplate = run::PictureNameTemplate::kDefault;
+    run::FrameIndexFormat Index = run::FrameIndexFormat::None;
 
     // One frame saved as one picture instead of a run: the first frame at or after CaptureUs,
     // written to SaveFile in SaveType (by the file's extension; --os2-bitmap for a ".bmp" file).
@@ -74,6 +81,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
 // exact to the microsecond. nullopt when the text is none of these; a time beyond what int64
 // microseconds hold saturates (it is then past the end of any video).
 std::optional<std::int64_t> ParseTimeArgument(const std::string& text);
+
+// A list of times for --times, "1.5,00:01:02.250", each written as ParseTimeArgument reads it and
+// each after the one before; a wrong item throws UsageError naming it.
+void SetTimeList(run::FrameChoice& choice, const std::string& text);
 
 // The long names of every option the parser takes ("--output", ...), for checking the help.
 std::vector<std::string> OptionNames();

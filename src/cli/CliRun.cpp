@@ -15,6 +15,7 @@
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -133,6 +134,10 @@ session::UserChoices ChoicesFor(const CliOptions& options)
     choices.Effect = options.Effect;
     choices.StartUs = options.StartUs;
     choices.EndUs = options.EndUs;
+    choices.Frames = options.Frames;
+    choices.NameTemplate = options.NameTemplate;
+    choices.Index = options.Index;
+    choices.RecordFrames = options.Json;
     return choices;
 }
 
@@ -166,11 +171,38 @@ bool ApplyTimeWindow(const CliOptions& options, const session::UserChoices& choi
     return true;
 }
 
+// The option that chose the frames, for messages.
+std::string FrameChoiceOption(const run::FrameChoice& choice)
+{
+    switch (choice.Mode) {
+    case run::FrameChoiceMode::EveryNthFrame:
+        return "--every-frame";
+    case run::FrameChoiceMode::FrameList:
+        return "--frames";
+    case run::FrameChoiceMode::TimeList:
+        return "--times";
+    case run::FrameChoiceMode::KeyFrames:
+        return "--key-frames";
+    case run::FrameChoiceMode::PicturesPerSecond:
+        break;
+    }
+    return "--rate";
+}
+
 void PrintSummary(const run::RunReport& report, std::FILE* out)
 {
+    QJsonArray frames;
+    for (const run::PictureRecord& record : report.Pictures) {
+        frames.append(QJsonObject{{"picture", record.Number},
+                                  {"file", JsonFileName(record.FileName)},
+                                  {"frame", static_cast<qint64>(record.Frame)},
+                                  {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
+                                  {"key", record.Key}});
+    }
     PrintJson(out, QJsonObject{{"pictures_written", report.Written},
                                {"skipped", report.Skipped},
-                               {"last_file", JsonFileName(report.LastWrittenFile)}});
+                               {"last_file", JsonFileName(report.LastWrittenFile)},
+                               {"frames", frames}});
 }
 
 // A run that left existing files as they were says how many, so that a run that wrote nothing is
@@ -311,6 +343,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         Reason(messages, "the \"win256\" animated GIF cannot be written: " + refusal);
         return kExitUsage;
     }
+    // A list past the video's last frame is a wrong option too.
+    if (const std::string refusal = session.FrameChoiceRefusal(choices); !refusal.empty()) {
+        Reason(messages, FrameChoiceOption(choices.Frames) + ": " + refusal);
+        return kExitUsage;
+    }
     host.AttachSession(session);
     const run::RunReport report = session.Run(choices, host);
     host.ClearProgress();
@@ -348,7 +385,9 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         status = kExitRunFailed;
     }
     if (report.PictureCount <= 0) {
-        Reason(messages, "the time window holds no picture at this rate; nothing was written");
+        Reason(messages, choices.Frames.ByRate()
+                             ? std::string("the time window holds no picture at this rate; nothing was written")
+                             : "the time window holds none of the chosen frames; nothing was written");
     }
     TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
     if (options.Json) {

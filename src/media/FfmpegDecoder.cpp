@@ -129,6 +129,9 @@ void FfmpegDecoder::Close()
     timeline_ = {};
     placer_.StartIn(0);
     ptsUs_ = 0;
+    path_.clear();
+    keyFramesOnly_ = false;
+    frameStamps_.reset();
 }
 
 void FfmpegDecoder::ForgetReading()
@@ -155,6 +158,7 @@ bool FfmpegDecoder::LoadFile(const std::string& path)
         return false;
     }
     format_ = std::move(opened.Context);
+    path_ = path;
 
     int result = avformat_find_stream_info(format_.get(), nullptr);
     if (result < 0) {
@@ -354,6 +358,11 @@ void FfmpegDecoder::FeedCodec(bool& error)
             continue;
         }
         NoteRead(*packet_);
+        if (keyFramesOnly_ && (packet_->flags & AV_PKT_FLAG_KEY) == 0) {
+            // Read past: nothing refers to it from a key frame, and its picture is not wanted.
+            av_packet_unref(packet_.get());
+            continue;
+        }
         const bool sent = holding_;
         if (holding_) {
             // A packet follows the held one, so the held one is not the stream's last.
@@ -371,7 +380,7 @@ void FfmpegDecoder::FeedCodec(bool& error)
 void FfmpegDecoder::SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error)
 {
     // Frame threads copy this setting when the packet goes in, so it holds for this packet alone.
-    codec_->skip_frame = mayLeaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    codec_->skip_frame = keyFramesOnly_ ? AVDISCARD_NONKEY : (mayLeaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT);
     const int result = avcodec_send_packet(codec_.get(), &packet);
     if (result < 0 && result != AVERROR(EAGAIN)) {
         SetError("cannot decode a packet", result);
@@ -385,7 +394,7 @@ void FfmpegDecoder::SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error)
 
 bool FfmpegDecoder::MayLeaveOut(const AVPacket& packet) const
 {
-    if (!codecMayLeaveOut_ || !packetTimesTrusted_ || leaveOutBeforeUs_ <= 0 || packet.pts == AV_NOPTS_VALUE) {
+    if (keyFramesOnly_ || !codecMayLeaveOut_ || !packetTimesTrusted_ || leaveOutBeforeUs_ <= 0 || packet.pts == AV_NOPTS_VALUE) {
         return false;
     }
     // The same time the picture would get (see FramePtsUs); a picture without a positive time is
@@ -564,6 +573,64 @@ SeekLanding FfmpegDecoder::LandingOfSeek(std::int64_t targetUs) const
         }
     }
     return SeekLanding::Unknown;
+}
+
+void FfmpegDecoder::DecodeKeyFramesOnly(bool on) { keyFramesOnly_ = on; }
+
+std::optional<std::vector<FrameStamp>> FfmpegDecoder::FrameStamps() const
+{
+    if (!frameStamps_) {
+        frameStamps_ = ReadFrameStamps();
+    }
+    return *frameStamps_;
+}
+
+std::optional<std::vector<FrameStamp>> FfmpegDecoder::ReadFrameStamps() const
+{
+    // The pieces of a joined stream start their times over: their order is not their times'.
+    if (!codec_ || timeline_.Joined()) {
+        return std::nullopt;
+    }
+    OpenedInput opened = OpenInputFile(path_);
+    if (!opened.Context) {
+        return std::nullopt;
+    }
+    // Containers that list their streams in their header need no probe, which would decode
+    // pictures only to throw them away; the others find their streams while they are read.
+    if (opened.Context->nb_streams != format_->nb_streams &&
+        avformat_find_stream_info(opened.Context.get(), nullptr) < 0) {
+        return std::nullopt;
+    }
+    if (opened.Context->nb_streams != format_->nb_streams) {
+        return std::nullopt;
+    }
+    AVFormatContext& input = *opened.Context;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        input.streams[i]->discard = static_cast<int>(i) == videoStream_ ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    if (!packet) {
+        throw std::bad_alloc();
+    }
+    std::vector<FrameStamp> stamps;
+    while (av_read_frame(&input, packet.get()) >= 0) {
+        const bool ours = packet->stream_index == videoStream_ && (packet->flags & AV_PKT_FLAG_DISCARD) == 0;
+        // A container without presentation times (AVI) stores the pictures in the order they are
+        // shown, which is the order of their decoding times.
+        const std::int64_t timestamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        av_packet_unref(packet.get());
+        if (!ours) {
+            continue;
+        }
+        if (timestamp == AV_NOPTS_VALUE) {
+            return std::nullopt;
+        }
+        stamps.push_back(FrameStamp{StreamTimeUs(timestamp), key});
+    }
+    std::stable_sort(stamps.begin(), stamps.end(),
+                     [](const FrameStamp& a, const FrameStamp& b) { return a.TimeUs < b.TimeUs; });
+    return stamps;
 }
 
 std::int64_t FfmpegDecoder::PTS() const

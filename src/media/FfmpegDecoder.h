@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -79,6 +80,8 @@ public:
     int PicturesLeftOut() const override;
     void PlanTargets(std::optional<TargetPlan> plan) override;
     SeekLanding LandingOfSeek(std::int64_t targetUs) const override;
+    std::optional<std::vector<FrameStamp>> FrameStamps() const override;
+    void DecodeKeyFramesOnly(bool on) override;
     std::int64_t PTS() const override;
     bool Seek(std::int64_t targetUs) override;
 
@@ -90,6 +93,8 @@ public:
 
 private:
     bool OpenVideoCodec();
+    // Reads the file's packets once more, on an input of its own, for FrameStamps.
+    std::optional<std::vector<FrameStamp>> ReadFrameStamps() const;
     // Takes the key frame a seek read into packet_ as the next packet for the codec.
     void HoldKeyFrame();
     // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
@@ -165,6 +170,11 @@ private:
     std::int64_t lastKeyPosition_ = -1;
     std::int64_t lastReadPosition_ = -1;
     std::string lastError_;
+
+    std::string path_; // of the open file
+    bool keyFramesOnly_ = false;
+    // FrameStamps of the open file, read the first time they are asked for.
+    mutable std::optional<std::optional<std::vector<FrameStamp>>> frameStamps_;
 };
 
 } // namespace velmora::media

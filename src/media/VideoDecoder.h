@@ -4,11 +4,13 @@
 #include "imaging/Picture.h"
 #include "imaging/YuvPicture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace velmora::media {
 
@@ -29,14 +31,21 @@ struct VideoStreamInfo {
 // ... up to LastUs (a StepUs of 0 or less: FirstUs alone). Frame threads hand a picture out many
 // packets after it went in, when the caller has long moved on to a later time; knowing the times
 // ahead lets a decoder leave out the pictures that no later time wants either.
+//
+// A plan may list its times instead (Times not empty, in rising order): then those times alone.
 struct TargetPlan {
     std::int64_t FirstUs = 0;
     std::int64_t StepUs = 0;
     std::int64_t LastUs = 0;
+    std::vector<std::int64_t> Times{};
 
     // The first planned time at or after timeUs; nullopt when none is left.
     std::optional<std::int64_t> FirstAtOrAfter(std::int64_t timeUs) const
     {
+        if (!Times.empty()) {
+            const auto found = std::lower_bound(Times.begin(), Times.end(), timeUs);
+            return found == Times.end() ? std::nullopt : std::optional<std::int64_t>(*found);
+        }
         if (timeUs <= FirstUs) {
             return FirstUs <= LastUs ? std::optional<std::int64_t>(FirstUs) : std::nullopt;
         }
@@ -50,6 +59,13 @@ struct TargetPlan {
         }
         return FirstUs + steps * StepUs;
     }
+};
+
+// One picture of the video stream as its container lists it: its time (counted like
+// IVideoDecoder::PTS) and whether it is a key frame.
+struct FrameStamp {
+    std::int64_t TimeUs = 0;
+    bool Key = false;
 };
 
 // Where a seek to a time would land, against what the decoder has read since its last seek.
@@ -135,6 +151,13 @@ public:
         static_cast<void>(targetUs);
         return SeekLanding::Unknown;
     }
+    // Every picture of the video stream in presentation order, read from the container without
+    // decoding: a picture's place in the list is its frame number. nullopt when the stream's
+    // pictures cannot be counted so (no file, pictures without times, a stream of joined pieces).
+    virtual std::optional<std::vector<FrameStamp>> FrameStamps() const { return std::nullopt; }
+    // While on, only key frames reach the codec: the pictures between them are read past, never
+    // decoded, and Decode returns one key frame after the other.
+    virtual void DecodeKeyFramesOnly(bool on) { static_cast<void>(on); }
     // Presentation time of the current picture in microseconds, counted from the video stream's
     // start time; 0 before any picture.
     virtual std::int64_t PTS() const = 0;

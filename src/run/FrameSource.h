@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 class Preview;
@@ -44,6 +45,12 @@ public:
     void PlanTargets(std::optional<media::TargetPlan> plan) { Decoder().PlanTargets(plan); }
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
+    // The current picture's own time as the decoder gives it, never a counted one.
+    std::int64_t DecodedTimeUs() const { return Decoder().PTS(); }
+    bool HasPicture() const { return Decoder().HasPicture(); }
+    // See media::IVideoDecoder::FrameStamps and DecodeKeyFramesOnly.
+    std::optional<std::vector<media::FrameStamp>> FrameStamps() const { return Decoder().FrameStamps(); }
+    void DecodeKeyFramesOnly(bool on) { Decoder().DecodeKeyFramesOnly(on); }
     // The current picture, held apart from the decoder; nullptr when the decoder holds none.
     std::shared_ptr<media::IHeldPicture> HoldCurrent() const { return Decoder().HoldPicture(); }
 
@@ -69,6 +76,19 @@ public:
 
     ScopedTargetPlan(const ScopedTargetPlan&) = delete;
     ScopedTargetPlan& operator=(const ScopedTargetPlan&) = delete;
+
+private:
+    IFrameSource& source_;
+};
+
+// Key frames alone reach the source's codec for as long as this lives.
+class ScopedKeyFramesOnly {
+public:
+    explicit ScopedKeyFramesOnly(IFrameSource& source) : source_(source) { source_.DecodeKeyFramesOnly(true); }
+    ~ScopedKeyFramesOnly() { source_.DecodeKeyFramesOnly(false); }
+
+    ScopedKeyFramesOnly(const ScopedKeyFramesOnly&) = delete;
+    ScopedKeyFramesOnly& operator=(const ScopedKeyFramesOnly&) = delete;
 
 private:
     IFrameSource& source_;

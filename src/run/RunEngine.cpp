@@ -12,6 +12,7 @@
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
+#include "run/PictureNames.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
 #include "imaging/Rounding.h"
@@ -26,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -73,7 +75,9 @@ bool IsAnimation(const RunSettings& settings)
 
 bool TakesEncoderPath(const RunSettings& settings)
 {
-    return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256;
+    // Frames chosen one by one go into the animated GIF picture by picture, in the same palette.
+    return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256 &&
+           settings.Choice.ByRate();
 }
 
 RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host)
@@ -103,7 +107,8 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     // A rate of zero (or one the front end could not read) ignores the request. A negative rate
     // cannot be typed; were it to arrive, it would walk backwards for ever, so it is ignored as
     // well. The rate stays fixed for the whole run.
-    const double picturesPerSecond = requested.Rate.PerSecond();
+    // A choice by frame takes no rate.
+    const double picturesPerSecond = requested.Choice.ByRate() ? requested.Rate.PerSecond() : 1.0;
     if (!(picturesPerSecond > 0.0) || !std::isfinite(picturesPerSecond)) {
         return report;
     }
@@ -115,7 +120,11 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
-    source_.SeekTo(state_.StartPointUs);
+    if (requested.Choice.ByRate()) {
+        source_.SeekTo(state_.StartPointUs);
+    }
+    // A choice by frame moves to its first frame itself: key frames are read without the
+    // pictures before them.
     state_.CurrentFrame = FrameOfTime(state_.StartPointUs, state_.FramesPerSecond);
 
     host_.LockInterface();
@@ -154,6 +163,14 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     lastPicture_.reset();
     memoryShortage_.clear();
     ranDryAtUs_.reset();
+    stamps_.reset();
+    pendingRecords_.clear();
+    const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
+    if (const std::string refusal = NameTemplateRefusal(names, settings.Choice.ByRate()); !refusal.empty()) {
+        throw std::invalid_argument("The names " + settings.NameTemplate + " cannot be used: " + refusal + ".");
+    }
+    recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
+                    !settings.Choice.ByRate();
 
     if (settings.OutputFolder.empty()) {
         host_.ShowMessage(kSelectOutputFolderText);
@@ -183,11 +200,16 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     // (another video, another process) are held by their writers and stay.
     imaging::RemoveLeftoverTemporaryFiles(pictureFolder, fs::file_time_type::clock::now());
 
-    RecountOutputPictures(state_, picturesPerSecond);
-    report.PictureCount = state_.OutputPictureCount;
-
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
+    if (!settings.Choice.ByRate()) {
+        source_.ProcessEvents();
+        ChosenFramesLoop(settings, report);
+        return;
+    }
+
+    RecountOutputPictures(state_, picturesPerSecond);
+    report.PictureCount = state_.OutputPictureCount;
     source_.ProcessEvents();
 
     if (TakesEncoderPath(settings)) {
@@ -213,27 +235,20 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
     const std::string base = PictureBaseName(settings.VideoPath);
     const std::int32_t count = state_.OutputPictureCount;
-
-    std::unique_ptr<imaging::AnimatedGif> gif;
-    std::unique_ptr<imaging::Animation> animation;
-    if (animated) {
-        const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
-        try {
-            if (IsAnimatedGif(settings)) {
-                gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
-            } else {
-                animation = imaging::CreateAnimation(settings.Picture, width, height);
-            }
-        } catch (const std::bad_alloc&) {
-            throw imaging::NotEnoughMemory(AnimationName(settings) + " of " + SizeText(settings));
-        }
+    const PictureNameTemplate names(settings.NameTemplate);
+    if (names.NeedsFrames() || settings.Index != FrameIndexFormat::None) {
+        Stamps(); // the names and the index cannot do without them
+    } else if (recordFrames_) {
+        // Only the report asks: a video whose frames cannot be counted goes without.
+        stamps_ = source_.FrameStamps();
+        recordFrames_ = stamps_.has_value();
     }
-    const AnimationTarget target{gif.get(), animation.get()};
+    const RunAnimation animation = MakeAnimation(settings);
 
     // The loop aims at the start and then one picture step after the other: the decoder may leave
     // out what none of those times takes, however late its threads hand pictures out.
     const ScopedTargetPlan plan(source_, media::TargetPlan{state_.StartPointUs, PictureStepUs(picturesPerSecond),
-                                                           std::numeric_limits<std::int64_t>::max()});
+                                                           std::numeric_limits<std::int64_t>::max(), {}});
     Report(ProgressStage::Pictures, 0, count);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {
@@ -244,16 +259,28 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         Report(ProgressStage::Pictures, passesStarted, count);
         source_.ProcessEvents();
 
+        // The frame the decoder holds for this number: the names and the index say which it is.
+        std::optional<ChosenFrame> frame;
+        if (recordFrames_ && source_.HasPicture()) {
+            frame = FrameAtTime(*stamps_, source_.DecodedTimeUs());
+        }
         const std::string fileName =
-            PictureFileName(settings.OutputFolder, base, j, count, extension, animated);
+            names.IsDefault() || animated
+                ? PictureFileName(settings.OutputFolder, base, j, count, extension, animated)
+                : imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder +
+                      names.Render(base, j, count, frame ? frame->Number : 0, frame ? frame->TimeUs : 0) + "." +
+                      extension;
         report.LastFile = fileName;
 
         const NameDecision decision = DecideOnName(fileName, animated, report);
         if (decision == NameDecision::StopRun) {
             break;
         }
+        if (decision == NameDecision::Write && frame) {
+            NotePicture(fileName, j, *frame, animated, report);
+        }
         if (decision == NameDecision::Write &&
-            WritePicture(fileName, settings, target, report) == imaging::GifFrameResult::StripFull) {
+            WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
             break;
         }
         StopIfMemoryRanShort();
@@ -290,9 +317,18 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
     }
 
+    EndLoop(settings, animation, report);
+}
+
+void RunEngine::EndLoop(RunSettings& settings, const RunAnimation& animation, RunReport& report)
+{
+    const bool animated = animation.Gif != nullptr || animation.Frames != nullptr;
+    imaging::AnimatedGif* gif = animation.Gif.get();
     // The last still picture is whole on the disk, under its name, before the run says anything.
     CollectStillPictures(report);
     StopIfMemoryRanShort();
+    // The index lists the pictures on the disk, also of a run that was stopped.
+    WriteFrameIndex(settings, report);
     if (gif && gif->FrameCount() > 0) {
         report.AniDelaySeconds = settings.Picture.AniDelaySeconds;
     }
@@ -306,8 +342,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             return;
         }
     }
-    if (animation && report.Skipped == 0) {
-        FinishAnimation(*animation, settings, report);
+    if (animation.Frames && report.Skipped == 0) {
+        FinishAnimation(*animation.Frames, settings, report);
     }
     report.Outcome = SureCancel_ ? RunOutcome::Cancelled : RunOutcome::Finished;
     if (animated && SureCancel_) {
@@ -421,6 +457,157 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
 }
 
+RunEngine::RunAnimation RunEngine::MakeAnimation(const RunSettings& settings)
+{
+    RunAnimation animation;
+    if (!IsAnimation(settings)) {
+        return animation;
+    }
+    const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
+    try {
+        if (IsAnimatedGif(settings)) {
+            animation.Gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
+        } else {
+            animation.Frames = imaging::CreateAnimation(settings.Picture, width, height);
+        }
+    } catch (const std::bad_alloc&) {
+        throw imaging::NotEnoughMemory(AnimationName(settings) + " of " + SizeText(settings));
+    }
+    return animation;
+}
+
+const std::vector<media::FrameStamp>& RunEngine::Stamps()
+{
+    if (!stamps_) {
+        stamps_ = source_.FrameStamps();
+        if (!stamps_) {
+            throw std::runtime_error("The frames of this video cannot be told apart: its file gives its pictures "
+                                     "no times to count them by.");
+        }
+    }
+    return *stamps_;
+}
+
+void RunEngine::NotePicture(const std::string& fileName, std::int32_t number, const ChosenFrame& frame, bool animated,
+                            RunReport& report)
+{
+    PictureRecord record{number, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key};
+    if (animated) {
+        // Frames of the animated GIF are in it once added; the GIF itself is written at the end.
+        report.Pictures.push_back(std::move(record));
+    } else {
+        pendingRecords_[fileName] = std::move(record);
+    }
+}
+
+void RunEngine::WriteFrameIndex(const RunSettings& settings, const RunReport& report)
+{
+    if (settings.Index == FrameIndexFormat::None || IsAnimation(settings)) {
+        return;
+    }
+    const std::string path = FrameIndexPath(imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder,
+                                            PictureBaseName(settings.VideoPath), settings.Index);
+    try {
+        imaging::WriteFileAtomically(path, FrameIndexBytes(report.Pictures, settings.Index));
+    } catch (const std::exception& error) {
+        throw std::runtime_error("The index of the pictures could not be written to " + path + ": " + error.what());
+    }
+}
+
+bool RunEngine::MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnly)
+{
+    // Exact: the decoder's own time of the picture, never a counted one, must be the frame's.
+    const bool behind = source_.HasPicture() && source_.DecodedTimeUs() > timeUs;
+    const bool seek = first || behind ||
+                      (!keyFramesOnly && source_.LandingOfSeek(timeUs) == media::SeekLanding::AheadOfReading);
+    if (seek) {
+        if (!source_.SeekTo(timeUs)) {
+            return false;
+        }
+    } else {
+        while (source_.DecodedTimeUs() < timeUs) {
+            if (CancelRequested_ || !source_.StepToward(timeUs)) {
+                break;
+            }
+            source_.KeepResponsive();
+        }
+    }
+    return source_.HasPicture() && source_.DecodedTimeUs() == timeUs;
+}
+
+void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
+{
+    settings.Picture.FormatIndex = static_cast<int>(imaging::WrittenOutputFormat(settings.Picture.FormatIndex).Format);
+    const bool animated = IsAnimation(settings);
+    const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
+    const std::string base = PictureBaseName(settings.VideoPath);
+    const std::string folder = imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder;
+    const PictureNameTemplate names(settings.NameTemplate);
+
+    const std::vector<ChosenFrame> frames =
+        ChooseFrames(settings.Choice, Stamps(), state_.StartPointUs, state_.EndPointUs, state_.DurationUs);
+    const auto count = static_cast<std::int32_t>(frames.size());
+    report.PictureCount = count;
+    const RunAnimation animation = MakeAnimation(settings);
+
+    const bool keyFramesOnly = settings.Choice.Mode == FrameChoiceMode::KeyFrames;
+    std::optional<ScopedKeyFramesOnly> keyFrames;
+    if (keyFramesOnly) {
+        keyFrames.emplace(source_);
+    }
+    media::TargetPlan planned;
+    for (const ChosenFrame& frame : frames) {
+        planned.Times.push_back(frame.TimeUs);
+    }
+    // Every picture between the chosen frames that nothing refers to may be left out.
+    const ScopedTargetPlan plan(source_, planned);
+
+    Report(ProgressStage::Pictures, 0, count);
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (CancelRequested_) {
+            break;
+        }
+        Report(ProgressStage::Pictures, j + 1, count);
+        source_.ProcessEvents();
+        const ChosenFrame& frame = frames[static_cast<std::size_t>(j)];
+        bool onFrame = false;
+        try {
+            onFrame = MoveOntoFrame(frame.TimeUs, j == 0, keyFramesOnly);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("decoding the video");
+        } catch (const std::exception&) {
+            onFrame = false;
+        }
+        if (CancelRequested_) {
+            break;
+        }
+        ++report.CompletedPasses;
+        if (!onFrame) {
+            // Never another frame in its place: the picture would say it is a frame it is not.
+            ++report.NotDecoded;
+            continue;
+        }
+        state_.PositionUs = frame.TimeUs;
+        const std::string fileName =
+            animated ? PictureFileName(settings.OutputFolder, base, j, count, extension, true)
+                     : folder + names.Render(base, j, count, frame.Number, frame.TimeUs) + "." + extension;
+        report.LastFile = fileName;
+        const NameDecision decision = DecideOnName(fileName, animated, report);
+        if (decision == NameDecision::StopRun) {
+            break;
+        }
+        if (decision == NameDecision::Write) {
+            NotePicture(fileName, j, frame, animated, report);
+            lastPicture_.reset(); // the picture is the frame's own or none
+            if (WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
+                break;
+            }
+        }
+        StopIfMemoryRanShort();
+    }
+    EndLoop(settings, animation, report);
+}
+
 void RunEngine::TakePicture(const media::IHeldPicture& picture)
 {
     if (!picture.CopyTo(writer_.Working())) {
@@ -462,6 +649,10 @@ void RunEngine::CountStillOutcomes(const std::vector<StillPictureOutcome>& outco
         } else if (outcome.Written) {
             ++report.Written;
             report.LastWrittenFile = outcome.FileName;
+            if (const auto pending = pendingRecords_.find(outcome.FileName); pending != pendingRecords_.end()) {
+                report.Pictures.push_back(std::move(pending->second));
+                pendingRecords_.erase(pending);
+            }
         } else if (!outcome.Failure.empty()) {
             CountFailure(report, outcome.Failure);
         }

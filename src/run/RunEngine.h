@@ -8,6 +8,8 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/PictureWriter.h"
+#include "run/FrameChoice.h"
+#include "run/FrameIndex.h"
 #include "run/FrameSource.h"
 #include "run/OrderedPictureWriter.h"
 #include "run/OutputNaming.h"
@@ -15,6 +17,7 @@
 #include "run/RunProgress.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +45,14 @@ struct RunSettings {
     imaging::PictureOptions Picture; // format and its options
     imaging::SizeOptions Size;       // output size and interpolation
     PictureEffect Effect = PictureEffect::None;
+    // Which frames the run takes: by the rate above (the default), or by frame.
+    FrameChoice Choice;
+    // The numbered files' names (see PictureNameTemplate) and the index written beside them.
+    std::string NameTemplate = "{base}{n}";
+    FrameIndexFormat Index = FrameIndexFormat::None;
+    // Whether the report lists the frame of every picture written (RunReport::Pictures) also
+    // where neither the names nor an index need it.
+    bool RecordFrames = false;
 };
 
 enum class OverwriteAnswer {
@@ -113,6 +124,9 @@ struct RunReport {
     // it again in its shortest form.
     std::optional<double> AniDelaySeconds;
     bool CompletionAsked = false;
+    // The pictures written with their frames, in the order of their numbers, when the run knew
+    // its frames (a choice by frame, names or an index that need them, or RecordFrames).
+    std::vector<PictureRecord> Pictures;
 
     // True when some numbers of the run have no whole picture (failed, not decoded, past the end
     // of the stream) or a failure ended the run.
@@ -166,6 +180,32 @@ public:
 private:
     void main(RunSettings& settings, double picturesPerSecond, RunReport& report);
     void PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
+    // The loop of a choice by frame: each chosen frame in turn, exactly.
+    void ChosenFramesLoop(RunSettings& settings, RunReport& report);
+    // The frames of the video as its container lists them; throws when they cannot be counted.
+    const std::vector<media::FrameStamp>& Stamps();
+    // Moves the decoder onto the picture whose own time is timeUs; false when it cannot be had.
+    bool MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnly);
+    // Where the frames of a run that writes one file go: the animated GIF, or the animated WebP or
+    // PNG; both null for numbered still pictures.
+    struct AnimationTarget {
+        imaging::AnimatedGif* Gif = nullptr;
+        imaging::Animation* Frames = nullptr;
+    };
+    // The one file of an animated run while its frames come in; both empty for still pictures.
+    struct RunAnimation {
+        std::unique_ptr<imaging::AnimatedGif> Gif;
+        std::unique_ptr<imaging::Animation> Frames;
+        AnimationTarget Target() const { return {Gif.get(), Frames.get()}; }
+    };
+    // The animated GIF, WebP or PNG that the run's frames go into, or nothing for still pictures.
+    RunAnimation MakeAnimation(const RunSettings& settings);
+    // The end of both loops: the last pictures, the index, the animation file, the outcome.
+    void EndLoop(RunSettings& settings, const RunAnimation& animation, RunReport& report);
+    // What the index and the report say of the picture about to be written as fileName.
+    void NotePicture(const std::string& fileName, std::int32_t number, const ChosenFrame& frame, bool animated,
+                     RunReport& report);
+    void WriteFrameIndex(const RunSettings& settings, const RunReport& report);
 
     // The animated GIF in "Windows 256 Colors": one task of the encoder writes it while the run
     // waits, handling the front end's events and the encoder's.
@@ -176,12 +216,6 @@ private:
     void FFEncoderTerminate(const media::EncoderTerminateInfo& info);
     // Prepares the decoder's picture and writes it (or adds it to the GIF); a failure is counted
     // in the report and the run goes on.
-    // Where the frames of a run that writes one file go: the animated GIF, or the animated WebP or
-    // PNG; both null for numbered still pictures.
-    struct AnimationTarget {
-        imaging::AnimatedGif* Gif = nullptr;
-        imaging::Animation* Frames = nullptr;
-    };
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
                                          AnimationTarget target, RunReport& report);
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
@@ -251,6 +285,11 @@ private:
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not
     std::int32_t encoderFramesWritten_ = 0; // frames of the encoder's GIF, as its progress last said
+    // The stamps of the video, read once per run when it needs them.
+    std::optional<std::vector<media::FrameStamp>> stamps_;
+    // Still pictures submitted but not yet known to be written, by file name.
+    std::map<std::string, PictureRecord> pendingRecords_;
+    bool recordFrames_ = false;
     // What memory ran short for while a still picture of this run was made; empty when it did not.
     std::string memoryShortage_;
 

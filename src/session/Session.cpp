@@ -60,7 +60,28 @@ run::RunSettings Session::RunSettingsFor(const UserChoices& choices) const
     settings.Picture = choices.Picture;
     settings.Size = SizeOptionsOf(choices.Size);
     settings.Effect = choices.Effect;
+    settings.Choice = choices.Frames;
+    settings.NameTemplate = choices.NameTemplate;
+    settings.Index = choices.Index;
+    settings.RecordFrames = choices.RecordFrames;
     return settings;
+}
+
+std::string Session::FrameChoiceRefusal(const UserChoices& choices) const
+{
+    if (choices.Frames.ByRate()) {
+        return {};
+    }
+    const std::optional<std::vector<media::FrameStamp>> stamps = decoder_ ? decoder_->FrameStamps() : std::nullopt;
+    if (!stamps) {
+        return "the frames of this video cannot be counted: its file gives its pictures no times";
+    }
+    try {
+        run::ChooseFrames(choices.Frames, *stamps, state_.StartPointUs, state_.EndPointUs, state_.DurationUs);
+    } catch (const std::invalid_argument& error) {
+        return error.what();
+    }
+    return {};
 }
 
 std::string Session::RunRefusal(const UserChoices& choices) const

@@ -55,6 +55,10 @@ public:
     // Why the encoder cannot write the animated GIF these choices ask for; empty when it can or
     // when the choices do not take the encoder (see run::EncoderPathRefusal).
     std::string RunRefusal(const UserChoices& choices) const;
+    // Why the frames these choices name cannot be taken from the loaded video over the time window
+    // already applied (a list past its last frame, a video whose frames cannot be counted); empty
+    // when they can, and for a choice by rate.
+    std::string FrameChoiceRefusal(const UserChoices& choices) const;
     // The conversion run over the time window already applied, with `host` as its front end.
     // Asked again during a run (from its events), it asks that run to stop.
     run::RunReport Run(const UserChoices& choices, run::IRunHost& host);

@@ -3,6 +3,9 @@
 
 #include "frames/PictureEffect.h"
 #include "imaging/PictureOptions.h"
+#include "run/FrameChoice.h"
+#include "run/FrameIndex.h"
+#include "run/PictureNames.h"
 #include "run/PictureRate.h"
 
 #include <cstdint>
@@ -35,6 +38,12 @@ struct UserChoices {
     // The time window; the whole video where a bound is not given.
     std::optional<std::int64_t> StartUs;
     std::optional<std::int64_t> EndUs;
+    // Which frames: by the rate above unless a choice by frame is made.
+    run::FrameChoice Frames;
+    std::string NameTemplate = run::PictureNameTemplate::kDefault;
+    run::FrameIndexFormat Index = run::FrameIndexFormat::None;
+    // The report lists every picture's frame (see run::RunSettings::RecordFrames).
+    bool RecordFrames = false;
 };
 
 // The size choice as the picture preparation takes it.

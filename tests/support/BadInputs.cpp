@@ -82,7 +82,12 @@ std::vector<fs::path> MakeBadInputs(const fs::path& folder, const fs::path& scra
     std::vector<fs::path> inputs;
     for (const char* container : {"clip.mp4", "clip.mkv", "clip.avi", "clip.mov"}) {
         const fs::path good = scratch / container;
-        WriteClip(good, {.Width = 64, .Height = 48, .FrameCount = 20, .GopSize = 10});
+        ClipRecipe spec;
+        spec.Width = 64;
+        spec.Height = 48;
+        spec.FrameCount = 20;
+        spec.GopSize = 10;
+        WriteClip(good, spec);
         for (auto& [name, bytes] : DamagedCopies(container, FileBytes(good))) {
             inputs.push_back(folder / name);
             WriteAll(inputs.back(), bytes);

@@ -42,6 +42,8 @@ public:
     {
         return shortcuts_ ? real_.LandingOfSeek(targetUs) : media::SeekLanding::Unknown;
     }
+    std::optional<std::vector<media::FrameStamp>> FrameStamps() const override { return real_.FrameStamps(); }
+    void DecodeKeyFramesOnly(bool on) override { real_.DecodeKeyFramesOnly(on); }
     std::int64_t PTS() const override { return real_.PTS(); }
     bool Seek(std::int64_t targetUs) override
     {

@@ -314,7 +314,7 @@ void WriteClip(const std::filesystem::path& file, const ClipRecipe& spec)
         } else {
             PaintIndex(*frame, spec.FirstIndex + index);
         }
-        frame->pts = index;
+        frame->pts = spec.FrameTicks.empty() ? index : spec.FrameTicks.at(static_cast<std::size_t>(index));
         Check(avcodec_send_frame(codec.get(), frame.get()), "encoding a frame");
         writer.Drain();
     }

@@ -62,6 +62,9 @@ struct ClipRecipe {
     // video's 16-235 range or the full 0-255 (H.264 carries both; other codecs may drop them).
     bool TagBt709 = false;
     bool FullRange = false;
+    // A variable frame rate: each frame's time in ticks of 1 / RateNum * RateDen seconds, rising
+    // (as many as FrameCount); empty for one frame every tick.
+    std::vector<std::int64_t> FrameTicks{};
 };
 
 // Writes a clip; the container follows the file's extension (.mp4, .avi, .mkv, .mov, ...).
