@@ -58,7 +58,7 @@ run::RunSettings Session::RunSettingsFor(const UserChoices& choices) const
     settings.VideoPath = videoPath_;
     settings.Rate = choices.Rate;
     settings.Picture = choices.Picture;
-    settings.Size = SizeOptionsOf(choices.Size);
+    settings.Size = choices.Size;
     settings.Effect = choices.Effect;
     return settings;
 }
@@ -115,7 +115,7 @@ frames::CaptureOutcome Session::Capture(std::int64_t atUs, const UserChoices& ch
     std::optional<Preview> ownPreview;
     Preview& preview = preview_ ? *preview_ : ownPreview.emplace(*decoder_, state_, display_);
     preview.MYSeek(atUs);
-    return CaptureCurrent(frames::CaptureLook{SizeOptionsOf(choices.Size), choices.Effect}, host);
+    return CaptureCurrent(frames::CaptureLook{choices.Size, choices.Effect}, host);
 }
 
 frames::CaptureOutcome Session::CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host)

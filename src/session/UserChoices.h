@@ -16,19 +16,11 @@ inline constexpr double kDefaultPicturesPerSecond = 1.0;
 // How long each frame of an animated GIF shows when the user chose nothing else.
 inline constexpr double kDefaultGifDelaySeconds = imaging::PictureOptions{}.AniDelaySeconds;
 
-// The output size as numbers: the video's own size, or width x height in pixels.
-struct SizeChoice {
-    bool OriginalSize = true;
-    int Width = 0;
-    int Height = 0;
-    imaging::Interpolation Filter = imaging::SizeOptions{}.Filter;
-};
-
 // What the user chose for the pictures of a run or a capture, typed, each with its default here
 // and nowhere else. A front end fills it from its controls or its command line.
 struct UserChoices {
     imaging::PictureOptions Picture; // format and its options, the GIF delay included
-    SizeChoice Size;
+    imaging::SizeOptions Size; // as numbers
     PictureEffect Effect = PictureEffect::None;
     run::PictureRate Rate{kDefaultPicturesPerSecond};
     std::string OutputFolder;
@@ -36,8 +28,5 @@ struct UserChoices {
     std::optional<std::int64_t> StartUs;
     std::optional<std::int64_t> EndUs;
 };
-
-// The size choice as the picture preparation takes it.
-imaging::SizeOptions SizeOptionsOf(const SizeChoice& size);
 
 } // namespace velmora::session

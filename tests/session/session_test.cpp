@@ -79,7 +79,7 @@ TEST_F(SessionTest, ARunTakesTheChosenWindowAtTheChosenRateSizeAndFormat)
     choices.OutputFolder = scratch_.Path().string() + "/";
     choices.Picture.FormatIndex = static_cast<int>(imaging::OutputFormat::Png);
     choices.Rate = run::PictureRate(5.0);
-    choices.Size = SizeChoice{false, 80, 60, imaging::Interpolation::Smooth};
+    choices.Size = imaging::SizeOptions{false, 80, 60, imaging::Interpolation::Smooth};
     choices.StartUs = FrameTimeUs(spec_, 10);
     choices.EndUs = FrameTimeUs(spec_, 20);
     ASSERT_EQ(session_.ApplyTimeWindow(choices), frames::TimeWindowFault::None);
