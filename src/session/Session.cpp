@@ -18,6 +18,7 @@ LoadResult Session::Load(const std::string& path)
     if (!decoder_) {
         throw std::logic_error("the session's decoder was released");
     }
+    const LoadScope underWay(*this);
     const LoadResult result = LoadVideo(*decoder_, path, state_);
     loaded_ = result.Ok();
     videoPath_ = loaded_ ? path : std::string{};
@@ -134,6 +135,20 @@ void Session::Close()
     state_ = VideoState{};
     videoPath_.clear();
     loaded_ = false;
+}
+
+bool Session::ReleaseWhenIdle(bool playerBusy, const std::function<void()>& beforeRelease)
+{
+    // A load, a seek or a playback loop still under way (the close came in while it handled
+    // events) lets the machinery go when it returns.
+    if (!closing_ || InUse(playerBusy)) {
+        return false;
+    }
+    if (beforeRelease) {
+        beforeRelease();
+    }
+    Release();
+    return true;
 }
 
 void Session::Release()
