@@ -11,7 +11,7 @@
 #include "app/WindowPlacement.h"
 #include "video/WindowPhase.h"
 #include "app/PlatformServices.h"
-#include "app/SetupIni.h"
+#include "app/SettingsFolder.h"
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"

@@ -250,7 +250,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     const LoadResult loaded = session.Load(options.VideoPath);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
-        const std::string why = session.LoadFailureReason();
+        const std::string& why = loaded.Reason;
         Reason(messages, "\"" + options.VideoPath + "\"" + (why.empty() ? " holds no video that can be read" : ": " + why));
         return kExitVideo;
     }

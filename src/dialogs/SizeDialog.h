@@ -25,9 +25,9 @@ namespace velmora::dialogs {
 int SizeValueOfText(std::string_view text);
 
 // The size dialog: the video's own size or a width and height of the user's choice, optionally
-// kept in proportion, and the interpolation used when pictures are resized. Its controls are the
-// settings; the run and the capture read them through Options(). Nothing of it is stored; a
-// video load resets it through ApplyLoadedVideo().
+// kept in proportion, and the interpolation used when pictures are resized. Options() gives the
+// choice as numbers; the main window takes it on OK and after a video load, which resets the
+// dialog through ApplyLoadedVideo(). Nothing of it is stored.
 class TForm_size : public SettingsDialog {
     Q_OBJECT
 public:

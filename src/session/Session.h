@@ -51,8 +51,6 @@ public:
     };
     // True while a load is under way (its events are being handled).
     bool Loading() const { return loadDepth_ > 0; }
-    // Why the last load failed, in the decoder's words; empty when it has none.
-    std::string LoadFailureReason() const { return decoder_ ? decoder_->LastErrMsg() : std::string{}; }
     bool Loaded() const { return loaded_; }
     // False once Release let the decoder go: nothing can be loaded, run or captured any more.
     bool HasDecoder() const { return decoder_ != nullptr; }

@@ -236,6 +236,7 @@ TEST_F(SessionTest, AClosedSessionHoldsNoVideoAndAFailedLoadSaysWhy)
     const LoadResult failed = session_.Load(noVideo.string());
     EXPECT_FALSE(failed.Ok());
     EXPECT_FALSE(failed.Message.empty());
+    EXPECT_FALSE(failed.Reason.empty()) << "the decoder's own words";
     EXPECT_FALSE(session_.Loaded());
 
     ASSERT_TRUE(session_.Load(clip_.string()).Ok());
