@@ -90,6 +90,8 @@ private:
 
     void FormCreate();
     void LayoutOptionGroups();
+    // The group of a format's options; null for a format that has none.
+    QGroupBox* OptionGroupOf(imaging::OutputFormat format) const;
     void ComboBox1Change();
     void jpeg_qualityChange();
     void ScrollBar1Change();
