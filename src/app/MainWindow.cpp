@@ -403,23 +403,24 @@ void TForm1::AttachAboutBox(Tabout_form* about)
 
 void TForm1::AttachDialogs(const Dialogs& dialogs)
 {
-    for (QDialog* old : std::initializer_list<QDialog*>{dialogs_.Size, dialogs_.Frames, dialogs_.Format}) {
+    using velmora::dialogs::SettingsDialog;
+    for (SettingsDialog* old : std::initializer_list<SettingsDialog*>{dialogs_.Size, dialogs_.Frames, dialogs_.Format}) {
         if (old != nullptr) {
-            disconnect(old, &QDialog::accepted, this, nullptr);
+            disconnect(old, &SettingsDialog::ChoiceKept, this, nullptr);
         }
     }
     dialogs_ = dialogs;
     // A cancelled showing restores the dialog and changes no choice; OK hands the choice over.
     if (dialogs_.Size != nullptr) {
-        connect(dialogs_.Size, &QDialog::accepted, this, &TForm1::TakeSizeChoice);
+        connect(dialogs_.Size, &SettingsDialog::ChoiceKept, this, &TForm1::TakeSizeChoice);
         TakeSizeChoice();
     }
     if (dialogs_.Frames != nullptr) {
-        connect(dialogs_.Frames, &QDialog::accepted, this, &TForm1::TakeRateChoice);
+        connect(dialogs_.Frames, &SettingsDialog::ChoiceKept, this, &TForm1::TakeRateChoice);
         TakeRateChoice();
     }
     if (dialogs_.Format != nullptr) {
-        connect(dialogs_.Format, &QDialog::accepted, this, &TForm1::TakeFormatChoice);
+        connect(dialogs_.Format, &SettingsDialog::ChoiceKept, this, &TForm1::TakeFormatChoice);
         TakeFormatChoice();
     }
 }
