@@ -11,7 +11,7 @@
 #include "app/WindowPlacement.h"
 #include "video/WindowPhase.h"
 #include "app/PlatformServices.h"
-#include "app/SetupIni.h"
+#include "app/SettingsFolder.h"
 #include "settings/SetupFile.h"
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"
@@ -221,7 +221,7 @@ void TForm1::FormCreate()
     preview_ = &session_.ShowPreview();
     preview_->SetStartupPicture(velmora::ui::PictureFromImage(startupPicture_));
     preview_->SetEffectHook([this](velmora::imaging::Picture& picture) {
-        velmora::ApplyPictureEffect(GlintButton5->MYText().toStdString(), picture);
+        velmora::ApplyPictureEffect(choices_.Effect, picture);
     });
     preview_->UseStartupPicture();
     player_ = std::make_unique<velmora::Player>(*preview_, *this);
@@ -236,8 +236,7 @@ void TForm1::FormCreate()
     cancel_run->move(RUN_BUTTON->pos());
     cancel_run->hide();
 
-    Edit1->setText(FSettingsFolder);
-    Edit1->setText(velmora::settings::ReadFolder(velmora::settings::SetupFile(FSettingsFolder), velmora::settings::kOutputDir));
+    SetOutputFolder(velmora::settings::ReadFolder(velmora::settings::SetupFile(FSettingsFolder), velmora::settings::kOutputDir));
     if (!settingsNote_.isEmpty()) {
         // Said again where the output folder is chosen.
         Image11->setToolTip(settingsNote_);
@@ -404,7 +403,64 @@ void TForm1::AttachAboutBox(Tabout_form* about)
 
 void TForm1::AttachDialogs(const Dialogs& dialogs)
 {
+    using velmora::dialogs::SettingsDialog;
+    for (SettingsDialog* old : std::initializer_list<SettingsDialog*>{dialogs_.Size, dialogs_.Frames, dialogs_.Format}) {
+        if (old != nullptr) {
+            disconnect(old, &SettingsDialog::ChoiceKept, this, nullptr);
+        }
+    }
     dialogs_ = dialogs;
+    // A cancelled showing restores the dialog and changes no choice; OK hands the choice over.
+    if (dialogs_.Size != nullptr) {
+        connect(dialogs_.Size, &SettingsDialog::ChoiceKept, this, &TForm1::TakeSizeChoice);
+        TakeSizeChoice();
+    }
+    if (dialogs_.Frames != nullptr) {
+        connect(dialogs_.Frames, &SettingsDialog::ChoiceKept, this, &TForm1::TakeRateChoice);
+        TakeRateChoice();
+    }
+    if (dialogs_.Format != nullptr) {
+        connect(dialogs_.Format, &SettingsDialog::ChoiceKept, this, &TForm1::TakeFormatChoice);
+        TakeFormatChoice();
+    }
+}
+
+void TForm1::TakeSizeChoice()
+{
+    choices_.Size = dialogs_.Size->Options();
+}
+
+void TForm1::TakeRateChoice()
+{
+    // The box is read in the user's locale for the count of pictures; the encoder reads the text
+    // as typed.
+    const std::string typed = dialogs_.Frames->PicturesPerSecondText().toStdString();
+    choices_.Rate = velmora::run::PictureRate::Typed(typed, velmora::ParsePicturesPerSecond(typed, 0.0));
+}
+
+void TForm1::TakeFormatChoice()
+{
+    choices_.Picture = dialogs_.Format->Options();
+}
+
+void TForm1::ChooseEffect(velmora::PictureEffect effect)
+{
+    choices_.Effect = effect;
+    DrawEffectCaption();
+    // The preview is drawn afresh from the decoded frame, so effects never stack.
+    RepaintDisplay();
+}
+
+void TForm1::DrawEffectCaption()
+{
+    const std::string_view caption = velmora::EffectCaption(choices_.Effect);
+    GlintButton5->setMYText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TForm1::SetOutputFolder(const QString& folder)
+{
+    choices_.OutputFolder = folder.toStdString();
+    Edit1->setText(folder);
 }
 
 // ---- layout ----
@@ -549,7 +605,7 @@ void TForm1::LoadFileAsDropped(const QString& file)
 {
     // A load inside a load (a drop while the first one handles its events) or during a run would
     // pull the decoder from under the one that uses it.
-    if (file.isEmpty() || Loading() || RunUnderWay() || closing_) {
+    if (file.isEmpty() || Loading() || RunUnderWay() || session_.Closing()) {
         return;
     }
     mtv = file;
@@ -558,7 +614,7 @@ void TForm1::LoadFileAsDropped(const QString& file)
 
 void TForm1::OPEN_BUTTONClick()
 {
-    if (Loading() || closing_ || !session_.HasDecoder()) {
+    if (Loading() || session_.Closing() || !session_.HasDecoder()) {
         mtv.clear();
         return;
     }
@@ -571,12 +627,11 @@ void TForm1::OPEN_BUTTONClick()
         // The dialog shows a byte of a name that is no UTF-8 as U+FFFD; the file is the one it shows.
         mtv = velmora::imaging::ExistingFileShownAs(chosen);
     }
-    ++loadDepth_;
-    LoadNamedFile();
-    --loadDepth_;
-    if (closing_) {
-        ReleasePreviewWhenIdle();
+    {
+        const velmora::session::Session::LoadScope underWay(session_);
+        LoadNamedFile();
     }
+    ReleasePreviewWhenIdle();
 }
 
 void TForm1::LoadNamedFile()
@@ -586,14 +641,14 @@ void TForm1::LoadNamedFile()
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::lightGray));
     path->setPalette(palette);
     path->setText(mtv);
+    const std::string file = velmora::imaging::LocalFileNameBytes(mtv);
     mtv.clear();
     // Let the path box show the name before the probe holds the window.
     ProcessEvents();
-    if (closing_) {
+    if (session_.Closing()) {
         return;
     }
 
-    const std::string file = velmora::imaging::LocalFileNameBytes(path->text());
     const velmora::LoadResult result = session_.Load(file);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
@@ -628,7 +683,8 @@ void TForm1::ShowLoadedVideo()
 
     Label8->setText(QString::fromStdString(velmora::OriginalInfoText(FVideoState)));
     ResetSizeDialogForVideo();
-    GlintButton5->setMYText(QStringLiteral("None"));
+    choices_.Effect = velmora::PictureEffect::None;
+    DrawEffectCaption();
     ResetFramesDialogForVideo();
     SetStartPointText("Start point: " + velmora::ClockText(0));
     SetEndPointText("End point: " + velmora::ClockText(FVideoState.DurationUs));
@@ -696,21 +752,15 @@ void TForm1::ApplyPhase(velmora::WindowPhase phase)
             control->setEnabled(enabled);
         }
     };
-    // A button whose dialog has not joined the start-up stays disabled.
-    const auto enableWired = [this](std::initializer_list<TGlintButton*> buttons, bool enabled) {
-        for (TGlintButton* button : buttons) {
-            button->setEnabled(enabled && SettingButtonWired(button));
-        }
-    };
     enable({OPEN_BUTTON}, states.Load);
     enable({Panel4}, states.TopBar);
     enable({GlintButton1}, states.OutputFolder);
     enable({PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON}, states.Transport);
     enable({PREV_BUTTON, NEXT_BUTTON}, states.FrameSteps);
-    enableWired({CAP_BUTTON}, states.Capture);
-    enableWired({GlintButton2, GlintButton5, GlintButton6, GlintButton7}, states.Settings);
-    enableWired({GlintButton8}, states.TimeWindow);
-    enableWired({RUN_BUTTON}, states.Run);
+    enable({CAP_BUTTON}, states.Capture);
+    enable({GlintButton2, GlintButton5, GlintButton6, GlintButton7}, states.Settings);
+    enable({GlintButton8}, states.TimeWindow);
+    enable({RUN_BUTTON}, states.Run);
 }
 
 void TForm1::FinishLoad()
@@ -778,11 +828,12 @@ void TForm1::GlintButton1Click()
     if (chosen.isEmpty()) {
         return;
     }
-    Edit1->setText(velmora::settings::WithTrailingSeparator(chosen));
+    SetOutputFolder(velmora::settings::WithTrailingSeparator(chosen));
     const velmora::settings::SetupFile ini(FSettingsFolder);
     if (FSettingsFolder.isEmpty()) {
         services_->Inform(this, QStringLiteral("The output folder is used until Velmora ends: no folder can keep the settings."));
-    } else if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir, Edit1->text())) {
+    } else if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir,
+                                               QString::fromStdString(choices_.OutputFolder))) {
         services_->Inform(this, QStringLiteral("The output folder could not be saved in %1.").arg(ini.FilePath()));
     }
 }
@@ -833,7 +884,7 @@ void TForm1::AboutClick()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    closing_ = true;
+    session_.BeginClosing();
     // A run under way stops after its current picture; the decoder goes when it has returned.
     cancel_runClick();
     Timer1.stop();
@@ -845,32 +896,21 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool TForm1::PreviewInUse() const
-{
-    return Loading() || (player_ && player_->Busy()) || session_.Converting();
-}
-
 void TForm1::ReleasePreviewWhenIdle()
 {
-    // A load, a seek or a playback loop still under way (the close came in while it handled
-    // events) releases the preview when it returns.
-    if (PreviewInUse()) {
-        return;
-    }
-    player_.reset();
-    preview_ = nullptr;
-    session_.Release();
+    session_.ReleaseWhenIdle(player_ && player_->Busy(), [this] {
+        player_.reset();
+        preview_ = nullptr;
+    });
 }
 
 void TForm1::RunPlayer(const std::function<void(velmora::Player&)>& handler)
 {
-    if (!player_ || closing_) {
+    if (!player_ || session_.Closing()) {
         return;
     }
     handler(*player_);
-    if (closing_) {
-        ReleasePreviewWhenIdle();
-    }
+    ReleasePreviewWhenIdle();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -1017,61 +1057,23 @@ void TForm1::PresentDisplay(const velmora::imaging::Picture& picture)
 
 // ---- collaborators with their own windows ----
 
-bool TForm1::SettingButtonWired(const TGlintButton* button) const
-{
-    // The run and the capture need the dialogs they take their choices from and ask with.
-    if (button == GlintButton2) {
-        return dialogs_.Size != nullptr;
-    }
-    if (button == GlintButton5) {
-        return dialogs_.Effects != nullptr;
-    }
-    if (button == GlintButton7) {
-        return dialogs_.Frames != nullptr;
-    }
-    if (button == GlintButton6) {
-        return dialogs_.Format != nullptr;
-    }
-    if (button == GlintButton8) {
-        return dialogs_.Time != nullptr;
-    }
-    if (button == RUN_BUTTON) {
-        return dialogs_.Size != nullptr && dialogs_.Frames != nullptr && dialogs_.Format != nullptr &&
-               dialogs_.Confirm != nullptr;
-    }
-    if (button == CAP_BUTTON) {
-        return dialogs_.Size != nullptr && dialogs_.Confirm != nullptr;
-    }
-    return false;
-}
-
 void TForm1::ResetSizeDialogForVideo()
 {
-    // The dialog takes the video's size into its edits and puts it on the Output Size button;
-    // without the dialog the button still shows it.
+    // The dialog takes the video's size into its edits and puts it on the Output Size button; the
+    // choice is the video's own size again.
     if (dialogs_.Size != nullptr) {
         dialogs_.Size->ApplyLoadedVideo();
-    } else {
-        GlintButton2->setMYText(QStringLiteral("%1 x %2").arg(FVideoState.VideoWidth).arg(FVideoState.VideoHeight));
+        TakeSizeChoice();
     }
 }
 
 void TForm1::ResetFramesDialogForVideo()
 {
     // The dialog recounts from its own pictures-per-second box, writes its labels and the Frames
-    // button's caption; without the dialog the count comes from the box's starting value.
+    // button's caption.
     if (dialogs_.Frames != nullptr) {
         dialogs_.Frames->ApplyLoadedVideo();
-    } else {
-        velmora::RecountOutputPictures(FVideoState, PicturesPerSecondText());
-        GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
     }
-}
-
-std::string TForm1::PicturesPerSecondText() const
-{
-    // Without the frames dialog, its pictures-per-second box's starting value.
-    return dialogs_.Frames != nullptr ? dialogs_.Frames->PicturesPerSecondText().toStdString() : std::string("1");
 }
 
 void TForm1::ShowSizeDialog()
@@ -1140,9 +1142,6 @@ void TForm1::RecountPictures()
 {
     if (dialogs_.Frames != nullptr) {
         dialogs_.Frames->RecountFromTimeWindow();
-    } else {
-        velmora::RecountOutputPictures(FVideoState, "1");
-        GlintButton7->setMYText(QString::number(FVideoState.OutputPictureCount));
     }
 }
 

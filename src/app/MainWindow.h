@@ -85,8 +85,8 @@ public:
     explicit TForm1(Setup setup = Setup());
     ~TForm1() override;
 
-    // The windows created after the main window at start-up. A setting button whose dialog is
-    // not attached stays disabled.
+    // The windows created after the main window at start-up. On attaching, the window takes the
+    // choices the dialogs start with; from then on it takes each dialog's choice on its OK.
     struct Dialogs {
         velmora::frames::TForm_Effects* Effects = nullptr;
         velmora::dialogs::TForm_size* Size = nullptr;
@@ -99,13 +99,21 @@ public:
     void AttachDialogs(const Dialogs& dialogs);
 
     // What the dialogs are built on: the option buttons that show their choice, the video state
-    // and the desktop.
+    // and the desktop. The Effect button's caption is drawn from the chosen effect (ChooseEffect).
     TGlintButton* SizeButton() const { return GlintButton2; }
-    TGlintButton* EffectButton() const { return GlintButton5; }
     TGlintButton* FramesButton() const { return GlintButton7; }
     TGlintButton* FormatButton() const { return GlintButton6; }
     velmora::VideoState& State() { return FVideoState; }
     velmora::PlatformServices& Services() override { return *services_; }
+
+    // The choices a run and a capture take: the store the dialogs write on OK and the captions
+    // are drawn from.
+    const velmora::session::UserChoices& Choices() const { return choices_; }
+    // The effect picker's choice: kept, shown on the Effect button and on the preview.
+    void ChooseEffect(velmora::PictureEffect effect);
+    // The output folder kept as the choice and shown in its box (the folder browser's choice, the
+    // stored folder, the folder a run made usable).
+    void SetOutputFolder(const QString& folder);
 
     // Loads a file as a drop on the window does (the command line's video).
     void LoadFileAsDropped(const QString& file);
@@ -130,7 +138,7 @@ public:
     QFileDialog* OpenDialog() const { return OpenDialog1; }
     QMenu* Menu() const { return PopupMenu; }
     // True while a load is under way (its events are being handled).
-    bool Loading() const { return loadDepth_ > 0; }
+    bool Loading() const { return session_.Loading(); }
     // The FFmpeg libraries found at start-up are unusable; the program must end.
     bool InitializationFailed() const { return initializationFailed_; }
 
@@ -214,16 +222,19 @@ private:
 
     // Runs a player handler; a close that came in while it ran releases the preview afterwards.
     void RunPlayer(const std::function<void(velmora::Player&)>& handler);
-    // Closing: stops playback and releases the decoder and the preview once nothing uses them.
+    // Closing: the player and the session's machinery go once nothing uses them (see
+    // Session::ReleaseWhenIdle).
     void ReleasePreviewWhenIdle();
-    bool PreviewInUse() const;
 
-    // The collaborators that come with their own windows. Until one is attached its button
-    // stays disabled; the start-up attaches them in its order of creation.
+    // The collaborators that come with their own windows; the start-up attaches them in its
+    // order of creation.
     void ResetSizeDialogForVideo();
     void ResetFramesDialogForVideo();
-    std::string PicturesPerSecondText() const;
-    bool SettingButtonWired(const TGlintButton* button) const;
+    // Each dialog's choice taken into the window's choices (on its OK and when attached).
+    void TakeSizeChoice();
+    void TakeRateChoice();
+    void TakeFormatChoice();
+    void DrawEffectCaption();
     void ShowSizeDialog();
     void ShowEffectPicker();
     void ShowFramesDialog();
@@ -233,7 +244,6 @@ private:
     // The run (MainWindowRun.cpp).
     void RUN_BUTTONClick();
     void cancel_runClick();
-    velmora::run::RunSettings CurrentRunSettings() const;
 
     // The capture (MainWindowCapture.cpp): the core's capture flow, with the save dialog and the
     // replace question as the window's part of it.
@@ -260,6 +270,7 @@ private:
     // The loaded video and what works on it: the decoder, the video's state, the preview, the
     // picture writer and the run engine. The player and the time window are the window's.
     velmora::session::Session session_;
+    velmora::session::UserChoices choices_;
     velmora::VideoState& FVideoState; // the session's
     velmora::Preview* preview_ = nullptr; // the session's, once shown; null after the release
     std::unique_ptr<velmora::Player> player_;
@@ -269,8 +280,6 @@ private:
     QString mtv;
     QImage startupPicture_;
     QTimer Timer1;
-    int loadDepth_ = 0;
-    bool closing_ = false;
     bool centred_ = false;
     bool initializationFailed_ = false;
     Tabout_form* about_form = nullptr;

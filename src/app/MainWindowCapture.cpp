@@ -97,7 +97,7 @@ void TForm1::BuildSaveDialog()
     SaveDialog1->setSizeGripEnabled(true);
     SaveDialog1->resize(kDialogWidth, kDialogHeight); // room for the file list beside the preview
     // It starts where the pictures of a run go and remembers the folder of every later save.
-    const QString outputFolder = Edit1->text();
+    const QString outputFolder = QString::fromStdString(choices_.OutputFolder);
     SaveDialog1->setDirectory(QFileInfo(outputFolder).isDir() ? outputFolder : QDir::homePath());
 
     auto* preview = new QLabel(SaveDialog1);
@@ -115,7 +115,7 @@ void TForm1::BuildSaveDialog()
 void TForm1::CAP_BUTTONClick()
 {
     // Events handled inside the capture must not start another one.
-    if (capturing_ || RunUnderWay() || Loading() || closing_ || !session_.HasDecoder() || dialogs_.Confirm == nullptr) {
+    if (capturing_ || RunUnderWay() || Loading() || session_.Closing() || !session_.HasDecoder() || dialogs_.Confirm == nullptr) {
         return;
     }
     capturing_ = true;
@@ -151,22 +151,20 @@ private:
 
 void TForm1::CapturePicture()
 {
-    const velmora::frames::CaptureLook look{
-        dialogs_.Size != nullptr ? dialogs_.Size->Options() : velmora::imaging::SizeOptions{},
-        velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None)};
+    const velmora::frames::CaptureLook look{choices_.Size, choices_.Effect};
     WindowCaptureHost host(*this);
     session_.CaptureCurrent(look, host);
 }
 
 std::optional<velmora::frames::CaptureTarget> TForm1::ChooseCaptureTarget(const velmora::imaging::Picture& prepared)
 {
-    if (closing_) {
+    if (session_.Closing()) {
         return std::nullopt; // the window was closed while the picture was prepared
     }
     if (SaveDialog1 == nullptr) {
         BuildSaveDialog();
     }
-    const std::string proposed = velmora::frames::ProposedCaptureName(velmora::imaging::LocalFileNameBytes(path->text()));
+    const std::string proposed = velmora::frames::ProposedCaptureName(session_.VideoPath());
     SaveDialog1->selectNameFilter(NameFilter(velmora::imaging::SaveFileTypeOf(
         velmora::frames::SaveFileTypeForName(proposed).value_or(SaveFileType::Jpeg))));
     SaveDialog1->selectFile(velmora::imaging::LocalFileNameText(proposed));
@@ -175,7 +173,7 @@ std::optional<velmora::frames::CaptureTarget> TForm1::ChooseCaptureTarget(const 
     }
     const velmora::PlatformServices::SaveChoice choice = services_->RunSaveDialog(*SaveDialog1);
     ProcessEvents();
-    if (choice.File.isEmpty() || closing_) {
+    if (choice.File.isEmpty() || session_.Closing()) {
         return std::nullopt;
     }
 

@@ -6,6 +6,7 @@
 
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"
+#include "imaging/LocalFileName.h"
 #include "ui/Artwork.h"
 #include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
@@ -55,7 +56,7 @@ void TForm1::FitStartupPictureToDisplay()
 void TForm1::PrepareOpenDialog()
 {
     // Each showing starts in the folder of the video loaded last, with an empty name field.
-    const QFileInfo loaded(path->text());
+    const QFileInfo loaded(velmora::imaging::LocalFileNameText(session_.VideoPath()));
     if (FVideoState.HasVideo() && loaded.isAbsolute() && loaded.dir().exists()) {
         OpenDialog1->setDirectory(loaded.dir());
     }
@@ -66,7 +67,7 @@ QString TForm1::OutputFolderBrowserStart() const
 {
     // The folder browser opens at the output folder in use, or at the top of the file system
     // when that folder is gone.
-    const QFileInfo current(Edit1->text());
+    const QFileInfo current(QString::fromStdString(choices_.OutputFolder));
     return current.isDir() ? current.absoluteFilePath() : QStringLiteral("/");
 }
 
@@ -77,12 +78,6 @@ QString TForm1::WhyDisabled(const TGlintButton* button) const
     }
     if (!FVideoState.HasVideo() && button != OPEN_BUTTON) {
         return QStringLiteral("Load a video first.");
-    }
-    const bool needsWindow = button == CAP_BUTTON || button == GlintButton2 || button == GlintButton5 ||
-                             button == GlintButton6 || button == GlintButton7 || button == GlintButton8 ||
-                             button == RUN_BUTTON;
-    if (needsWindow && !SettingButtonWired(button)) {
-        return QStringLiteral("Not available in this version yet.");
     }
     if (player_ && !player_->PlayerStopped()) {
         return QStringLiteral("Pause the video first.");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's side of the conversion run: it gathers the settings from the dialogs, starts
-// and cancels the run (whose front end is WindowRunHost) and shows the GIF delay again; it is the
-// run view that front end draws the run on.
+// The main window's side of the conversion run: it starts the session's run with the window's
+// choices and cancels it (the run's front end is WindowRunHost) and shows the GIF delay again; it
+// is the run view that front end draws the run on.
 #include "app/MainWindow.h"
 #include "app/WindowRunHost.h"
 
@@ -21,50 +21,31 @@
 #include <initializer_list>
 
 
-velmora::run::RunSettings TForm1::CurrentRunSettings() const
-{
-    velmora::run::RunSettings settings;
-    settings.OutputFolder = Edit1->text().toStdString();
-    settings.VideoPath = velmora::imaging::LocalFileNameBytes(path->text());
-    // The box is read in the user's locale; a text that is no number is no rate.
-    const std::string rate = PicturesPerSecondText();
-    settings.Rate = velmora::run::PictureRate::Typed(rate, velmora::ParsePicturesPerSecond(rate, 0.0));
-    if (dialogs_.Format != nullptr) {
-        settings.Picture = dialogs_.Format->Options();
-    }
-    if (dialogs_.Size != nullptr) {
-        settings.Size = dialogs_.Size->Options();
-    }
-    settings.Effect =
-        velmora::EffectFromCaption(GlintButton5->MYText().toStdString()).value_or(velmora::PictureEffect::None);
-    return settings;
-}
-
 void TForm1::RUN_BUTTONClick()
 {
     // No preview: the libraries are unusable, or the window has let its video machinery go.
-    if (!preview_ || !runHost_ || Loading() || closing_) {
+    if (!preview_ || !runHost_ || Loading() || session_.Closing()) {
         return;
     }
     if (!session_.Converting()) {
         // The box is read in the user's locale; a text that is no number there would otherwise
         // make Start do nothing at all.
-        const std::string rate = PicturesPerSecondText();
+        const std::string& rate = choices_.Rate.TypedText();
         if (!velmora::imaging::ReadTypedNumber(rate, QLocale())) {
             services_->Inform(this, QStringLiteral("\"%1\" is not a number of pictures per second.")
                                         .arg(QString::fromStdString(rate)));
             return;
         }
     }
-    const velmora::run::RunReport report = session_.Run(CurrentRunSettings(), *runHost_);
+    const velmora::run::RunReport report = session_.Run(choices_, *runHost_);
     if (dialogs_.Format != nullptr && report.AniDelaySeconds) {
-        // An animated GIF shows the delay its frames carry again, in its shortest form.
+        // An animated GIF shows the delay its frames carry again, in its shortest form, and that
+        // is the delay chosen from now on.
         dialogs_.Format->WriteBackAniDelay(*report.AniDelaySeconds);
+        TakeFormatChoice();
     }
-    if (closing_) {
-        // The window was closed during the run: the run stopped, now the decoder can go.
-        ReleasePreviewWhenIdle();
-    }
+    // The window was closed during the run: the run stopped, now the decoder can go.
+    ReleasePreviewWhenIdle();
 }
 
 void TForm1::cancel_runClick()
@@ -102,7 +83,7 @@ void TForm1::ShowRunUnlocked()
 
 void TForm1::SetOutputFolderText(const QString& folder)
 {
-    Edit1->setText(folder);
+    SetOutputFolder(folder);
 }
 
 std::int64_t TForm1::VideoDurationUs() const

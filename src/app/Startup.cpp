@@ -34,7 +34,7 @@ TStartup::TStartup(Setup setup) : Form1(std::make_unique<TForm1>(std::move(setup
 
     sure_Form = std::make_unique<Tsure_Form>(main);
     Form_Effects = std::make_unique<velmora::frames::TForm_Effects>(
-        main->EffectButton(), [main] { main->RepaintDisplay(); }, main);
+        [main](velmora::PictureEffect effect) { main->ChooseEffect(effect); }, main);
     Form_size = std::make_unique<velmora::dialogs::TForm_size>(main->SizeButton(), main->State(), main);
     Form_frames = std::make_unique<velmora::dialogs::TForm_frames>(main->FramesButton(), main->State(), main);
     Form_Format = std::make_unique<velmora::dialogs::TForm_Format>(

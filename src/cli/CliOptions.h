@@ -54,7 +54,7 @@ struct CliOptions {
     std::string EndText;
     double GifDelaySeconds = session::kDefaultGifDelaySeconds;
     imaging::PictureOptions Picture;      // everything but the GIF delay text, which follows the locale
-    session::SizeChoice Size;
+    imaging::SizeOptions Size;
     PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
     // Frames by number, list or key frame instead of the rate; the names and the index file.

@@ -319,7 +319,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     const LoadResult loaded = session.Load(videoPath);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
-        const std::string why = session.LoadFailureReason();
+        const std::string& why = loaded.Reason;
         Reason(messages, videoName + (why.empty() ? " holds no video that can be read" : ": " + why));
         return kExitVideo;
     }

@@ -37,10 +37,6 @@ namespace velmora::dialogs {
 namespace {
 
 constexpr int kFormatCount = imaging::kOutputFormatCount;
-// The key by which an index chooses its option group; Still GIF has none.
-constexpr std::array<const char*, kFormatCount> kGroupKeys{
-    "jpg", "bmp", "gif", "", "tga", "tif", "pcx", "png", "ico", "webp", "avif", "jxl", "awebp", "apng"};
-
 // The design's places, scaled by the dialog's layout factor.
 const QPoint kGroupPlace(100, 58);
 constexpr int kGroupWidth = 281;
@@ -706,6 +702,39 @@ void TForm_Format::RefreshControls()
     LosslessChoicesAgree();
 }
 
+QGroupBox* TForm_Format::OptionGroupOf(imaging::OutputFormat format) const
+{
+    switch (format) {
+    case imaging::OutputFormat::Jpeg:
+        return jpeg_setup;
+    case imaging::OutputFormat::Bmp:
+        return bmp_setup;
+    case imaging::OutputFormat::AnimatedGif:
+        return gif_setup;
+    case imaging::OutputFormat::Tga:
+        return tga_setup;
+    case imaging::OutputFormat::Tiff:
+        return TIF_SETUP;
+    case imaging::OutputFormat::Ico:
+        return ICO_SETUP;
+    case imaging::OutputFormat::Webp:
+        return webp_setup;
+    case imaging::OutputFormat::Avif:
+        return avif_setup;
+    case imaging::OutputFormat::Jxl:
+        return jxl_setup;
+    case imaging::OutputFormat::AnimatedWebp:
+        return awebp_setup;
+    case imaging::OutputFormat::Apng:
+        return apng_setup;
+    case imaging::OutputFormat::StillGif:
+    case imaging::OutputFormat::Pcx:
+    case imaging::OutputFormat::Png:
+        return nullptr; // no options
+    }
+    return nullptr;
+}
+
 void TForm_Format::LayoutOptionGroups()
 {
     for (QGroupBox* group : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP, webp_setup, avif_setup,
@@ -716,32 +745,7 @@ void TForm_Format::LayoutOptionGroups()
     if (index < 0 || index >= kFormatCount) {
         return;
     }
-    const QString key = QLatin1String(kGroupKeys[static_cast<std::size_t>(index)]);
-    QGroupBox* group = nullptr;
-    if (key == QLatin1String("jpg")) {
-        group = jpeg_setup;
-    } else if (key == QLatin1String("bmp")) {
-        group = bmp_setup;
-    } else if (key == QLatin1String("gif")) {
-        group = gif_setup;
-    } else if (key == QLatin1String("tga")) {
-        group = tga_setup;
-    } else if (key == QLatin1String("tif")) {
-        group = TIF_SETUP;
-    } else if (key == QLatin1String("ico")) {
-        group = ICO_SETUP;
-    } else if (key == QLatin1String("webp")) {
-        group = webp_setup;
-    } else if (key == QLatin1String("avif")) {
-        group = avif_setup;
-    } else if (key == QLatin1String("jxl")) {
-        group = jxl_setup;
-    } else if (key == QLatin1String("awebp")) {
-        group = awebp_setup;
-    } else if (key == QLatin1String("apng")) {
-        group = apng_setup;
-    }
-    if (group != nullptr) {
+    if (QGroupBox* group = OptionGroupOf(imaging::kOutputFormats[static_cast<std::size_t>(index)].Format)) {
         group->move(kLayout(kGroupPlace));
         group->show();
     }

@@ -46,9 +46,9 @@ private:
     QColor color_ = Qt::white;
 };
 
-// The format dialog: the picture format of a run and that format's options. Its controls are the
-// settings; the run, the writer and the capture read them through Options(). Only the format
-// index survives a restart, as key "OutputFormat" of Setup.ini.
+// The format dialog: the picture format of a run and that format's options. Options() gives them
+// typed; the main window takes them on OK (a cancelled showing restores the controls). Only the
+// format index survives a restart, as key "OutputFormat" of Setup.ini.
 class TForm_Format : public SettingsDialog {
     Q_OBJECT
 public:
@@ -105,6 +105,8 @@ private:
 
     void FormCreate();
     void LayoutOptionGroups();
+    // The group of a format's options; null for a format that has none.
+    QGroupBox* OptionGroupOf(imaging::OutputFormat format) const;
     void ComboBox1Change();
     void jpeg_qualityChange();
     void ScrollBar1Change();

@@ -15,9 +15,9 @@ class TGlintButton;
 namespace velmora::dialogs {
 
 // The pictures-per-second dialog: how many pictures per second of video the run takes, and how
-// many pictures that makes for the current time window. The text of `IPS` is the setting itself;
-// it is not stored and stays when another video is loaded. A cancelled showing restores the text
-// of IPS with its change handler active, so the pictures are counted again.
+// many pictures that makes for the current time window. The main window takes the text of `IPS`
+// on OK; it is not stored and stays when another video is loaded. A cancelled showing restores
+// the text of IPS with its change handler active, so the pictures are counted again.
 class TForm_frames : public SettingsDialog {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     TForm_frames(TGlintButton* framesButton, VideoState& state, QWidget* mainWindow);
     ~TForm_frames() override;
 
-    // The pictures-per-second text as typed (the run reads it as text and as a number).
+    // The pictures-per-second text as typed (the window's rate takes it as text and as a number).
     QString PicturesPerSecondText() const;
 
     // What a video load does: recount, "Total frames: " + FrameCount, "Output frames: " + count,

@@ -52,6 +52,9 @@ void SettingsDialog::done(int result)
 {
     FormClose();
     QDialog::done(result);
+    if (FSnapshot.Accepted) {
+        emit ChoiceKept();
+    }
 }
 
 void SettingsDialog::FormClose()

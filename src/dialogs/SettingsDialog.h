@@ -22,6 +22,12 @@ public:
 
     void done(int result) override;
 
+signals:
+    // A showing in which OK was pressed has closed, whichever way: the choice of the dialog is
+    // the one to keep. (The format dialog stays open when OK cannot store its format; its close
+    // box then keeps the accepted choice.)
+    void ChoiceKept();
+
 protected:
     explicit SettingsDialog(QWidget* mainWindow, ui::DesignScale layout = ui::DesignScale());
 

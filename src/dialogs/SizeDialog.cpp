@@ -14,9 +14,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace velmora::dialogs {
+
+int SizeValueOfText(std::string_view text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || ptr != end) {
+        return 1;
+    }
+    return value;
+}
 
 namespace {
 
@@ -314,8 +327,8 @@ imaging::SizeOptions TForm_size::Options() const
 {
     imaging::SizeOptions options;
     options.OriginalSize = RadioButton1->isChecked();
-    options.WidthText = pic_width->text().toStdString();
-    options.HeightText = pic_height->text().toStdString();
+    options.Width = SizeValueOfText(pic_width->text().toStdString());
+    options.Height = SizeValueOfText(pic_height->text().toStdString());
     options.Filter = static_cast<imaging::Interpolation>(qBound(0, ComboBox1->currentIndex(), 2));
     return options;
 }

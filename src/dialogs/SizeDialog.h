@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <string_view>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,10 +20,14 @@ class TGlintButton;
 
 namespace velmora::dialogs {
 
+// The number a run or a capture takes from a width or height as typed: the text as a decimal
+// whole number, or 1 when it is not one (empty, "12.5", too large for an int).
+int SizeValueOfText(std::string_view text);
+
 // The size dialog: the video's own size or a width and height of the user's choice, optionally
-// kept in proportion, and the interpolation used when pictures are resized. Its controls are the
-// settings; the run and the capture read them through Options(). Nothing of it is stored; a
-// video load resets it through ApplyLoadedVideo().
+// kept in proportion, and the interpolation used when pictures are resized. Options() gives the
+// choice as numbers; the main window takes it on OK and after a video load, which resets the
+// dialog through ApplyLoadedVideo(). Nothing of it is stored.
 class TForm_size : public SettingsDialog {
     Q_OBJECT
 public:
@@ -30,6 +36,7 @@ public:
     TForm_size(TGlintButton* sizeButton, VideoState& state, QWidget* mainWindow);
     ~TForm_size() override;
 
+    // The choice as numbers, the texts read by SizeValueOfText.
     imaging::SizeOptions Options() const;
 
     // What a video load does to the dialog: both edits take the video's size (their proportion

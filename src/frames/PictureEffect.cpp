@@ -306,15 +306,6 @@ VELMORA_VECTOR_KERNEL void ApplyPointwiseWorking(PictureEffect effect, Picture& 
 
 } // namespace
 
-std::optional<PictureEffect> EffectFromCaption(std::string_view caption)
-{
-    const auto found = std::find(Captions.begin(), Captions.end(), caption);
-    if (found == Captions.end()) {
-        return std::nullopt;
-    }
-    return static_cast<PictureEffect>(found - Captions.begin());
-}
-
 std::string_view EffectCaption(PictureEffect effect)
 {
     const auto index = static_cast<std::size_t>(effect);
@@ -345,13 +336,6 @@ void ApplyPictureEffect(PictureEffect effect, Picture& picture)
         ApplyPointwiseFrame(effect, picture);
     } else {
         ApplyPointwiseWorking(effect, picture);
-    }
-}
-
-void ApplyPictureEffect(std::string_view caption, Picture& picture)
-{
-    if (const auto effect = EffectFromCaption(caption)) {
-        ApplyPictureEffect(*effect, picture);
     }
 }
 

@@ -8,15 +8,13 @@
 
 namespace velmora {
 
-// The colour effects in the order of the effect picker. The effect is known in the window by the
-// caption of its Effect button; these helpers keep the enumeration and the caption in agreement.
+// The colour effects in the order of the effect picker. The window keeps the chosen value and
+// draws its Effect button's caption from it.
 enum class PictureEffect { None, BlackWhite, GrayScale, Emboss, Invert, Blur, Sharpen, Noise, Brighten, Red, Green, Blue };
 
 inline constexpr int PictureEffectCount = 12;
 
-// "None", "Black/White", "GrayScale", ... ; nullopt for an unknown caption (which changes nothing).
-// Captions compare exactly and case-sensitively.
-std::optional<PictureEffect> EffectFromCaption(std::string_view caption);
+// "None", "Black/White", "GrayScale", ...: the caption the Effect button shows for the effect.
 std::string_view EffectCaption(PictureEffect effect);
 
 // Applies the effect in place. The pixel layout tells where the picture is used, and the two
@@ -25,7 +23,5 @@ std::string_view EffectCaption(PictureEffect effect);
 // capture (24-bit BGR) the 21/71/8 weights. The fourth byte of a 32-bit pixel is left as it was.
 // An empty picture is left alone. Safe to call from several threads on different pictures.
 void ApplyPictureEffect(PictureEffect effect, imaging::Picture& picture);
-// By caption; an unknown caption leaves the picture unchanged.
-void ApplyPictureEffect(std::string_view caption, imaging::Picture& picture);
 
 } // namespace velmora

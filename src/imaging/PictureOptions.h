@@ -67,11 +67,11 @@ struct PictureOptions {
     int AnimatedWebpQuality = 90;
 };
 
-// The size dialog's choice.
+// The output size: the video's own size, or width x height in pixels.
 struct SizeOptions {
     bool OriginalSize = true;
-    std::string WidthText = "0";
-    std::string HeightText = "0";
+    int Width = 0;
+    int Height = 0;
     Interpolation Filter = Interpolation::Sharpen;
 };
 

@@ -1,21 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/WorkingPicture.h"
 
-#include <charconv>
 #include <cstdint>
-#include <system_error>
 
 namespace velmora::imaging {
-
-int SizeTextValue(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end)
-        return 1;
-    return value;
-}
 
 Picture TakePicture(const Picture& decoded)
 {
@@ -38,7 +26,7 @@ std::pair<int, int> RequestedSize(const SizeOptions& size, int videoWidth, int v
 {
     if (size.OriginalSize)
         return {videoWidth, videoHeight};
-    return {SizeTextValue(size.WidthText), SizeTextValue(size.HeightText)};
+    return {size.Width, size.Height};
 }
 
 void ResizeWorkingPicture(Picture& picture, const SizeOptions& size, int videoWidth, int videoHeight)

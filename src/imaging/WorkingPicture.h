@@ -4,13 +4,9 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 
-#include <string>
 #include <utility>
 
 namespace velmora::imaging {
-
-// Whole number from a size text; 1 when the text is not a decimal whole number.
-int SizeTextValue(const std::string& text);
 
 // The decoder's current picture (either layout) as the 24-bit BGR working picture.
 Picture TakePicture(const Picture& decoded);
@@ -21,7 +17,7 @@ Picture TakePicture(const Picture& decoded);
 Picture ResamplePicture(const Picture& picture, int width, int height, Interpolation filter);
 
 // The requested size of the size options: the video's own size while "Original Size" is chosen,
-// else the two texts (1 where a text is not a whole number).
+// else the chosen width and height.
 std::pair<int, int> RequestedSize(const SizeOptions& size, int videoWidth, int videoHeight);
 
 // Resizes the working picture to the requested size; nothing at the video's own size.

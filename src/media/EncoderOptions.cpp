@@ -82,13 +82,9 @@ Rational EncoderRateFromText(std::string_view typed)
     return ReadRate("-r", value);
 }
 
-FrameSize EncoderSizeFromText(const std::string& widthText, const std::string& heightText)
+FrameSize EncoderSize(int width, int height)
 {
-    const std::string value(Trimmed(widthText + "x" + heightText));
-    if (value.find_first_of(" \t") != std::string::npos) {
-        Refuse("-s", "\"" + value + "\" is not a frame size");
-    }
-    return ReadSize("-s", value);
+    return ReadSize("-s", std::to_string(width) + "x" + std::to_string(height));
 }
 
 std::string GifOutputRefusal(const GifTaskRequest& output, FrameSize pictureSize)

@@ -30,10 +30,10 @@ struct GifTaskRequest {
 // the rate ("option -r: ...") when no rate above zero is left.
 Rational EncoderRateFromText(std::string_view typed);
 
-// The GIF's frame size from the width and height as typed ("320" and "240"), read as FFmpeg
-// reads a size "WxH" (a name such as "vga" is a size too). Throws std::invalid_argument
-// ("option -s: ...") when that is no size above zero or larger than a GIF can be.
-FrameSize EncoderSizeFromText(const std::string& widthText, const std::string& heightText);
+// The GIF's frame size width x height, checked as FFmpeg checks a size "WxH". Throws
+// std::invalid_argument ("option -s: ...") when that is no size above zero or larger than a GIF
+// can be.
+FrameSize EncoderSize(int width, int height);
 
 // The fastest rate a GIF can show: its frame times are whole hundredths of a second, so frames
 // closer together than that would share one time.

@@ -13,7 +13,7 @@ media::GifTaskRequest GifTaskRequestFor(const PictureRate& rate, const imaging::
     request.FrameRate = rate.EncoderRate();
     request.DurationUs = endPointUs - startPointUs;
     if (!size.OriginalSize) {
-        request.Size = media::EncoderSizeFromText(size.WidthText, size.HeightText);
+        request.Size = media::EncoderSize(size.Width, size.Height);
     }
     return request;
 }

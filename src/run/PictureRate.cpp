@@ -45,17 +45,21 @@ std::string DecimalText(double value)
     return value < 0 ? "-" + plain : plain;
 }
 
-PictureRate::PictureRate(double perSecond) : PictureRate(perSecond, DecimalText(perSecond)) {}
+PictureRate::PictureRate(double perSecond) : PictureRate(perSecond, DecimalText(perSecond), std::string{}) {}
 
-PictureRate::PictureRate(double perSecond, std::string encoderText)
-    : perSecond_(perSecond), encoderText_(std::move(encoderText))
+PictureRate::PictureRate(double perSecond, std::string encoderText, std::string typedText)
+    : perSecond_(perSecond), encoderText_(std::move(encoderText)), typedText_(std::move(typedText))
 {
 }
 
 PictureRate PictureRate::Typed(std::string text, double perSecond)
 {
     // Nothing typed: the number written out, as for a number given as such.
-    return text.empty() ? PictureRate(perSecond) : PictureRate(perSecond, std::move(text));
+    if (text.empty()) {
+        return PictureRate(perSecond);
+    }
+    std::string encoderText = text;
+    return PictureRate(perSecond, std::move(encoderText), std::move(text));
 }
 
 media::Rational PictureRate::EncoderRate() const

@@ -23,15 +23,18 @@ public:
 
     // A rate of 0 or less (or one that could not be read) is no rate: the run does nothing.
     double PerSecond() const { return perSecond_; }
+    // The rate as it was typed; empty for a number given as such.
+    const std::string& TypedText() const { return typedText_; }
     // The frame rate of the encoder's GIF; throws std::invalid_argument ("option -r: ...") when
     // the source reads as no rate above zero.
     media::Rational EncoderRate() const;
 
 private:
-    PictureRate(double perSecond, std::string encoderText);
+    PictureRate(double perSecond, std::string encoderText, std::string typedText);
 
     double perSecond_;
     std::string encoderText_;
+    std::string typedText_;
 };
 
 } // namespace velmora::run

@@ -18,6 +18,7 @@ LoadResult Session::Load(const std::string& path)
     if (!decoder_) {
         throw std::logic_error("the session's decoder was released");
     }
+    const LoadScope underWay(*this);
     const LoadResult result = LoadVideo(*decoder_, path, state_);
     loaded_ = result.Ok();
     videoPath_ = loaded_ ? path : std::string{};
@@ -58,7 +59,7 @@ run::RunSettings Session::RunSettingsFor(const UserChoices& choices) const
     settings.VideoPath = videoPath_;
     settings.Rate = choices.Rate;
     settings.Picture = choices.Picture;
-    settings.Size = SizeOptionsOf(choices.Size);
+    settings.Size = choices.Size;
     settings.Effect = choices.Effect;
     settings.Choice = choices.Frames;
     settings.NameTemplate = choices.NameTemplate;
@@ -136,7 +137,7 @@ frames::CaptureOutcome Session::Capture(std::int64_t atUs, const UserChoices& ch
     std::optional<Preview> ownPreview;
     Preview& preview = preview_ ? *preview_ : ownPreview.emplace(*decoder_, state_, display_);
     preview.MYSeek(atUs);
-    return CaptureCurrent(frames::CaptureLook{SizeOptionsOf(choices.Size), choices.Effect}, host);
+    return CaptureCurrent(frames::CaptureLook{choices.Size, choices.Effect}, host);
 }
 
 frames::CaptureOutcome Session::CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host)
@@ -155,6 +156,20 @@ void Session::Close()
     state_ = VideoState{};
     videoPath_.clear();
     loaded_ = false;
+}
+
+bool Session::ReleaseWhenIdle(bool playerBusy, const std::function<void()>& beforeRelease)
+{
+    // A load, a seek or a playback loop still under way (the close came in while it handled
+    // events) lets the machinery go when it returns.
+    if (!closing_ || InUse(playerBusy)) {
+        return false;
+    }
+    if (beforeRelease) {
+        beforeRelease();
+    }
+    Release();
+    return true;
 }
 
 void Session::Release()

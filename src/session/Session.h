@@ -14,6 +14,7 @@
 #include "video/VideoState.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,10 +31,26 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens and probes the video (see LoadVideo); the path is kept as given for the run.
+    // Opens and probes the video (see LoadVideo); the path is kept as given for the run. The load
+    // counts as under way (Loading) while it runs.
     LoadResult Load(const std::string& path);
-    // Why the last load failed, in the decoder's words; empty when it has none.
-    std::string LoadFailureReason() const { return decoder_ ? decoder_->LastErrMsg() : std::string{}; }
+    // The video's path as it was loaded; empty without a video.
+    const std::string& VideoPath() const { return videoPath_; }
+
+    // A front end's whole load (naming the file, handling events, the load itself, showing the
+    // video) counts as under way for as long as one of these lives; a load inside it is refused.
+    class LoadScope {
+    public:
+        explicit LoadScope(Session& session) : count_(session.loadDepth_) { ++count_; }
+        ~LoadScope() { --count_; }
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+    private:
+        int& count_;
+    };
+    // True while a load is under way (its events are being handled).
+    bool Loading() const { return loadDepth_ > 0; }
     bool Loaded() const { return loaded_; }
     // False once Release let the decoder go: nothing can be loaded, run or captured any more.
     bool HasDecoder() const { return decoder_ != nullptr; }
@@ -74,6 +91,18 @@ public:
     // Saves the picture the decoder holds now (the one the preview shows).
     frames::CaptureOutcome CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host);
 
+    // The front end is closing: nothing new may start, and the machinery goes as soon as nothing
+    // uses it any more (ReleaseWhenIdle).
+    void BeginClosing() { closing_ = true; }
+    bool Closing() const { return closing_; }
+    // True while a load, a run or (as the front end tells) its player uses the decoder and the
+    // preview.
+    bool InUse(bool playerBusy) const { return Loading() || playerBusy || Converting(); }
+    // Once closing and nothing is in use: `beforeRelease` lets the front end's own users of the
+    // preview go (its player), then Release. Called again when whatever was in use returns. True
+    // when the machinery is gone.
+    bool ReleaseWhenIdle(bool playerBusy, const std::function<void()>& beforeRelease);
+
     // Lets the video go: the decoder closes its file and the state is that of no video.
     void Close();
     // Lets the machinery go for good, the run engine first, then the preview, then the decoder (the
@@ -97,6 +126,8 @@ private:
     std::unique_ptr<run::IFrameSource> source_;
     std::unique_ptr<run::RunEngine> engine_;
     run::IRunHost* engineHost_ = nullptr; // the host engine_ was made with
+    int loadDepth_ = 0;
+    bool closing_ = false;
 };
 
 } // namespace velmora::session

@@ -19,19 +19,11 @@ inline constexpr double kDefaultPicturesPerSecond = 1.0;
 // How long each frame of an animated GIF shows when the user chose nothing else.
 inline constexpr double kDefaultGifDelaySeconds = imaging::PictureOptions{}.AniDelaySeconds;
 
-// The output size as numbers: the video's own size, or width x height in pixels.
-struct SizeChoice {
-    bool OriginalSize = true;
-    int Width = 0;
-    int Height = 0;
-    imaging::Interpolation Filter = imaging::SizeOptions{}.Filter;
-};
-
 // What the user chose for the pictures of a run or a capture, typed, each with its default here
 // and nowhere else. A front end fills it from its controls or its command line.
 struct UserChoices {
     imaging::PictureOptions Picture; // format and its options, the GIF delay included
-    SizeChoice Size;
+    imaging::SizeOptions Size; // as numbers
     PictureEffect Effect = PictureEffect::None;
     run::PictureRate Rate{kDefaultPicturesPerSecond};
     std::string OutputFolder;
@@ -45,8 +37,5 @@ struct UserChoices {
     // The report lists every picture's frame (see run::RunSettings::RecordFrames).
     bool RecordFrames = false;
 };
-
-// The size choice as the picture preparation takes it.
-imaging::SizeOptions SizeOptionsOf(const SizeChoice& size);
 
 } // namespace velmora::session

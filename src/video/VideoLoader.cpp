@@ -90,10 +90,10 @@ std::int64_t WholeFramesPerSecond(int num, int den)
 LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state)
 {
     if (!decoder.LibrariesLoaded()) {
-        return {LoadStage::LibrariesMissing, kLaunchErrorText};
+        return {LoadStage::LibrariesMissing, kLaunchErrorText, decoder.LastErrMsg()};
     }
     if (!decoder.LoadFile(path)) {
-        return {LoadStage::OpenFailed, kUnrecognizedVideoText};
+        return {LoadStage::OpenFailed, kUnrecognizedVideoText, decoder.LastErrMsg()};
     }
     try {
         DeriveVideoState(decoder, state);
@@ -101,11 +101,11 @@ LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, Vid
         // keeps its previous picture.
         decoder.Decode();
     } catch (const std::exception&) {
-        return {LoadStage::ProbeFailed, kUnrecognizedVideoText};
+        return {LoadStage::ProbeFailed, kUnrecognizedVideoText, decoder.LastErrMsg()};
     }
     state.CurrentFrame = 0;
     state.RangeSeconds = RangeSecondsOf(state);
-    return {LoadStage::Loaded, {}};
+    return {LoadStage::Loaded, {}, {}};
 }
 
 std::string OriginalInfoText(const VideoState& state)

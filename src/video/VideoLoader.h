@@ -23,6 +23,7 @@ enum class LoadStage {
 struct LoadResult {
     LoadStage Stage = LoadStage::Loaded;
     std::string Message; // the exact text to show the user; empty when loaded
+    std::string Reason;  // why it failed, in the decoder's words; empty when it has none
     bool Ok() const { return Stage == LoadStage::Loaded; }
 };
 

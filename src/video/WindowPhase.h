@@ -11,8 +11,7 @@ enum class WindowPhase {
     Running, // a conversion run works; only its cancel button answers
 };
 
-// Which of the main window's controls may act in a phase. A control whose dialog has not joined
-// the start-up stays disabled whatever this says.
+// Which of the main window's controls may act in a phase.
 struct ControlStates {
     bool Load = true;         // the Load button
     bool TopBar = true;       // the path box, help and menu

@@ -81,6 +81,7 @@ protected:
         size->findChild<QLineEdit*>(QStringLiteral("pic_width"))->setText(width);
         size->findChild<QLineEdit*>(QStringLiteral("pic_height"))->setText(height);
         size->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(filter);
+        PressOk(*size);
     }
 
     // Answers the overwrite question with `answer` and records what it showed.
@@ -151,7 +152,7 @@ TEST_F(MainWindowCaptureTest, TheSaveDialogsListShowsTheFileNames)
 {
     const std::string longName = "holiday at the seaside 2026-08-14 0001.png";
     std::ofstream(out / longName) << "x";
-    Own<QLineEdit>("Edit1")->setText(Q(out));
+    window->SetOutputFolder(Q(out));
     int nameWidth = -1;
     int nameNeeds = 0;
     int otherColumns = 0;
@@ -218,7 +219,7 @@ TEST_F(MainWindowCaptureTest, ATypedNameWithThePngTypeSavesAPng)
 TEST_F(MainWindowCaptureTest, HalfSizeWithSharpenAndInvertIsTheNegativeOfTheFrame)
 {
     UserSize("320", "180", 1);
-    window->EffectButton()->setMYText(QStringLiteral("Invert"));
+    window->ChooseEffect(PictureEffect::Invert);
     Capture("negative.png", kPng);
 
     media::FfmpegDecoder decoder(1);
@@ -245,6 +246,7 @@ TEST_F(MainWindowCaptureTest, OriginalSizeAfterUserValuesCapturesAtTheVideosSize
 {
     UserSize("320", "180", 2);
     size->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->click();
+    PressOk(*size);
     Capture("whole.bmp", 5);
     const auto bmp = testsupport::ReadWithPillow(out / "whole.bmp");
     EXPECT_EQ(bmp.Width, 640);
@@ -381,7 +383,7 @@ TEST_F(MainWindowCaptureTest, EveryTypeHasTheBytesOfTheCommandLinesCaptureOfThat
     const QString at = QString::number(static_cast<double>(testsupport::FrameTimeUs(kClip, frame)) / 1e6, 'f', 6);
 
     UserSize("101", "57", 0);
-    window->EffectButton()->setMYText(QStringLiteral("Emboss"));
+    window->ChooseEffect(PictureEffect::Emboss);
     struct Case {
         const char* Extension;
         int Type;

@@ -65,20 +65,21 @@ protected:
         LoadThroughDialog(Q(clip));
         ASSERT_EQ(window->Video().FrameCount, 200);
         framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("25"));
+        PressOk(*framesDialog);
     }
 
     void ChooseAnimatedGif()
     {
         format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
         format->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(static_cast<int>(imaging::GifQuality::Web216));
+        PressOk(*format);
     }
 };
 
 TEST_F(MainWindowCloseTest, ClosingWhileTheWindowWorksLeavesWholePicturesAndSetupIniAsItWas)
 {
     const fs::path ini = scratch.File("settings") / "Setup.ini";
-    const std::string iniBefore = testsupport::FileBytes(ini);
-    ASSERT_FALSE(iniBefore.empty());
+    ASSERT_FALSE(testsupport::FileBytes(ini).empty());
 
     struct Moment {
         const char* Name;
@@ -108,6 +109,8 @@ TEST_F(MainWindowCloseTest, ClosingWhileTheWindowWorksLeavesWholePicturesAndSetu
         fs::remove_all(out / "OutputPics");
         FreshWindow();
         moment.Prepare();
+        // The format dialog's OK stores its format; the close itself changes nothing.
+        const std::string iniBefore = testsupport::FileBytes(ini);
         bool closedDuringWork = false;
         QTimer closer;
         closer.setInterval(0);

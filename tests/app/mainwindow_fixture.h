@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -98,6 +99,14 @@ public:
         return DesktopOpens;
     }
 };
+
+// Presses a settings dialog's OK ("Button1") as the user does: the window takes its choice.
+inline void PressOk(QDialog& dialog)
+{
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+}
 
 inline QString Q(const std::filesystem::path& file)
 {
@@ -190,7 +199,8 @@ protected:
     void AttachSettingsDialogs(bool withEffectPicker = true)
     {
         if (withEffectPicker) {
-            effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [] {}, window.get());
+            effects = std::make_unique<frames::TForm_Effects>(
+                [this](PictureEffect effect) { window->ChooseEffect(effect); }, window.get());
         }
         size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
         framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());

@@ -78,7 +78,7 @@ protected:
     std::map<QString, QRect> RunAndRecordTheReading(const fs::path& outputFolder)
     {
         fs::create_directories(outputFolder);
-        Child<QLineEdit>("Edit1")->setText(Q(outputFolder));
+        window->SetOutputFolder(Q(outputFolder));
         auto* reading = static_cast<QLabel*>(Own("Label11"));
         ReadingRecorder recorder(*reading);
         // The window shows each step when the run lets events through; a text that is replaced
@@ -133,6 +133,7 @@ TEST_F(MainWindowLayoutTest, ProgressReadingStaysInTheSeekBarsRowAtEveryPercentA
 {
     Load();
     framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("25")); // 100 pictures
+    PressOk(*framesDialog);
     ASSERT_EQ(window->Video().OutputPictureCount, 100);
 
     int run = 0;
@@ -211,9 +212,6 @@ TEST_F(MainWindowLayoutTest, DisabledButtonsSayWhyInTheirHint)
     EXPECT_EQ(Own("CAP_BUTTON")->toolTip(), QStringLiteral("Capture")) << "its own hint stays";
 
     Load();
-    // Loaded: the time dialog is not part of this window set-up, the format dialog is.
-    ASSERT_FALSE(Own("GlintButton8")->isEnabled());
-    EXPECT_EQ(shownHint("GlintButton8"), QStringLiteral("Start and end time \u2014 Not available in this version yet."));
     ASSERT_TRUE(Own("GlintButton6")->isEnabled());
     EXPECT_EQ(shownHint("GlintButton6"), QString()) << "an enabled button without a hint shows none";
     EXPECT_EQ(shownHint("STOP_BUTTON"), QStringLiteral("Stop"));

@@ -16,6 +16,7 @@
 #include "support/ScriptedDecoder.h"
 #include "video/PreviewFit.h"
 
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -64,8 +65,25 @@ constexpr const char* kUnrecognized = "Fail to recognize the video format!";
 
 const char* const kPlayerButtons[] = {"PLAY_BUTTON", "PAUSE_BUTTON", "STOP_BUTTON", "PREV_BUTTON", "NEXT_BUTTON"};
 
+// The window with the settings dialogs created as the start-up does. They are the window's
+// children and go with it, also when a test makes a window afresh (which then has none).
 class MainWindowLoadTest : public MainWindowTest {
 protected:
+    QPointer<frames::TForm_Effects> effects;
+    QPointer<dialogs::TForm_size> size;
+    QPointer<dialogs::TForm_frames> framesDialog;
+    QPointer<dialogs::TForm_Format> format;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        effects = new frames::TForm_Effects([this](PictureEffect effect) { window->ChooseEffect(effect); }, window.get());
+        size = new dialogs::TForm_size(window->SizeButton(), window->State(), window.get());
+        framesDialog = new dialogs::TForm_frames(window->FramesButton(), window->State(), window.get());
+        format = new dialogs::TForm_Format(window->FormatButton(), window->SettingsFolder(), window.get());
+        window->AttachDialogs({effects, size, framesDialog, format});
+    }
+
     // The frame index shown in the display, read from the fitted picture area.
     int ShownFrameIndex() const
     {
@@ -159,39 +177,15 @@ TEST_F(MainWindowLoadTest, LoadThroughTheOpenDialogShowsTheVideoAndEnablesItsCon
     EXPECT_EQ(ShownFrameIndex(), 0);
 }
 
-// The settings dialogs created as the start-up does; they go before the window.
+// The same, with the dialogs' own controls at hand.
 class MainWindowWithDialogsTest : public MainWindowLoadTest {
 protected:
-    std::unique_ptr<frames::TForm_Effects> effects;
-    std::unique_ptr<dialogs::TForm_size> size;
-    std::unique_ptr<dialogs::TForm_frames> framesDialog;
-    std::unique_ptr<dialogs::TForm_Format> format;
-
-    void SetUp() override
-    {
-        MainWindowLoadTest::SetUp();
-        effects = std::make_unique<frames::TForm_Effects>(window->EffectButton(), [this] { window->RepaintDisplay(); },
-                                                          window.get());
-        size = std::make_unique<dialogs::TForm_size>(window->SizeButton(), window->State(), window.get());
-        framesDialog = std::make_unique<dialogs::TForm_frames>(window->FramesButton(), window->State(), window.get());
-        format = std::make_unique<dialogs::TForm_Format>(window->FormatButton(), window->SettingsFolder(), window.get());
-        window->AttachDialogs({effects.get(), size.get(), framesDialog.get(), format.get()});
-    }
     template <class T>
     static T* Find(const QWidget& dialog, const char* name)
     {
         T* child = dialog.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(child, nullptr) << name;
         return child;
-    }
-
-    void TearDown() override
-    {
-        window->AttachDialogs({});
-        format.reset();
-        framesDialog.reset();
-        size.reset();
-        effects.reset();
     }
 };
 
@@ -215,11 +209,24 @@ TEST_F(MainWindowWithDialogsTest, LoadResetsTheSizeFramesAndEffectChoices)
     // The pictures-per-second choice stays from one video to the next and counts for the new one;
     // the effect goes back to none.
     Find<QLineEdit>(*framesDialog, "IPS")->setText("2.5");
-    Button("GlintButton5")->setMYText("Invert");
+    PressOk(*framesDialog);
+    // Only OK hands a choice over: a cancelled size dialog leaves the size as it was.
+    Find<QRadioButton>(*size, "RadioButton2")->click();
+    Find<QPushButton>(*size, "Button2")->click();
+    EXPECT_TRUE(window->Choices().Size.OriginalSize);
+    Find<QRadioButton>(*size, "RadioButton2")->click();
+    PressOk(*size);
+    window->ChooseEffect(PictureEffect::Invert);
+    EXPECT_EQ(Button("GlintButton5")->MYText(), "Invert");
+    EXPECT_FALSE(window->Choices().Size.OriginalSize);
     Drop({QUrl::fromLocalFile(Q(clips.Ntsc))});
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
     EXPECT_EQ(Button("GlintButton5")->MYText(), "None");
+    EXPECT_EQ(window->Choices().Effect, PictureEffect::None);
     EXPECT_EQ(Button("GlintButton2")->MYText(), "320 x 240");
+    EXPECT_TRUE(window->Choices().Size.OriginalSize);
+    EXPECT_EQ(window->Choices().Size.Width, 320);
+    EXPECT_EQ(window->Choices().Rate.TypedText(), "2.5");
     EXPECT_EQ(Find<QLineEdit>(*size, "pic_width")->text(), "320");
     EXPECT_EQ(Find<QLineEdit>(*framesDialog, "IPS")->text(), "2.5");
     const VideoState& video = window->Video();

@@ -52,8 +52,9 @@ protected:
         testsupport::WriteClip(clip, testsupport::ClipRecipe{.FrameCount = 100}); // 4 s at 25 fps
         fs::create_directory(out);
         LoadThroughDialog(Q(clip));
-        Own<QLineEdit>("Edit1")->setText(Q(out)); // no trailing separator: the run adds it
+        window->SetOutputFolder(Q(out)); // no trailing separator: the run adds it
         framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
+        PressOk(*framesDialog);
     }
 
 
@@ -180,6 +181,7 @@ TEST_F(MainWindowRunTest, ACommaLocaleRunsItsRatesAndSaysWhenOneCannotBeRead)
     const testsupport::ScopedDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     auto* rate = framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"));
     rate->setText(QStringLiteral("2.5")); // no number in German
+    PressOk(*framesDialog);
     desktop->Messages.clear();
     Click(Own("RUN_BUTTON"));
     ASSERT_EQ(desktop->Messages.size(), 1);
@@ -187,6 +189,7 @@ TEST_F(MainWindowRunTest, ACommaLocaleRunsItsRatesAndSaysWhenOneCannotBeRead)
     EXPECT_FALSE(fs::exists(out / "OutputPics"));
 
     rate->setText(QStringLiteral("2,5"));
+    PressOk(*framesDialog);
     desktop->Messages.clear();
     Click(Own("RUN_BUTTON"));
     EXPECT_EQ(PicturesWritten(), 10); // 2.5 per second over 4 s
@@ -261,6 +264,7 @@ TEST_F(MainWindowRunTest, ClosingDuringARunCancelsItFirst)
 TEST_F(MainWindowRunTest, SeekBarClicksDuringARunDoNotReachTheRun)
 {
     framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("25")); // every frame
+    PressOk(*framesDialog);
     auto* bar = Own<QWidget>("Image9");
     QTimer clicker;
     clicker.setInterval(0);
@@ -297,6 +301,7 @@ TEST_F(MainWindowRunTest, Windows256ColorsWritesTheGifThroughTheEncoder)
     ASSERT_NE(quality, nullptr);
     formats->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
     quality->setCurrentIndex(static_cast<int>(imaging::GifQuality::Windows256));
+    PressOk(*format);
     desktop->Messages.clear();
     Click(Own("RUN_BUTTON"));
 
@@ -315,6 +320,7 @@ TEST_F(MainWindowRunTest, EncoderPathHidesThePercentageBeforeItsCompletionQuesti
 {
     format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
     format->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(static_cast<int>(imaging::GifQuality::Windows256));
+    PressOk(*format);
     auto* percentage = Own<QLabel>("Label11");
     for (const bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "ran to its end");
@@ -367,6 +373,7 @@ TEST_F(MainWindowRunTest, AStoredFormatOutsideTheListWritesWhatTheButtonNames)
         }
         AttachSettingsDialogs();
         framesDialog->findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(QStringLiteral("2"));
+        PressOk(*framesDialog);
         ASSERT_EQ(format->FormatIndex(), -1);
         EXPECT_EQ(Own("GlintButton6")->MYText(), "Still GIF");
 
@@ -414,6 +421,7 @@ TEST_F(MainWindowRunTest, PicturesThatCouldNotBeWrittenAreReportedNotAFinishedTa
 TEST_F(MainWindowRunTest, AnAnimatedGifThatCannotBeFinishedShowsWhy)
 {
     format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    PressOk(*format);
     testsupport::FaultyFileCalls disk;
     disk.DiskBytesLeft = 100;
     const imaging::ScopedFileCalls scoped(disk);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/SetupIni.h"
+#include "app/SettingsFolder.h"
 #include "settings/SetupFile.h"
 #include "support/TextFiles.h"
 #include "support/TestClips.h"

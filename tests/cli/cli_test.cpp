@@ -123,7 +123,7 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
          [&](run::RunSettings& s) {
              s.Picture.FormatIndex = format(OutputFormat::AnimatedGif);
              s.Picture.Gif = GifQuality::Monochrome;
-             s.Size = {false, "40", "30", Interpolation::Sharpen};
+             s.Size = {false, 40, 30, Interpolation::Sharpen};
          }, {"clip.gif"}},
         {{"-f", "still-gif", "--effect", "blue"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::StillGif); s.Effect = PictureEffect::Blue; }, gifs},
@@ -142,11 +142,11 @@ TEST_F(CliTest, EveryFormatWritesTheEnginesFiles)
         {{"-f", "pcx", "--effect", "Invert"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Pcx); s.Effect = PictureEffect::Invert; }, pcxs},
         {{"-f", "png", "--size", "80x60", "--interpolation", "smooth", "--effect", "brighten"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "80", "60", Interpolation::Smooth}; s.Effect = PictureEffect::Brighten; }, pngs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, 80, 60, Interpolation::Smooth}; s.Effect = PictureEffect::Brighten; }, pngs},
         {{"-f", "png", "--effect", "NOISE"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Effect = PictureEffect::Noise; }, pngs, false},
         {{"-f", "png", "--size", "100x50", "--interpolation", "sawtooth", "--effect", "grayscale"},
-         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, "100", "50", Interpolation::Sawtooth}; s.Effect = PictureEffect::GrayScale; }, pngs},
+         [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Png); s.Size = {false, 100, 50, Interpolation::Sawtooth}; s.Effect = PictureEffect::GrayScale; }, pngs},
         {{"-f", "ico", "--ico-size", "16", "--ico-colors", "16"},
          [&](run::RunSettings& s) { s.Picture.FormatIndex = format(OutputFormat::Ico); s.Picture.IcoSize = 16; s.Picture.Ico = IcoColors::Colors16; }, icos},
         {{"-f", "ico", "--ico-size", "64", "--ico-colors", "16m", "--ico-transparent", "ffffff"},

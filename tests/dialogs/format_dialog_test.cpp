@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -741,16 +742,25 @@ TEST_F(FormatDialogTest, FailedSettingsWriteKeepsTheDialogOpenAndTheChoiceAccept
     folder = dir.path() + QStringLiteral("/blocker/");
 
     auto dialog = Create();
+    QSignalSpy kept(dialog.get(), &SettingsDialog::ChoiceKept);
     DialogTestWindow::Open(*dialog);
     Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(7);
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(main.Button()->MYText(), QStringLiteral("PNG"));
+    EXPECT_EQ(kept.count(), 0) << "still open";
 
     DialogTestWindow::Reactivate(*dialog); // as after the error box
     dialog->close();
     EXPECT_EQ(dialog->FormatIndex(), 7) << "the close box keeps an accepted choice";
+    EXPECT_EQ(kept.count(), 1) << "and hands it over, as OK does";
+
+    // A showing closed without OK hands nothing over.
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(0);
+    dialog->close();
+    EXPECT_EQ(kept.count(), 1);
 }
 
 } // namespace

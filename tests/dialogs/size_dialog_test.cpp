@@ -207,7 +207,8 @@ TEST_F(SizeDialogTest, OkPutsTheChosenSizeOnTheButton)
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
     EXPECT_EQ(main.Button()->MYText(), QStringLiteral("640 x 480"));
     EXPECT_FALSE(dialog->Options().OriginalSize);
-    EXPECT_EQ(dialog->Options().WidthText, "640");
+    EXPECT_EQ(dialog->Options().Width, 640);
+    EXPECT_EQ(dialog->Options().Height, 480);
 
     // "Original Size" shows the video's size; the edits keep the user's values.
     DialogTestWindow::Open(*dialog);
@@ -217,6 +218,32 @@ TEST_F(SizeDialogTest, OkPutsTheChosenSizeOnTheButton)
     EXPECT_TRUE(dialog->Options().OriginalSize);
     EXPECT_EQ(Width().text(), QStringLiteral("640"));
     EXPECT_EQ(Height().text(), QStringLiteral("480"));
+}
+
+TEST(SizeValueOfTextTest, TextsThatAreNoWholeNumberCountAsOne)
+{
+    struct Case {
+        const char* Text;
+        int Value;
+    };
+    for (const Case& c : {Case{"640", 640}, Case{"007", 7}, Case{"0", 0}, Case{"", 1}, Case{"12.5", 1},
+                          Case{".", 1}, Case{"99999999999999", 1}, Case{" 64", 1}}) {
+        EXPECT_EQ(SizeValueOfText(c.Text), c.Value) << '"' << c.Text << '"';
+    }
+}
+
+TEST_F(SizeDialogTest, OkWithOddTextKeepsItOnTheButtonAndGivesTheReadersOne)
+{
+    LoadVideo(1920, 1080);
+    DialogTestWindow::Open(*dialog);
+    Find<QRadioButton>(*dialog, "RadioButton2").click();
+    Constrain().click();
+    TypeInto(Width(), QStringLiteral("12.5"));
+    TypeInto(Height(), QStringLiteral("0480"));
+    QTest::mouseClick(&Find<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(main.Button()->MYText(), QStringLiteral("12.5 x 0480"));
+    EXPECT_EQ(dialog->Options().Width, 1);
+    EXPECT_EQ(dialog->Options().Height, 480);
 }
 
 TEST_F(SizeDialogTest, CancelAndCloseBoxRestoreEveryControlWithTheRulesHeldOff)

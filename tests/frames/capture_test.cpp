@@ -60,8 +60,8 @@ SizeOptions UserSize(int width, int height, Interpolation filter)
 {
     SizeOptions size;
     size.OriginalSize = false;
-    size.WidthText = std::to_string(width);
-    size.HeightText = std::to_string(height);
+    size.Width = width;
+    size.Height = height;
     size.Filter = filter;
     return size;
 }

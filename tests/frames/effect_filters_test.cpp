@@ -31,7 +31,7 @@ TEST(Emboss, ReliefAgainstTheRightNeighbourAndGreyLastColumn)
     // (255 - 200 + 50) / 2 = 52, last 127; (255 - 0 + 255) / 2 = 255, (255 - 255 + 0) / 2 = 0.
     for (PixelLayout layout : BothLayouts) {
         Picture picture = GreyRows(layout, {{10, 200, 50}, {0, 255, 0}});
-        ApplyPictureEffect("Emboss", picture);
+        ApplyPictureEffect(PictureEffect::Emboss, picture);
         EXPECT_EQ(GreyLevels(picture), (Levels{{222, 52, 127}, {255, 0, 127}})) << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(picture));
     }
@@ -115,7 +115,7 @@ TEST(Blur, ThreePassesVisitRowsFromTheBottomReadingNewValuesBehind)
             << testsupport::LayoutName(layout);
 
         Picture blurred = GreyRows(layout, HandPicture);
-        ApplyPictureEffect("Blur", blurred);
+        ApplyPictureEffect(PictureEffect::Blur, blurred);
         EXPECT_EQ(GreyLevels(blurred), (Levels{{96, 97, 97}, {96, 96, 96}, {99, 97, 97}}))
             << testsupport::LayoutName(layout);
         EXPECT_TRUE(PaddingKept(blurred));

@@ -25,28 +25,13 @@ using testsupport::Rgb;
 
 constexpr PixelLayout BothLayouts[] = {PixelLayout::Bgrx32, PixelLayout::Bgr24};
 
-TEST(EffectCaptions, EveryCaptionNamesItsEffectAndBack)
+TEST(EffectCaptions, EveryEffectHasItsCaption)
 {
     const std::vector<std::string> captions{"None", "Black/White", "GrayScale", "Emboss", "Invert", "Blur",
                                             "Sharpen", "Noise", "Brighten", "Red", "Green", "Blue"};
     ASSERT_EQ(captions.size(), static_cast<std::size_t>(PictureEffectCount));
     for (int index = 0; index < PictureEffectCount; ++index) {
-        const auto effect = static_cast<PictureEffect>(index);
-        EXPECT_EQ(EffectCaption(effect), captions[static_cast<std::size_t>(index)]);
-        EXPECT_EQ(EffectFromCaption(captions[static_cast<std::size_t>(index)]), effect);
-    }
-}
-
-TEST(EffectCaptions, UnknownCaptionsChangeNothing)
-{
-    for (const char* caption : {"", "none", "Black&White", "Grayscale", " Blur", "Blur ", "Sepia"}) {
-        EXPECT_EQ(EffectFromCaption(caption), std::nullopt) << caption;
-        for (PixelLayout layout : BothLayouts) {
-            Picture picture = Filled(layout, 9, 4, Rgb{10, 200, 90});
-            const Picture before = picture;
-            ApplyPictureEffect(caption, picture);
-            EXPECT_EQ(picture, before) << caption;
-        }
+        EXPECT_EQ(EffectCaption(static_cast<PictureEffect>(index)), captions[static_cast<std::size_t>(index)]);
     }
 }
 
@@ -116,6 +101,18 @@ const PixelCase PixelCases[] = {
     {"Blue", Both, {10, 20, 30}, {0, 0, 30}},
 };
 
+// The effect the table names by its caption.
+PictureEffect EffectNamed(std::string_view caption)
+{
+    for (int index = 0; index < PictureEffectCount; ++index) {
+        if (EffectCaption(static_cast<PictureEffect>(index)) == caption) {
+            return static_cast<PictureEffect>(index);
+        }
+    }
+    ADD_FAILURE() << "no effect " << caption;
+    return PictureEffect::None;
+}
+
 class PixelEffect : public ::testing::TestWithParam<PixelCase> {};
 
 TEST_P(PixelEffect, TurnsEveryPixelOfTheColourIntoTheResult)
@@ -127,7 +124,7 @@ TEST_P(PixelEffect, TurnsEveryPixelOfTheColourIntoTheResult)
         }
         // Wide enough for the loops' bulk and their tails.
         Picture picture = Filled(layout, 37, 3, c.in);
-        ApplyPictureEffect(c.caption, picture);
+        ApplyPictureEffect(EffectNamed(c.caption), picture);
         for (int y = 0; y < picture.Height(); ++y) {
             for (int x = 0; x < picture.Width(); ++x) {
                 ASSERT_EQ(GetPixel(picture, x, y), c.out) << testsupport::LayoutName(layout) << " at " << x << ',' << y;
@@ -159,7 +156,7 @@ TEST(Noise, AddsOneOffsetPerPixelWithinRangeToAllThreeChannels)
     const Rgb colour{5, 128, 250};
     for (PixelLayout layout : BothLayouts) {
         Picture picture = Filled(layout, 64, 64, colour);
-        ApplyPictureEffect("Noise", picture);
+        ApplyPictureEffect(PictureEffect::Noise, picture);
         std::set<int> offsetsSeen;
         int neighboursEqual = 0;
         int previousOffset = 1000;

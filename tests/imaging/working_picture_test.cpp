@@ -51,12 +51,12 @@ Picture Colourful(int width, int height)
     return p;
 }
 
-SizeOptions UserSize(std::string width, std::string height, Interpolation filter)
+SizeOptions UserSize(int width, int height, Interpolation filter)
 {
     SizeOptions size;
     size.OriginalSize = false;
-    size.WidthText = std::move(width);
-    size.HeightText = std::move(height);
+    size.Width = width;
+    size.Height = height;
     size.Filter = filter;
     return size;
 }
@@ -65,7 +65,7 @@ TEST(Resample, SawtoothTakesEveryOtherColumnAndRowWhenHalving)
 {
     const Picture source = Coordinates(640, 480);
     Picture picture = source;
-    ResizeWorkingPicture(picture, UserSize("320", "240", Interpolation::Sawtooth), 640, 480);
+    ResizeWorkingPicture(picture, UserSize(320, 240, Interpolation::Sawtooth), 640, 480);
     ASSERT_EQ(picture.Width(), 320);
     ASSERT_EQ(picture.Height(), 240);
     for (int y = 0; y < 240; ++y)
@@ -95,7 +95,7 @@ TEST(Resample, UniformPictureKeepsItsExactColourThroughEveryFilter)
 TEST(Resample, NothingHappensAtTheVideosOwnSize)
 {
     const Picture source = Coordinates(64, 48);
-    for (const SizeOptions& size : {SizeOptions{}, UserSize("64", "48", Interpolation::Sawtooth), UserSize("64", "48", Interpolation::Smooth)}) {
+    for (const SizeOptions& size : {SizeOptions{}, UserSize(64, 48, Interpolation::Sawtooth), UserSize(64, 48, Interpolation::Smooth)}) {
         Picture picture = source;
         ResizeWorkingPicture(picture, size, 64, 48);
         EXPECT_EQ(picture, source);
@@ -106,17 +106,13 @@ TEST(Resample, NothingHappensAtTheVideosOwnSize)
     EXPECT_EQ(other, Coordinates(10, 10));
 }
 
-TEST(Resample, SizeTextsThatAreNoWholeNumberCountAsOne)
+TEST(Resample, ASizeBelowOneIsRefused)
 {
-    EXPECT_EQ(SizeTextValue("640"), 640);
-    EXPECT_EQ(SizeTextValue(""), 1);
-    EXPECT_EQ(SizeTextValue("12.5"), 1);
-    EXPECT_EQ(SizeTextValue("99999999999999"), 1);
     Picture picture = Coordinates(20, 10);
-    ResizeWorkingPicture(picture, UserSize("x", "3", Interpolation::Sharpen), 20, 10);
+    ResizeWorkingPicture(picture, UserSize(1, 3, Interpolation::Sharpen), 20, 10);
     EXPECT_EQ(picture.Width(), 1);
     EXPECT_EQ(picture.Height(), 3);
-    EXPECT_THROW(ResizeWorkingPicture(picture, UserSize("0", "3", Interpolation::Sharpen), 20, 10), std::invalid_argument);
+    EXPECT_THROW(ResizeWorkingPicture(picture, UserSize(0, 3, Interpolation::Sharpen), 20, 10), std::invalid_argument);
 }
 
 // A real decoded frame still shows what it showed after each filter: the frame index that the

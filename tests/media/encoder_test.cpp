@@ -60,19 +60,18 @@ TEST(EncoderOptionsTest, ReadsATypedRateWhateverTheDecimalSeparator)
     }
 }
 
-TEST(EncoderOptionsTest, ReadsATypedSizeAsFfmpegReadsOne)
+TEST(EncoderOptionsTest, ChecksASizeAsFfmpegChecksOne)
 {
-    const FrameSize size = EncoderSizeFromText("320", "240");
+    const FrameSize size = EncoderSize(320, 240);
     EXPECT_EQ(size.Width, 320);
     EXPECT_EQ(size.Height, 240);
-    EXPECT_EQ(EncoderSizeFromText(" 64", "48 ").Width, 64);
-    const std::vector<std::pair<std::string, std::string>> refused = {
-        {"", "240"}, {"0", "240"}, {"320", ""}, {"70000", "10"}, {"3 20", "240"}, {"abc", "240"},
+    const std::vector<std::pair<int, int>> refused = {
+        {0, 240}, {320, 0}, {-3, 240}, {70000, 10}, {10, 65536},
     };
     for (const auto& [width, height] : refused) {
-        SCOPED_TRACE(width + " x " + height);
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         try {
-            EncoderSizeFromText(width, height);
+            EncoderSize(width, height);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()).rfind("option -s: ", 0), 0U) << error.what();

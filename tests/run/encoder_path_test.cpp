@@ -64,8 +64,8 @@ TEST(GifTaskRequestTest, CarriesTheWindowTheRateAndTheSizeAsValues)
     EXPECT_FALSE(whole.Size) << "the original size gives none";
 
     size.OriginalSize = false;
-    size.WidthText = "320";
-    size.HeightText = "240";
+    size.Width = 320;
+    size.Height = 240;
     const media::GifTaskRequest window = GifTaskRequestFor(PictureRate::Typed("2,5", 2.5), size, 1'000'001, 13'500'000);
     EXPECT_EQ(window.StartUs, 1'000'001);
     EXPECT_EQ(window.DurationUs, 12'499'999) << "to the microsecond";
@@ -75,7 +75,7 @@ TEST(GifTaskRequestTest, CarriesTheWindowTheRateAndTheSizeAsValues)
     EXPECT_EQ(window.Size->Width, 320);
     EXPECT_EQ(window.Size->Height, 240);
 
-    size.WidthText = "";
+    size.Width = 0;
     EXPECT_THROW(GifTaskRequestFor(PictureRate(5), size, 0, 1'000'000), std::invalid_argument);
 
     EXPECT_EQ(EncoderOutputName("/out/", "/v/clip.avi"), "/out/OutputPics/clip.avi.gif");
@@ -133,8 +133,8 @@ TEST_F(EncoderPathTest, WritesTheWindowAsOneGifAndAsksTheCompletionQuestion)
     host_.CompletionAnswer = true;
     RunSettings settings = GifSettings(5);
     settings.Size.OriginalSize = false;
-    settings.Size.WidthText = "80";
-    settings.Size.HeightText = "60";
+    settings.Size.Width = 80;
+    settings.Size.Height = 60;
     const RunReport report = engine_.RUN_BUTTONClick(settings);
 
     EXPECT_EQ(report.Outcome, RunOutcome::Finished);
@@ -210,22 +210,22 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
     Window(0.0, 1.0);
     struct Case {
         double Rate;
-        std::string Width, Height; // empty width: the original size
+        int Width, Height; // both 0: the original size
         std::string Named;         // what the refusal says
     };
     const std::vector<Case> cases = {
-        {5, "", "240", "option -s"},
+        {5, 0, 240, "option -s: \"0x240\" is not a frame size"},
         // Faster than a GIF's hundredths of a second can show.
-        {1000, "", "", "option -r: a GIF shows at most 100 frames per second"},
+        {1000, 0, 0, "option -r: a GIF shows at most 100 frames per second"},
         // Larger than the GIF encoder takes.
-        {5, "16384", "16384", "option -s: \"16384x16384\" is larger than the GIF encoder takes"},
+        {5, 16384, 16384, "option -s: \"16384x16384\" is larger than the GIF encoder takes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Named);
         RunSettings settings = GifSettings(c.Rate);
-        settings.Size.OriginalSize = c.Width.empty() && c.Height.empty();
-        settings.Size.WidthText = c.Width;
-        settings.Size.HeightText = c.Height;
+        settings.Size.OriginalSize = c.Width == 0 && c.Height == 0;
+        settings.Size.Width = c.Width;
+        settings.Size.Height = c.Height;
         // A front end can tell before the run, in the same words.
         const std::string refusal = EncoderPathRefusal(settings, state_);
         EXPECT_NE(refusal.find(c.Named), std::string::npos) << refusal;

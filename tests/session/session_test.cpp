@@ -79,7 +79,7 @@ TEST_F(SessionTest, ARunTakesTheChosenWindowAtTheChosenRateSizeAndFormat)
     choices.OutputFolder = scratch_.Path().string() + "/";
     choices.Picture.FormatIndex = static_cast<int>(imaging::OutputFormat::Png);
     choices.Rate = run::PictureRate(5.0);
-    choices.Size = SizeChoice{false, 80, 60, imaging::Interpolation::Smooth};
+    choices.Size = imaging::SizeOptions{false, 80, 60, imaging::Interpolation::Smooth};
     choices.StartUs = FrameTimeUs(spec_, 10);
     choices.EndUs = FrameTimeUs(spec_, 20);
     ASSERT_EQ(session_.ApplyTimeWindow(choices), frames::TimeWindowFault::None);
@@ -146,6 +146,47 @@ TEST_F(SessionTest, AShownSessionRunsThroughItsPreviewAndAReleasedOneRefusesWork
     EXPECT_THROW(session_.CaptureCurrent(frames::CaptureLook{}, capture), std::logic_error);
 }
 
+// A close that comes in while something uses the machinery lets it go only when that has
+// returned: a load, a run, or the front end's player.
+TEST_F(SessionTest, ClosingReleasesOnlyOnceNothingIsInUse)
+{
+    int frontEndReleases = 0;
+    const auto releaseFrontEnd = [&] { ++frontEndReleases; };
+    EXPECT_FALSE(session_.ReleaseWhenIdle(false, releaseFrontEnd)) << "not closing";
+
+    UserChoices choices;
+    choices.OutputFolder = scratch_.Path().string() + "/";
+    choices.Rate = run::PictureRate(25.0);
+    ASSERT_EQ(session_.ApplyTimeWindow(choices), frames::TimeWindowFault::None);
+    std::optional<bool> releasedDuringRun;
+    host_.OnProcessEvents = [&] {
+        if (!releasedDuringRun && session_.Converting()) {
+            session_.BeginClosing();
+            session_.CancelRun();
+            releasedDuringRun = session_.ReleaseWhenIdle(false, releaseFrontEnd);
+        }
+    };
+    session_.Run(choices, host_);
+    ASSERT_TRUE(releasedDuringRun.has_value());
+    EXPECT_FALSE(*releasedDuringRun);
+    EXPECT_TRUE(session_.HasDecoder());
+    EXPECT_TRUE(session_.Closing());
+
+    {
+        const Session::LoadScope underWay(session_);
+        EXPECT_TRUE(session_.Loading());
+        EXPECT_FALSE(session_.ReleaseWhenIdle(false, releaseFrontEnd)) << "during a load";
+    }
+    EXPECT_FALSE(session_.Loading());
+    EXPECT_FALSE(session_.ReleaseWhenIdle(true, releaseFrontEnd)) << "while the player is busy";
+    EXPECT_EQ(frontEndReleases, 0);
+    EXPECT_TRUE(session_.HasDecoder());
+
+    EXPECT_TRUE(session_.ReleaseWhenIdle(false, releaseFrontEnd));
+    EXPECT_EQ(frontEndReleases, 1);
+    EXPECT_FALSE(session_.HasDecoder());
+}
+
 TEST_F(SessionTest, ARefusedTimeWindowLeavesTheVideosWindowAsItWas)
 {
     const VideoState before = session_.State();
@@ -195,6 +236,7 @@ TEST_F(SessionTest, AClosedSessionHoldsNoVideoAndAFailedLoadSaysWhy)
     const LoadResult failed = session_.Load(noVideo.string());
     EXPECT_FALSE(failed.Ok());
     EXPECT_FALSE(failed.Message.empty());
+    EXPECT_FALSE(failed.Reason.empty()) << "the decoder's own words";
     EXPECT_FALSE(session_.Loaded());
 
     ASSERT_TRUE(session_.Load(clip_.string()).Ok());

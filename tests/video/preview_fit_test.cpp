@@ -83,7 +83,7 @@ TEST_F(FitDrawTest, DrawsPictureBetweenBlackBars)
 TEST_F(FitDrawTest, EffectCoversTheBarsAndIsNeverAppliedTwice)
 {
     // The window binds the hook to the effect named by the Effect button.
-    preview_.SetEffectHook([](Picture& picture) { ApplyPictureEffect("Invert", picture); });
+    preview_.SetEffectHook([](Picture& picture) { ApplyPictureEffect(PictureEffect::Invert, picture); });
     for (int redraw = 0; redraw < 2; ++redraw) {
         ASSERT_TRUE(preview_.ShowCurrentFrame());
         for (int channel = 0; channel < 3; ++channel) {

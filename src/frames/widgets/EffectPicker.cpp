@@ -145,9 +145,8 @@ QImage TForm_Effects::EffectButtonStrip(PictureEffect effect)
         });
 }
 
-TForm_Effects::TForm_Effects(TGlintButton* effectButton, std::function<void()> effectChanged, QWidget* mainWindow)
-    : QDialog(mainWindow), GlintButton5(effectButton), FEffectChanged(std::move(effectChanged)),
-      FMainWindow(mainWindow)
+TForm_Effects::TForm_Effects(std::function<void(PictureEffect)> effectChosen, QWidget* mainWindow)
+    : QDialog(mainWindow), FEffectChosen(std::move(effectChosen)), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("Form_Effects"));
     BuildControls();
@@ -211,13 +210,8 @@ void TForm_Effects::GlintButton1Click()
     if (!isTag || tag < 0 || tag >= PictureEffectCount) {
         return;
     }
-    const std::string_view caption = EffectCaption(static_cast<PictureEffect>(tag));
-    if (GlintButton5) {
-        GlintButton5->setMYText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
-    }
-    // The caption is set first: the main window reads it while it redraws from the decoded frame.
-    if (FEffectChanged) {
-        FEffectChanged();
+    if (FEffectChosen) {
+        FEffectChosen(static_cast<PictureEffect>(tag));
     }
     accept();
 }

@@ -15,16 +15,16 @@ class TGlintButton;
 namespace velmora::frames {
 
 // The effect picker: twelve image buttons, one per effect, each showing a small sample picture
-// with its own effect and the effect's name. A click sets the effect as the caption of the main
-// window's Effect button, lets the main window redraw the preview from the decoded frame and
-// closes the picker; closing it by its title bar changes nothing.
+// with its own effect and the effect's name. A click hands the effect to the main window, which
+// keeps it, shows its name on the Effect button and redraws the preview from the decoded frame,
+// and closes the picker; closing it by its title bar changes nothing.
 class TForm_Effects : public QDialog {
     Q_OBJECT
 public:
-    // `effectButton` is the main window's GlintButton5, whose caption is the selection.
-    // `effectChanged` runs after the caption has been set: the main window copies the decoded
-    // frame afresh and redraws the preview with the new effect, so effects never stack.
-    TForm_Effects(TGlintButton* effectButton, std::function<void()> effectChanged, QWidget* mainWindow);
+    // `effectChosen` receives the clicked effect: the main window keeps it as the choice, draws
+    // the Effect button's caption from it, copies the decoded frame afresh and redraws the
+    // preview with the new effect, so effects never stack.
+    TForm_Effects(std::function<void(PictureEffect)> effectChosen, QWidget* mainWindow);
     ~TForm_Effects() override;
 
     // The button whose Tag (the "Tag" property) is `tag`, 0 .. 11 in the order of PictureEffect.
@@ -46,8 +46,7 @@ private:
     // Shared by all twelve buttons; the clicked button's Tag names the effect.
     void GlintButton1Click();
 
-    QPointer<TGlintButton> GlintButton5;
-    std::function<void()> FEffectChanged;
+    std::function<void(PictureEffect)> FEffectChosen;
     QPointer<QWidget> FMainWindow;
     std::array<TGlintButton*, PictureEffectCount> FButtons{};
 };

@@ -30,7 +30,7 @@ QString CaptionOf(int tag)
 TEST(EffectPicker, TwelveButtonsAtTheirPlacesWithTheirTags)
 {
     DialogTestWindow main(QStringLiteral("None"));
-    TForm_Effects picker(main.Button(), [] {}, main.Window());
+    TForm_Effects picker([](PictureEffect) {}, main.Window());
     EXPECT_EQ(picker.windowTitle(), QStringLiteral("Effects"));
     EXPECT_EQ(picker.size(), QSize(443, 366));
     EXPECT_TRUE(picker.isModal());
@@ -82,7 +82,7 @@ QImage SceneWithEffect(PictureEffect effect)
 TEST(EffectPicker, EachButtonShowsTheSampleWithItsOwnEffectOnFourFaces)
 {
     DialogTestWindow main(QStringLiteral("None"));
-    TForm_Effects picker(main.Button(), [] {}, main.Window());
+    TForm_Effects picker([](PictureEffect) {}, main.Window());
     const QImage scene = TForm_Effects::SampleScene().convertToFormat(QImage::Format_RGB32);
     for (int tag = 0; tag < PictureEffectCount; ++tag) {
         const auto effect = static_cast<PictureEffect>(tag);
@@ -112,37 +112,35 @@ TEST(EffectPicker, EachButtonShowsTheSampleWithItsOwnEffectOnFourFaces)
 
 class EffectPickerClick : public ::testing::TestWithParam<int> {};
 
-TEST_P(EffectPickerClick, SetsTheCaptionThenRedrawsThenCloses)
+TEST_P(EffectPickerClick, HandsTheEffectOverOnceThenCloses)
 {
     const int tag = GetParam();
     DialogTestWindow main(QStringLiteral("None"));
-    std::vector<QString> captionsAtRedraw;
-    TForm_Effects picker(main.Button(), [&] { captionsAtRedraw.push_back(main.Button()->MYText()); }, main.Window());
+    std::vector<PictureEffect> chosen;
+    TForm_Effects picker([&](PictureEffect effect) { chosen.push_back(effect); }, main.Window());
     DialogTestWindow::Open(picker);
     main.ExpectCentred(picker);
 
     QTest::mouseClick(picker.ButtonWithTag(tag), Qt::LeftButton);
 
-    EXPECT_EQ(main.Button()->MYText(), CaptionOf(tag));
-    // Exactly one redraw, and it already saw the new caption.
-    EXPECT_EQ(captionsAtRedraw, std::vector<QString>{CaptionOf(tag)});
+    EXPECT_EQ(chosen, std::vector<PictureEffect>{static_cast<PictureEffect>(tag)});
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTag, EffectPickerClick, ::testing::Range(0, PictureEffectCount));
 
-TEST(EffectPicker, PickingAgainRedrawsAgainAndClosingLeavesTheSelection)
+TEST(EffectPicker, PickingAgainHandsItOverAgainAndClosingHandsNothing)
 {
     DialogTestWindow main(QStringLiteral("None"));
-    int redraws = 0;
-    TForm_Effects picker(main.Button(), [&] { ++redraws; }, main.Window());
+    int handed = 0;
+    TForm_Effects picker([&](PictureEffect effect) { handed += effect == PictureEffect::Invert ? 1 : 100; },
+                         main.Window());
 
     for (int time = 1; time <= 2; ++time) {
         DialogTestWindow::Open(picker);
         QTest::mouseClick(picker.ButtonWithTag(static_cast<int>(PictureEffect::Invert)), Qt::LeftButton);
-        EXPECT_EQ(main.Button()->MYText(), QStringLiteral("Invert"));
-        EXPECT_EQ(redraws, time);
+        EXPECT_EQ(handed, time);
     }
 
     // Closed by its title bar: nothing changes.
@@ -150,8 +148,7 @@ TEST(EffectPicker, PickingAgainRedrawsAgainAndClosingLeavesTheSelection)
     picker.close();
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(picker.result(), QDialog::Rejected);
-    EXPECT_EQ(main.Button()->MYText(), QStringLiteral("Invert"));
-    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(handed, 2);
 }
 
 } // namespace
