@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FrameConverter.h"
+#include "media/ColourInfo.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -64,10 +65,80 @@ bool IsFullRange(const AVFrame& frame)
     return fullRange;
 }
 
+bool FrameConverter::MapsTone(const AVFrame& frame) const
+{
+    return toneMapping_.Mode == imaging::ToneMapping::Auto && HdrTransferOf(frame).has_value();
+}
+
+bool FrameConverter::EnsureBuffer(std::size_t bytes)
+{
+    if (!buffer_ || bufferBytes_ != bytes) {
+        buffer_.reset(static_cast<std::uint8_t*>(av_malloc(bytes)));
+        bufferBytes_ = buffer_ ? bytes : 0;
+    }
+    return static_cast<bool>(buffer_);
+}
+
+bool FrameConverter::ConvertMapped(const AVFrame& frame, int paddedWidth)
+{
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
+    scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, sourceFormat, frame.width,
+                                       frame.height, AV_PIX_FMT_RGB48, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler_) {
+        return false;
+    }
+    // Streams of a high dynamic range that name no matrix are BT.2020's.
+    const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_BT2020 : frame.colorspace;
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    const int stride = paddedWidth * 6;
+    if (!EnsureBuffer(static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame.height) +
+                      kConverterTailBytes)) {
+        return false;
+    }
+    std::array<std::uint8_t*, 4> planes{buffer_.get(), nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{stride, 0, 0, 0};
+    if (sws_scale(scaler_.get(), frame.data, frame.linesize, 0, frame.height, planes.data(), strides.data()) !=
+        frame.height) {
+        return false;
+    }
+    const HdrTransfer transfer = *HdrTransferOf(frame);
+    const double peakNits = PeakNitsOf(frame);
+    if (!toneMap_ || toneMap_->Transfer() != transfer || toneMap_->Curve() != toneMapping_.Curve ||
+        toneMapPeakNits_ != peakNits) {
+        toneMap_.emplace(transfer, peakNits, toneMapping_.Curve);
+        toneMapPeakNits_ = peakNits;
+    }
+    const int bytesPerPixel = imaging::BytesPerPixel(layout_);
+    const std::size_t mappedStride = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(bytesPerPixel);
+    mapped_.resize(mappedStride * static_cast<std::size_t>(frame.height));
+    for (int y = 0; y < frame.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint16_t*>(buffer_.get() + static_cast<std::ptrdiff_t>(y) * stride);
+        toneMap_->MapRow(row, frame.width, mapped_.data() + static_cast<std::size_t>(y) * mappedStride, bytesPerPixel);
+    }
+    return true;
+}
+
 bool FrameConverter::Convert(const AVFrame& frame, const PictureOrientation& orientation, imaging::Picture& target)
 {
     if (frame.width <= 0 || frame.height <= 0) {
         return false;
+    }
+    if (MapsTone(frame)) {
+        const int paddedWidth = (frame.width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
+        if (!ConvertMapped(frame, paddedWidth)) {
+            return false;
+        }
+        const int uprightWidth = orientation.UprightWidth(frame.width, frame.height);
+        const int uprightHeight = orientation.UprightHeight(frame.width, frame.height);
+        if (spare_.Width() != uprightWidth || spare_.Height() != uprightHeight || spare_.Layout() != layout_) {
+            spare_ = imaging::Picture(uprightWidth, uprightHeight, layout_);
+        }
+        CopyUpright(mapped_.data(), static_cast<std::size_t>(frame.width) * imaging::BytesPerPixel(layout_), frame.width,
+                    frame.height, orientation, spare_);
+        std::swap(target, spare_);
+        return true;
     }
     bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);

@@ -70,6 +70,13 @@ public:
     // Saves the picture the decoder holds now (the one the preview shows).
     frames::CaptureOutcome CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host);
 
+    // Whether pictures of a high dynamic range are tone mapped, from now on: in the preview, the
+    // capture and runs (a run and a capture with choices set it from them).
+    void SetToneMapping(const imaging::ToneMapChoice& mode);
+
+    // The loaded video's colour description (transfer, primaries, matrix, range, light metadata).
+    media::VideoColour Colour() const;
+
     // Lets the video go: the decoder closes its file and the state is that of no video.
     void Close();
     // Lets the machinery go for good, the run engine first, then the preview, then the decoder (the
