@@ -314,6 +314,22 @@ std::vector<OptionEntry> MakeTable()
         [](const CliOptions& o) { return o.Size.Filter; },
         [](CliOptions& o, Interpolation filter) { o.Size.Filter = filter; }));
     table.push_back(EffectOption());
+    table.push_back(ChoiceOption<imaging::ToneMapping>(
+        {"--tonemap", "", "M", ValueKind::Choice, OptionGroup::Main,
+         "{choices}: auto maps the light of an HDR video (PQ or HLG) into an ordinary screen's range; off "
+         "takes its samples as they are",
+         ""},
+        {{"auto", imaging::ToneMapping::Auto}, {"off", imaging::ToneMapping::Off}},
+        [](const CliOptions& o) { return o.Picture.ToneMap.Mode; },
+        [](CliOptions& o, imaging::ToneMapping mode) { o.Picture.ToneMap.Mode = mode; }));
+    table.push_back(ChoiceOption<imaging::ToneCurve>(
+        {"--tonemap-curve", "", "C", ValueKind::Choice, OptionGroup::Main,
+         "{choices}: how --tonemap auto lowers light above white; mobius keeps every level up to near white, "
+         "bt2390 (ITU-R BT.2390) starts lower and keeps more of the highlights",
+         ""},
+        {{"mobius", imaging::ToneCurve::Mobius}, {"bt2390", imaging::ToneCurve::Bt2390}},
+        [](const CliOptions& o) { return o.Picture.ToneMap.Curve; },
+        [](CliOptions& o, imaging::ToneCurve curve) { o.Picture.ToneMap.Curve = curve; }));
 
     // ---- each format's own options ----
     table.push_back(ValueOption(
