@@ -36,6 +36,9 @@ done
 echo "== cli_vs_ffmpeg.sh"
 bench/cli_vs_ffmpeg.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+echo "== hdr_tonemap.sh"
+bench/hdr_tonemap.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 echo "== ratios"
 grep '^RATIO' "$log" || echo "(no ratios printed)"
 exit "$status"
