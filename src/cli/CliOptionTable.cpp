@@ -370,6 +370,14 @@ std::vector<OptionEntry> MakeTable()
         {"--ico-size", "", "N", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
         {{"16", 16}, {"32", 32}, {"64", 64}}, [](const CliOptions& o) { return o.Picture.IcoSize; },
         [](CliOptions& o, int side) { o.Picture.IcoSize = side; }));
+    table.push_back(ChoiceOption<int>(
+        {"--depth", "", "BITS", ValueKind::Choice, OptionGroup::Format,
+         "{choices}: bits a sample of PNG pictures (-f png) from a video of 10 or 12 bits, at its own size "
+         "and without --effect; 16 keeps the video's own samples and colours, not tone mapped, tagged with "
+         "their colour description (cICP)",
+         "", true},
+        {{"8", 8}, {"16", 16}}, [](const CliOptions& o) { return o.Picture.Depth; },
+        [](CliOptions& o, int bits) { o.Picture.Depth = bits; }));
     table.push_back(ChoiceOption<IcoColors>(
         {"--ico-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
         {{"16", IcoColors::Colors16}, {"256", IcoColors::Colors256}, {"16m", IcoColors::TrueColor32}},

@@ -47,6 +47,10 @@ struct PictureOptions {
     bool GifDither = true;
     double AniDelaySeconds = 0.1; // how long each frame of an animated GIF shows
     ToneMapChoice ToneMap;
+    // Bits a sample of a run's PNG pictures from a video of more than 8 bits a sample, at its own
+    // size and without an effect: 16 keeps the source's samples and colours (not tone mapped,
+    // tagged with their colour description); 8 writes the pictures every other video gets.
+    int Depth = 8;
 };
 
 // The size dialog's choice.

@@ -660,6 +660,15 @@ public:
         return converter_->Converter.Convert(*frame_, orientation_, target);
     }
 
+    std::optional<imaging::DeepPicture> Deep() const override
+    {
+        imaging::DeepPicture picture;
+        if (!ConvertDeep(*frame_, orientation_, picture)) {
+            return std::nullopt;
+        }
+        return picture;
+    }
+
     std::optional<imaging::YuvPicture420> Yuv420() const override
     {
         const auto format = static_cast<AVPixelFormat>(frame_->format);

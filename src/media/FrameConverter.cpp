@@ -5,10 +5,12 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -63,6 +65,68 @@ bool IsFullRange(const AVFrame& frame)
     bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
     return fullRange;
+}
+
+bool ConvertDeep(const AVFrame& frame, const PictureOrientation& orientation, imaging::DeepPicture& target)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (descriptor == nullptr || descriptor->comp[0].depth <= 8 || frame.width <= 0 || frame.height <= 0 ||
+        (descriptor->flags & AV_PIX_FMT_FLAG_PAL) != 0) {
+        return false;
+    }
+    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    std::unique_ptr<SwsContext, ScalerFreer> scaler(
+        sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
+                       AV_PIX_FMT_RGB48, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
+                       nullptr));
+    if (!scaler) {
+        return false;
+    }
+    if ((descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0) {
+        const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    // Padded like the 8-bit buffer: swscale may store whole blocks past a row's end.
+    const int paddedWidth = (frame.width + kConverterRowPixels - 1) / kConverterRowPixels * kConverterRowPixels;
+    const int stride = paddedWidth * 6;
+    std::unique_ptr<std::uint8_t, AlignedFreer> buffer(static_cast<std::uint8_t*>(
+        av_malloc(static_cast<std::size_t>(stride) * static_cast<std::size_t>(frame.height) + kConverterTailBytes)));
+    if (!buffer) {
+        return false;
+    }
+    std::array<std::uint8_t*, 4> planes{buffer.get(), nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{stride, 0, 0, 0};
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes.data(), strides.data()) !=
+        frame.height) {
+        return false;
+    }
+    imaging::DeepPicture picture;
+    picture.Width = orientation.UprightWidth(frame.width, frame.height);
+    picture.Height = orientation.UprightHeight(frame.width, frame.height);
+    picture.Rgb.resize(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height) * 3);
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            int storedX = orientation.SwapsAxes ? y : x;
+            int storedY = orientation.SwapsAxes ? x : y;
+            if (orientation.FromRight) {
+                storedX = frame.width - 1 - storedX;
+            }
+            if (orientation.FromBottom) {
+                storedY = frame.height - 1 - storedY;
+            }
+            const auto* from = reinterpret_cast<const std::uint16_t*>(buffer.get() + static_cast<std::ptrdiff_t>(storedY) * stride) +
+                               static_cast<std::ptrdiff_t>(storedX) * 3;
+            std::copy(from, from + 3, picture.Pixel(x, y));
+        }
+    }
+    // FFmpeg's primaries and transfers are numbered as ITU-T H.273 numbers them.
+    picture.Primaries = static_cast<std::uint8_t>(frame.color_primaries);
+    picture.Transfer = static_cast<std::uint8_t>(frame.color_trc);
+    picture.Matrix = 0;
+    picture.FullRange = true;
+    target = std::move(picture);
+    return true;
 }
 
 bool FrameConverter::MapsTone(const AVFrame& frame) const

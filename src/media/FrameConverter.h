@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/DeepPicture.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "media/HdrToSdr.h"
@@ -27,6 +28,10 @@ struct AlignedFreer {
 // Whether the frame's samples span the full 0-255, not video's 16-235: as its range says, or as the
 // deprecated full-range "J" pixel formats say by themselves.
 bool IsFullRange(const AVFrame& frame);
+
+// The frame as an upright 16-bit picture of its own colours (nothing tone mapped), for a frame of
+// more than 8 bits a sample; false, leaving `target` alone, for any other frame or on failure.
+bool ConvertDeep(const AVFrame& frame, const PictureOrientation& orientation, imaging::DeepPicture& target);
 
 // Turns decoded frames into upright bitmaps of one layout (32-bit BGRX or 24-bit BGR). It keeps
 // its swscale context and buffers from frame to frame, so that frames of one video cost no set-up

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/DeepPicture.h"
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/YuvPicture.h"
@@ -93,6 +94,9 @@ public:
     // The picture's own 8-bit 4:2:0 planes, when it is stored so, upright, with a matrix the view
     // can name; valid while this object lives. nullopt otherwise: CopyTo is the way then.
     virtual std::optional<imaging::YuvPicture420> Yuv420() const { return std::nullopt; }
+    // The picture upright at 16 bits a sample, in its own colours, when it has more than 8 bits
+    // a sample; nullopt otherwise.
+    virtual std::optional<imaging::DeepPicture> Deep() const { return std::nullopt; }
 };
 
 // A picture copied out of its decoder.

@@ -9,6 +9,8 @@
 #include "support/FfmpegProgram.h"
 #include "support/HdrClips.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace velmora::clitest {
@@ -145,6 +147,115 @@ TEST_F(CliHdr, ProbeTellsTheColoursAndTheLight)
                            "high_dynamic_range: no\n"),
               std::string::npos)
         << sdr.Out;
+}
+
+// The first picture of a file as 16-bit samples through the ffmpeg program, in `format` (rgb48le
+// or gbrp10le), as raw bytes.
+std::vector<std::uint16_t> RawSamples(const fs::path& file, const std::string& format)
+{
+    const CliResult ffmpeg = testsupport::RunProcess(
+        {"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", format, "-"});
+    EXPECT_EQ(ffmpeg.ExitCode, 0) << ffmpeg.Err;
+    std::vector<std::uint16_t> samples(ffmpeg.Out.size() / 2);
+    std::memcpy(samples.data(), ffmpeg.Out.data(), samples.size() * 2);
+    return samples;
+}
+
+// The one picture a run wrote into `out`; an empty path when it wrote none or more.
+fs::path OnlyPicture(const fs::path& out)
+{
+    const Files files = FilesIn(out / "OutputPics");
+    EXPECT_EQ(files.size(), 1U);
+    return files.size() == 1 ? out / "OutputPics" / files.begin()->first : fs::path();
+}
+
+// The data of a PNG's first chunk of `type`; empty when it has none.
+std::string PngChunk(const std::string& png, const std::string& type)
+{
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const auto byte = [&](std::size_t index) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[index])); };
+        const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (png.compare(at + 4, 4, type) == 0) {
+            return png.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    return {};
+}
+
+TEST_F(CliHdr, SixteenBitPngKeepsTheTenBitSamplesAndTheirColourDescription)
+{
+    const fs::path rgb10 = scratch_.File("rgb10.mkv");
+    testsupport::WriteRgb10Clip(rgb10);
+    const fs::path out = scratch_.File("deep");
+    fs::create_directory(out);
+    const CliResult result =
+        RunCli({"-f", "png", "--depth", "16", "-r", "25", "--end", "0.04", "-o", out.string(), rgb10.string()}, scratch_.Path());
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const fs::path png = OnlyPicture(out);
+    ASSERT_FALSE(png.empty()) << result.Out;
+
+    const std::string bytes = ReadBytes(png);
+    const std::string header = PngChunk(bytes, "IHDR");
+    ASSERT_EQ(header.size(), 13U);
+    EXPECT_EQ(header[8], 16) << "16 bits a sample";
+    EXPECT_EQ(header[9], 2) << "RGB";
+    EXPECT_EQ(PngChunk(bytes, "cICP"), std::string("\x09\x10\x00\x01", 4)) << "BT.2020, PQ, RGB, full range";
+
+    // Every 10-bit sample of the source, its bits repeated to fill 16, as PNG keeps a depth.
+    const std::vector<std::uint16_t> written = RawSamples(png, "rgb48le");
+    const std::vector<std::uint16_t> source = RawSamples(rgb10, "gbrp10le"); // planes G, B, R
+    const std::size_t pixels = 320U * 180U;
+    ASSERT_EQ(written.size(), pixels * 3);
+    ASSERT_EQ(source.size(), pixels * 3);
+    std::size_t differing = 0;
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+        const std::uint16_t g = source[pixel];
+        const std::uint16_t b = source[pixels + pixel];
+        const std::uint16_t r = source[2 * pixels + pixel];
+        const auto widened = [](std::uint16_t sample) { return static_cast<std::uint16_t>(sample << 6 | sample >> 4); };
+        differing += written[3 * pixel] != widened(r) || written[3 * pixel + 1] != widened(g) ||
+                     written[3 * pixel + 2] != widened(b);
+    }
+    EXPECT_EQ(differing, 0U);
+}
+
+TEST_F(CliHdr, SixteenBitPngOfYuvVideoHoldsItsOwnColoursAndOrdinaryVideoKeepsEightBits)
+{
+    // The PQ clip's 4:2:0 samples made RGB: within a step of 10 bits of the ffmpeg program's own
+    // conversion, and nothing like the tone mapped picture.
+    const fs::path out = scratch_.File("deep");
+    fs::create_directory(out);
+    ASSERT_EQ(RunCli({"-f", "png", "--depth", "16", "-r", "25", "--end", "0.04", "-o", out.string(), clips_.Pq.string()},
+                     scratch_.Path())
+                  .ExitCode,
+              0);
+    const fs::path png = OnlyPicture(out);
+    ASSERT_FALSE(png.empty());
+    const std::vector<std::uint16_t> written = RawSamples(png, "rgb48le");
+    const std::vector<std::uint16_t> reference = RawSamples(clips_.Pq, "rgb48le");
+    ASSERT_EQ(written.size(), reference.size());
+    double difference = 0.0;
+    for (std::size_t index = 0; index < written.size(); ++index) {
+        difference += std::abs(static_cast<double>(written[index]) - reference[index]);
+    }
+    EXPECT_LT(difference / static_cast<double>(written.size()), 64.0);
+    EXPECT_EQ(PngChunk(ReadBytes(png), "cICP"), std::string("\x09\x10\x00\x01", 4));
+
+    // An 8-bit video has no deeper samples to keep: the same PNG as without --depth.
+    const fs::path eight = scratch_.File("eight");
+    fs::create_directory(eight);
+    for (const char* depth : {"8", "16"}) {
+        fs::create_directory(eight / depth);
+        ASSERT_EQ(RunCli({"-f", "png", "--depth", depth, "-r", "25", "--end", "0.04", "--overwrite", "replace", "-o",
+                          (eight / depth).string(), clips_.Sdr.string()},
+                         scratch_.Path())
+                      .ExitCode,
+                  0);
+    }
+    const std::string eightBits = ReadBytes(OnlyPicture(eight / "8"));
+    EXPECT_FALSE(eightBits.empty());
+    EXPECT_EQ(ReadBytes(OnlyPicture(eight / "16")), eightBits);
 }
 
 } // namespace

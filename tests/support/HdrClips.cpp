@@ -144,6 +144,15 @@ HdrClips WriteHdrClips(const std::filesystem::path& folder)
     return clips;
 }
 
+void WriteRgb10Clip(const std::filesystem::path& file)
+{
+    RunFfmpeg({"-loop", "1", "-framerate", "25", "-i", kPhotograph.string(), "-vf",
+               "scale=320:180,format=gbrpf32le,zscale=tin=iec61966-2-1:pin=bt709:t=smpte2084:p=bt2020:npl=100,"
+               "format=gbrp10le",
+               "-frames:v", "5", "-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "smpte2084",
+               "-colorspace", "rgb", "-color_range", "pc", file.string()});
+}
+
 double MeanDeltaE2000(const imaging::Picture& left, const imaging::Picture& right)
 {
     if (left.Width() != right.Width() || left.Height() != right.Height() || left.Empty()) {

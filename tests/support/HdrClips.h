@@ -23,6 +23,10 @@ inline constexpr int kHdrClipWidth = 320;
 inline constexpr int kHdrClipHeight = 180;
 inline constexpr int kHdrClipFrames = 25;
 
+// Writes a clip of 5 frames of the photograph at 320 x 180 as 10-bit RGB samples of PQ and BT.2020
+// light (FFV1, lossless, gbrp10le), whose samples any decoder gives back exactly.
+void WriteRgb10Clip(const std::filesystem::path& file);
+
 // Writes the three clips into `folder` (sdr.mp4, pq.mp4, hlg.mp4). Throws std::runtime_error
 // when the photograph is missing or the ffmpeg program fails.
 HdrClips WriteHdrClips(const std::filesystem::path& folder);
