@@ -35,7 +35,7 @@ fi
 out=$(mktemp -d "${TMPDIR:-/tmp}/velmora-hdr-bench-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/velmora" "$out/ffmpeg"
-velmora="$cli -f jpeg --jpeg-quality 90 -r 1 --overwrite replace --quiet -o $out/velmora $clip"
+velmora="$cli -f jpg --jpeg-quality 90 -r 1 --overwrite replace --quiet -o $out/velmora $clip"
 chain="fps=1,zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=mobius:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuvj420p"
 ffmpeg="ffmpeg -nostdin -hide_banner -loglevel error -y -i $clip -vf $chain -q:v 3 $out/ffmpeg/%05d.jpg"
 

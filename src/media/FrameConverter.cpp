@@ -12,6 +12,10 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 #include <utility>
 
 namespace velmora::media {
@@ -56,6 +60,111 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
     default:
         return format;
     }
+}
+
+// The planar 10- and 12-bit YUV formats video of a high dynamic range comes in, and how far their
+// chroma planes are subsampled.
+struct PlanarYuv {
+    int Bits = 0;
+    int ChromaShiftX = 0;
+    int ChromaShiftY = 0;
+};
+
+std::optional<PlanarYuv> PlanarYuvOf(AVPixelFormat format)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P10:
+        return PlanarYuv{10, 1, 1};
+    case AV_PIX_FMT_YUV422P10:
+        return PlanarYuv{10, 1, 0};
+    case AV_PIX_FMT_YUV444P10:
+        return PlanarYuv{10, 0, 0};
+    case AV_PIX_FMT_YUV420P12:
+        return PlanarYuv{12, 1, 1};
+    case AV_PIX_FMT_YUV422P12:
+        return PlanarYuv{12, 1, 0};
+    case AV_PIX_FMT_YUV444P12:
+        return PlanarYuv{12, 0, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Kr and Kb of the matrices such video names (none named: BT.2020's).
+std::optional<std::pair<float, float>> LumaWeightsOf(AVColorSpace matrix)
+{
+    switch (matrix) {
+    case AVCOL_SPC_UNSPECIFIED:
+    case AVCOL_SPC_BT2020_NCL:
+        return std::pair{0.2627F, 0.0593F};
+    case AVCOL_SPC_BT709:
+        return std::pair{0.2126F, 0.0722F};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Maps the frame's planes straight into 8-bit pixels, rows `stride` bytes apart, each chroma sample
+// serving the pixels it covers; the rows are shared out among threads, each pixel mapped alone, so
+// the result is the same however many threads there are. False when the frame is not planar YUV
+// of one of those formats and matrices.
+bool MapPlanes(const AVFrame& frame, const HdrToSdr& toneMap, std::uint8_t* out, std::size_t stride, int bytesPerPixel)
+{
+    const auto layout = PlanarYuvOf(static_cast<AVPixelFormat>(frame.format));
+    const auto weights = LumaWeightsOf(frame.colorspace);
+    if (!layout || !weights) {
+        return false;
+    }
+    const float scale = static_cast<float>(1 << (layout->Bits - 8));
+    const bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    const auto [kr, kb] = *weights;
+    const float kg = 1.0F - kr - kb;
+    YuvToSignal yuv;
+    yuv.LumaBlack = fullRange ? 0.0F : 16.0F * scale;
+    yuv.LumaSpan = fullRange ? 255.0F * scale : 219.0F * scale;
+    yuv.ChromaMiddle = 128.0F * scale;
+    yuv.ChromaSpan = fullRange ? 255.0F * scale : 224.0F * scale;
+    yuv.CrToRed = 2.0F * (1.0F - kr);
+    yuv.CbToBlue = 2.0F * (1.0F - kb);
+    yuv.CbToGreen = -yuv.CbToBlue * kb / kg;
+    yuv.CrToGreen = -yuv.CrToRed * kr / kg;
+    yuv.ChromaShiftX = layout->ChromaShiftX;
+
+    const auto mapRows = [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            const auto* luma = reinterpret_cast<const std::uint16_t*>(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0]);
+            const int chromaRow = y >> layout->ChromaShiftY;
+            const auto* cb = reinterpret_cast<const std::uint16_t*>(frame.data[1] + static_cast<std::ptrdiff_t>(chromaRow) * frame.linesize[1]);
+            const auto* cr = reinterpret_cast<const std::uint16_t*>(frame.data[2] + static_cast<std::ptrdiff_t>(chromaRow) * frame.linesize[2]);
+            toneMap.MapYuvRow(luma, cb, cr, frame.width, yuv, out + static_cast<std::size_t>(y) * stride, bytesPerPixel);
+        }
+    };
+    // Large pictures are worth a few threads; a thread that cannot be had leaves its rows here.
+    constexpr int kRowsPerThread = 128;
+    const int threads = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
+                                            frame.height / kRowsPerThread),
+                                   1, 8);
+    std::vector<std::thread> helpers;
+    const int rowsEach = (frame.height + threads - 1) / threads;
+    int handedOut = rowsEach;
+    for (int band = 1; band < threads; ++band) {
+        const int first = band * rowsEach;
+        const int end = std::min(frame.height, first + rowsEach);
+        try {
+            helpers.emplace_back(mapRows, first, end);
+            handedOut = end;
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    mapRows(0, std::min(rowsEach, frame.height));
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (handedOut < frame.height) {
+        mapRows(handedOut, frame.height);
+    }
+    return true;
 }
 
 } // namespace
@@ -145,6 +254,20 @@ bool FrameConverter::EnsureBuffer(std::size_t bytes)
 
 bool FrameConverter::ConvertMapped(const AVFrame& frame, int paddedWidth)
 {
+    const HdrTransfer transfer = *HdrTransferOf(frame);
+    const double peakNits = PeakNitsOf(frame);
+    if (!toneMap_ || toneMap_->Transfer() != transfer || toneMap_->Curve() != toneMapping_.Curve ||
+        toneMapPeakNits_ != peakNits) {
+        toneMap_.emplace(transfer, peakNits, toneMapping_.Curve);
+        toneMapPeakNits_ = peakNits;
+    }
+    const int bytesPerPixel = imaging::BytesPerPixel(layout_);
+    const std::size_t mappedStride = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(bytesPerPixel);
+    mapped_.resize(mappedStride * static_cast<std::size_t>(frame.height));
+    if (MapPlanes(frame, *toneMap_, mapped_.data(), mappedStride, bytesPerPixel)) {
+        return true;
+    }
+    // Any other layout goes through swscale's 16-bit RGB.
     bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
     scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, sourceFormat, frame.width,
@@ -167,16 +290,6 @@ bool FrameConverter::ConvertMapped(const AVFrame& frame, int paddedWidth)
         frame.height) {
         return false;
     }
-    const HdrTransfer transfer = *HdrTransferOf(frame);
-    const double peakNits = PeakNitsOf(frame);
-    if (!toneMap_ || toneMap_->Transfer() != transfer || toneMap_->Curve() != toneMapping_.Curve ||
-        toneMapPeakNits_ != peakNits) {
-        toneMap_.emplace(transfer, peakNits, toneMapping_.Curve);
-        toneMapPeakNits_ = peakNits;
-    }
-    const int bytesPerPixel = imaging::BytesPerPixel(layout_);
-    const std::size_t mappedStride = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(bytesPerPixel);
-    mapped_.resize(mappedStride * static_cast<std::size_t>(frame.height));
     for (int y = 0; y < frame.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint16_t*>(buffer_.get() + static_cast<std::ptrdiff_t>(y) * stride);
         toneMap_->MapRow(row, frame.width, mapped_.data() + static_cast<std::size_t>(y) * mappedStride, bytesPerPixel);

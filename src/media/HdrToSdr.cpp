@@ -104,7 +104,7 @@ HdrToSdr::HdrToSdr(HdrTransfer transfer, double peakNits, imaging::ToneCurve cur
     : transfer_(transfer), curve_(curve),
       // HLG is made for a display of 1000 cd/m2 whatever the stream says of its mastering.
       peakNits_(transfer == HdrTransfer::Hlg ? kHlgDisplayNits : std::max(peakNits, kSdrWhiteNits)),
-      peakLight_(peakNits_ / kSdrWhiteNits)
+      peakLight_(peakNits_ / kSdrWhiteNits), rollOffScale_(static_cast<float>((kGainSteps - 1) / peakLight_))
 {
     const int samples = 1 << kSampleBits;
     sampleLight_.resize(static_cast<std::size_t>(samples));
@@ -153,17 +153,13 @@ double HdrToSdr::RolledOff(double light) const
     return std::min(PqToNits(mapped * sourcePeakSignal) / kSdrWhiteNits, 1.0);
 }
 
-void HdrToSdr::MapRow(const std::uint16_t* rgb48, int width, std::uint8_t* out, int bytesPerPixel) const
+inline void HdrToSdr::MapLight(float r, float g, float b, std::uint8_t* out, int bytesPerPixel) const
 {
-    constexpr int kShift = 16 - kSampleBits;
-    const float gainScale = static_cast<float>(kGainSteps - 1);
-    const float rollOffScale = static_cast<float>((kGainSteps - 1) / peakLight_);
-    const float encodeScale = static_cast<float>(kEncodeSteps - 1);
+    constexpr float gainScale = static_cast<float>(kGainSteps - 1);
+    constexpr float encodeScale = static_cast<float>(kEncodeSteps - 1);
+    const float rollOffScale = rollOffScale_;
     const auto& m = kBt2020To709;
-    for (int x = 0; x < width; ++x, rgb48 += 3, out += bytesPerPixel) {
-        float r = sampleLight_[rgb48[0] >> kShift];
-        float g = sampleLight_[rgb48[1] >> kShift];
-        float b = sampleLight_[rgb48[2] >> kShift];
+    {
         if (transfer_ == HdrTransfer::Hlg) {
             const float sceneLuminance = 0.2627F * r + 0.6780F * g + 0.0593F * b;
             const float gain = Lookup(hlgGain_, sceneLuminance * gainScale);
@@ -195,6 +191,44 @@ void HdrToSdr::MapRow(const std::uint16_t* rgb48, int width, std::uint8_t* out, 
             out[3] = 255;
         }
     }
+}
+
+void HdrToSdr::MapRow(const std::uint16_t* rgb48, int width, std::uint8_t* out, int bytesPerPixel) const
+{
+    constexpr int kShift = 16 - kSampleBits;
+    for (int x = 0; x < width; ++x, rgb48 += 3, out += bytesPerPixel) {
+        MapLight(sampleLight_[rgb48[0] >> kShift], sampleLight_[rgb48[1] >> kShift], sampleLight_[rgb48[2] >> kShift],
+                 out, bytesPerPixel);
+    }
+}
+
+void HdrToSdr::MapYuvRow(const std::uint16_t* luma, const std::uint16_t* cb, const std::uint16_t* cr, int width,
+                         const YuvToSignal& yuv, std::uint8_t* out, int bytesPerPixel) const
+{
+    constexpr float kLast = static_cast<float>((1 << kSampleBits) - 1);
+    const auto light = [&](float signal) {
+        return sampleLight_[static_cast<std::size_t>(std::clamp(signal, 0.0F, 1.0F) * kLast + 0.5F)];
+    };
+    const float lumaStep = 1.0F / yuv.LumaSpan;
+    const float chromaStep = 1.0F / yuv.ChromaSpan;
+    for (int x = 0; x < width; ++x, out += bytesPerPixel) {
+        const int chroma = x >> yuv.ChromaShiftX;
+        const float lumaSignal = (static_cast<float>(luma[x]) - yuv.LumaBlack) * lumaStep;
+        const float blueDifference = (static_cast<float>(cb[chroma]) - yuv.ChromaMiddle) * chromaStep;
+        const float redDifference = (static_cast<float>(cr[chroma]) - yuv.ChromaMiddle) * chromaStep;
+        MapLight(light(lumaSignal + yuv.CrToRed * redDifference),
+                 light(lumaSignal + yuv.CbToGreen * blueDifference + yuv.CrToGreen * redDifference),
+                 light(lumaSignal + yuv.CbToBlue * blueDifference), out, bytesPerPixel);
+    }
+}
+
+void HdrToSdr::MapSignal(float red, float green, float blue, std::uint8_t* out, int bytesPerPixel) const
+{
+    constexpr float kLast = static_cast<float>((1 << kSampleBits) - 1);
+    const auto light = [&](float signal) {
+        return sampleLight_[static_cast<std::size_t>(std::clamp(signal, 0.0F, 1.0F) * kLast + 0.5F)];
+    };
+    MapLight(light(red), light(green), light(blue), out, bytesPerPixel);
 }
 
 } // namespace velmora::media

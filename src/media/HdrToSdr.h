@@ -36,6 +36,20 @@ inline constexpr double kDefaultHdrPeakNits = 1000.0;
 // - BT.709's curve makes samples of the light again.
 // Built once per transfer and peak (its tables), then used on any number of rows; it keeps no
 // state between rows, so threads may share one.
+// How a row of planar YUV samples becomes R'G'B' in [0, 1]: where black and the middle of the
+// chroma lie and how far they span, and the matrix's weights.
+struct YuvToSignal {
+    float LumaBlack = 0.0F;
+    float LumaSpan = 1.0F;
+    float ChromaMiddle = 0.0F;
+    float ChromaSpan = 1.0F;
+    float CrToRed = 0.0F;
+    float CbToGreen = 0.0F;
+    float CrToGreen = 0.0F;
+    float CbToBlue = 0.0F;
+    int ChromaShiftX = 0; // a chroma sample serves 1 << ChromaShiftX pixels of the row
+};
+
 class HdrToSdr {
 public:
     HdrToSdr(HdrTransfer transfer, double peakNits, imaging::ToneCurve curve = imaging::ToneCurve::Mobius);
@@ -48,12 +62,21 @@ public:
     // receives B, G, R (and a fourth byte of 255 when bytesPerPixel is 4).
     void MapRow(const std::uint16_t* rgb48, int width, std::uint8_t* out, int bytesPerPixel) const;
 
+    // One pixel of R'G'B' samples in [0, 1] (values outside are taken as 0 or 1).
+    void MapSignal(float red, float green, float blue, std::uint8_t* out, int bytesPerPixel) const;
+    // One row of planar YUV samples.
+    void MapYuvRow(const std::uint16_t* luma, const std::uint16_t* cb, const std::uint16_t* cr, int width,
+                   const YuvToSignal& yuv, std::uint8_t* out, int bytesPerPixel) const;
+
     // The light (1 = SDR white) of one component's 16-bit sample, before the OOTF of HLG.
     double SampleLight(std::uint16_t sample) const;
     // The light a brightest component of `light` keeps after the roll-off (1 = SDR white).
     double RolledOff(double light) const;
 
 private:
+    // One pixel from its components' light, as the table of samples gives it.
+    void MapLight(float r, float g, float b, std::uint8_t* out, int bytesPerPixel) const;
+
     static constexpr int kSampleBits = 12; // the tables' index: samples of 10 and 12 bits keep every step
     static constexpr int kGainSteps = 4096;
     static constexpr int kEncodeSteps = 16384;
@@ -62,6 +85,7 @@ private:
     imaging::ToneCurve curve_;
     double peakNits_;
     double peakLight_; // the brightest light the stream holds, 1 = SDR white
+    float rollOffScale_; // from light to a place in rollOffGain_
     std::vector<float> sampleLight_;  // by sample >> (16 - kSampleBits): light of PQ, scene light of HLG
     std::vector<float> hlgGain_;      // HLG's OOTF gain by scene luminance
     std::vector<float> rollOffGain_;  // output light / input light by input light over peakLight_
