@@ -43,6 +43,9 @@ if command -v hyperfine > /dev/null; then
 else
   echo "hyperfine is missing (sudo apt-get install hyperfine): the choices by frame are not timed"
 fi
+echo "== hdr_tonemap.sh"
+bench/hdr_tonemap.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 echo "== ratios"
 grep '^RATIO' "$log" || echo "(no ratios printed)"
 exit "$status"

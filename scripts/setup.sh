@@ -18,7 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm webp libavif-bin libjxl-tools
   xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core desktop-base
   qt6-svg-dev
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
   bash-completion zsh fish

@@ -382,6 +382,22 @@ std::vector<OptionEntry> MakeTable()
         [](const CliOptions& o) { return o.Size.Filter; },
         [](CliOptions& o, Interpolation filter) { o.Size.Filter = filter; }));
     table.push_back(EffectOption());
+    table.push_back(ChoiceOption<imaging::ToneMapping>(
+        {"--tonemap", "", "M", ValueKind::Choice, OptionGroup::Main,
+         "{choices}: auto maps the light of an HDR video (PQ or HLG) into an ordinary screen's range; off "
+         "takes its samples as they are",
+         ""},
+        {{"auto", imaging::ToneMapping::Auto}, {"off", imaging::ToneMapping::Off}},
+        [](const CliOptions& o) { return o.Picture.ToneMap.Mode; },
+        [](CliOptions& o, imaging::ToneMapping mode) { o.Picture.ToneMap.Mode = mode; }));
+    table.push_back(ChoiceOption<imaging::ToneCurve>(
+        {"--tonemap-curve", "", "C", ValueKind::Choice, OptionGroup::Main,
+         "{choices}: how --tonemap auto lowers light above white; mobius keeps every level up to near white, "
+         "bt2390 (ITU-R BT.2390) starts lower and keeps more of the highlights",
+         ""},
+        {{"mobius", imaging::ToneCurve::Mobius}, {"bt2390", imaging::ToneCurve::Bt2390}},
+        [](const CliOptions& o) { return o.Picture.ToneMap.Curve; },
+        [](CliOptions& o, imaging::ToneCurve curve) { o.Picture.ToneMap.Curve = curve; }));
 
     // ---- each format's own options ----
     table.push_back(ValueOption(
@@ -422,6 +438,14 @@ std::vector<OptionEntry> MakeTable()
         {"--ico-size", "", "N", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
         {{"16", 16}, {"32", 32}, {"64", 64}}, [](const CliOptions& o) { return o.Picture.IcoSize; },
         [](CliOptions& o, int side) { o.Picture.IcoSize = side; }));
+    table.push_back(ChoiceOption<int>(
+        {"--depth", "", "BITS", ValueKind::Choice, OptionGroup::Format,
+         "{choices}: bits a sample of PNG pictures (-f png) from a video of 10 or 12 bits, at its own size "
+         "and without --effect; 16 keeps the video's own samples and colours, not tone mapped, tagged with "
+         "their colour description (cICP)",
+         "", true},
+        {{"8", 8}, {"16", 16}}, [](const CliOptions& o) { return o.Picture.Depth; },
+        [](CliOptions& o, int bits) { o.Picture.Depth = bits; }));
     table.push_back(ChoiceOption<IcoColors>(
         {"--ico-colors", "", "C", ValueKind::Choice, OptionGroup::Format, "{choices}", "", true},
         {{"16", IcoColors::Colors16}, {"256", IcoColors::Colors256}, {"16m", IcoColors::TrueColor32}},

@@ -22,11 +22,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace velmora::cli {
 namespace {
@@ -74,8 +76,37 @@ bool CheckOutputFolder(const std::string& folder, std::FILE* messages)
     return true;
 }
 
-void PrintProbe(const VideoState& state, bool json, std::FILE* out)
+// "1000" for a whole number, else as few decimals as it needs ("0.005").
+std::string NitsText(double nits)
 {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", nits);
+    std::string written(text);
+    written.erase(written.find_last_not_of('0') + 1);
+    if (written.back() == '.') {
+        written.pop_back();
+    }
+    return written;
+}
+
+void PrintProbe(const VideoState& state, const media::VideoColour& colour, bool json, std::FILE* out)
+{
+    const std::pair<const char*, std::string> colourNames[] = {
+        {"transfer", colour.Transfer},
+        {"primaries", colour.Primaries},
+        {"matrix", colour.Matrix},
+        {"range", colour.Range},
+    };
+    // The light metadata, where the stream records them.
+    std::vector<std::pair<const char*, double>> light;
+    if (colour.MasteringMaxNits) {
+        light.emplace_back("mastering_max_nits", *colour.MasteringMaxNits);
+        light.emplace_back("mastering_min_nits", colour.MasteringMinNits.value_or(0.0));
+    }
+    if (colour.MaxContentLightNits) {
+        light.emplace_back("max_content_light_nits", *colour.MaxContentLightNits);
+        light.emplace_back("max_frame_average_light_nits", colour.MaxFrameAverageLightNits.value_or(0));
+    }
     const std::pair<const char*, std::int64_t> fields[] = {
         {"duration_us", state.DurationUs},
         {"frames_per_second", state.FramesPerSecond},
@@ -89,12 +120,28 @@ void PrintProbe(const VideoState& state, bool json, std::FILE* out)
         for (const auto& [name, value] : fields) {
             object.insert(QLatin1StringView(name), static_cast<qint64>(value));
         }
+        for (const auto& [name, value] : colourNames) {
+            object.insert(QLatin1StringView(name), QString::fromStdString(value));
+        }
+        object.insert(QLatin1StringView("bits_per_sample"), colour.BitsPerSample);
+        object.insert(QLatin1StringView("high_dynamic_range"), colour.HighDynamicRange());
+        for (const auto& [name, value] : light) {
+            object.insert(QLatin1StringView(name), value);
+        }
         PrintJson(out, object);
         return;
     }
     PrintOutputLine(out, OriginalInfoText(state));
     for (const auto& [name, value] : fields) {
         PrintOutputLine(out, std::string(name) + ": " + std::to_string(value));
+    }
+    for (const auto& [name, value] : colourNames) {
+        PrintOutputLine(out, std::string(name) + ": " + value);
+    }
+    PrintOutputLine(out, "bits_per_sample: " + std::to_string(colour.BitsPerSample));
+    PrintOutputLine(out, std::string("high_dynamic_range: ") + (colour.HighDynamicRange() ? "yes" : "no"));
+    for (const auto& [name, value] : light) {
+        PrintOutputLine(out, std::string(name) + ": " + NitsText(value));
     }
 }
 
@@ -324,7 +371,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
         return kExitVideo;
     }
     if (options.Probe) {
-        PrintProbe(session.State(), options.Json, out);
+        PrintProbe(session.State(), session.Colour(), options.Json, out);
         return kExitDone;
     }
     if (capture) {

@@ -32,6 +32,18 @@ enum class IcoColors { Colors16, Colors256, TrueColor32 };
 // Colour reduction of the animated GIF, in list order.
 enum class GifQuality { BestQuality = 0, Windows256 = 1, Web216 = 2, GrayScale = 3, Windows20 = 4, WindowsGray4 = 5, Monochrome = 6 };
 enum class Interpolation { Smooth = 0, Sharpen = 1, Sawtooth = 2 };
+// What becomes of a video with a high dynamic range (PQ or HLG): Auto maps its light into the
+// range of an ordinary screen; Off takes its samples as they are, as for any other video.
+enum class ToneMapping { Auto = 0, Off = 1 };
+// How light above an ordinary screen's white is brought into its range: Mobius keeps every level
+// up to near white as it is and squeezes only what lies above; Bt2390 is the EETF of ITU-R BT.2390,
+// which starts its roll-off lower and keeps more of the highlights' gradation.
+enum class ToneCurve { Mobius = 0, Bt2390 = 1 };
+struct ToneMapChoice {
+    ToneMapping Mode = ToneMapping::Auto;
+    ToneCurve Curve = ToneCurve::Mobius;
+    bool operator==(const ToneMapChoice&) const = default;
+};
 
 // The format dialog's choice and options, read from its controls when a run or a capture starts.
 struct PictureOptions {
@@ -65,6 +77,11 @@ struct PictureOptions {
     // always lossless.
     bool AnimatedWebpLossless = false;
     int AnimatedWebpQuality = 90;
+    ToneMapChoice ToneMap;
+    // Bits a sample of a run's PNG pictures from a video of more than 8 bits a sample, at its own
+    // size and without an effect: 16 keeps the source's samples and colours (not tone mapped,
+    // tagged with their colour description); 8 writes the pictures every other video gets.
+    int Depth = 8;
 };
 
 // The output size: the video's own size, or width x height in pixels.

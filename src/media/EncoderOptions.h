@@ -22,6 +22,7 @@ struct GifTaskRequest {
     std::optional<std::int64_t> DurationUs; // none: to the input's end
     std::optional<Rational> FrameRate;      // none: one GIF frame per frame of the input
     std::optional<FrameSize> Size;          // none: the input's pictures upright
+    imaging::ToneMapChoice ToneMap; // of frames of a high dynamic range
 };
 
 // The encoder's frame rate from a rate as the user typed it, whatever the locale: the first

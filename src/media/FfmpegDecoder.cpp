@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
+#include "media/ColourInfo.h"
 #include "media/AvErrorText.h"
 
 #include "media/InputFile.h"
@@ -281,6 +282,10 @@ VideoStreamInfo FfmpegDecoder::FirstVideoStreamInfo() const
                                 ? stream->avg_frame_rate
                                 : stream->r_frame_rate;
     info.FrameRate = {rate.num, rate.den};
+    info.Colour = ColourOfStream(*stream);
+    if (frame_->width > 0) {
+        AddFrameLight(*frame_, info.Colour);
+    }
     return info;
 }
 
@@ -722,9 +727,25 @@ public:
         return converter_->Converter.Convert(*frame_, orientation_, target);
     }
 
+    std::optional<imaging::DeepPicture> Deep() const override
+    {
+        imaging::DeepPicture picture;
+        if (!ConvertDeep(*frame_, orientation_, picture)) {
+            return std::nullopt;
+        }
+        return picture;
+    }
+
     std::optional<imaging::YuvPicture420> Yuv420() const override
     {
         const auto format = static_cast<AVPixelFormat>(frame_->format);
+        {
+            // Light to be mapped needs the converter's own path.
+            const std::lock_guard<std::mutex> lock(converter_->Lock);
+            if (converter_->Converter.MapsTone(*frame_)) {
+                return std::nullopt;
+            }
+        }
         if ((format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) || !orientation_.IsStored() ||
             frame_->width <= 0 || frame_->height <= 0) {
             return std::nullopt;
@@ -778,6 +799,14 @@ std::shared_ptr<IHeldPicture> FfmpegDecoder::HoldPicture() const
 std::string FfmpegDecoder::LastErrMsg() const
 {
     return lastError_;
+}
+
+void FfmpegDecoder::SetToneMapping(const imaging::ToneMapChoice& mode)
+{
+    toBgrx32_.SetToneMapping(mode);
+    toBgr24_.SetToneMapping(mode);
+    const std::lock_guard<std::mutex> lock(heldConverter_->Lock);
+    heldConverter_->Converter.SetToneMapping(mode);
 }
 
 } // namespace velmora::media

@@ -90,6 +90,7 @@ public:
     std::shared_ptr<IHeldPicture> HoldPicture() const override;
 
     std::string LastErrMsg() const override;
+    void SetToneMapping(const imaging::ToneMapChoice& mode) override;
 
 private:
     bool OpenVideoCodec();

@@ -99,7 +99,7 @@ int FfmpegEncoder::SetOutput(int taskIndex, const EncoderOutputOptions& options)
         return -1;
     }
     EncoderTask& task = *tasks_[taskIndex];
-    GifTaskRequest request{task.Request.StartUs, options.DurationUs, options.FrameRate, options.Size};
+    GifTaskRequest request{task.Request.StartUs, options.DurationUs, options.FrameRate, options.Size, options.ToneMap};
     // What the GIF cannot show or the encoder cannot take is refused now, not once the task runs.
     const AVStream& stream = *task.Input->streams[task.VideoStream];
     const PictureOrientation orientation = StreamDisplayOrientation(stream);

@@ -33,6 +33,8 @@ struct EncoderOutputOptions {
     // Every decoded frame passes through the video input hook before the frame rate and size change.
     bool VideoInputHook = false;
     int VideoHookBitsPixel = 32; // the hook's pictures are 32-bit BGRX; no other depth is offered
+    // Frames of a high dynamic range are tone mapped as the decoder's pictures are, unless Off.
+    imaging::ToneMapChoice ToneMap;
 };
 
 // How far a task has come. A task whose GIF is written reports once more when it is complete:

@@ -246,6 +246,7 @@ public:
         if (const auto& rate = task_.Request.FrameRate) {
             rate_ = AVRational{rate->num, rate->den};
         }
+        toneMapped_.SetToneMapping(task_.Request.ToneMap);
     }
 
     ~GifTranscoder()
@@ -456,7 +457,10 @@ private:
     {
         const bool hooked = static_cast<bool>(calls_.VideoInputHook);
         if (!route_) {
-            route_ = !upright_.Orientation().IsStored() || (hooked && !UprightFrames::CanWriteBack(frame.format))
+            // Light to be mapped makes 32-bit pictures of the decoder's own tone mapping, so that
+            // the GIF shows the colours of the run's and the capture's pictures.
+            route_ = !upright_.Orientation().IsStored() || toneMapped_.MapsTone(frame) ||
+                             (hooked && !UprightFrames::CanWriteBack(frame.format))
                          ? Route::AsUprightPicture
                          : Route::AsDecoded;
         }
@@ -469,11 +473,23 @@ private:
             }
             return frame;
         }
-        upright_.ToPicture(frame, hookPicture_);
+        UprightPicture(frame);
         if (hooked && !CallHook(relativeUs)) {
-            upright_.ToPicture(frame, hookPicture_); // the frame goes on unchanged
+            UprightPicture(frame); // the frame goes on unchanged
         }
         return upright_.FrameOf(hookPicture_, frame);
+    }
+
+    // The frame as the upright 32-bit hookPicture_, tone mapped where its light asks for it.
+    void UprightPicture(const AVFrame& frame)
+    {
+        if (!toneMapped_.MapsTone(frame)) {
+            upright_.ToPicture(frame, hookPicture_);
+            return;
+        }
+        if (!toneMapped_.Convert(frame, upright_.Orientation(), hookPicture_)) {
+            throw std::runtime_error("the frame's light cannot be mapped for the GIF");
+        }
     }
 
     // Calls the hook on hookPicture_; true when the frame is to take the picture back.
@@ -742,6 +758,7 @@ private:
 
     std::unique_ptr<AVCodecContext, CodecContextFreer> decoder_;
     std::unique_ptr<AVFilterGraph, FilterGraphFreer> graph_;
+    FrameConverter toneMapped_{imaging::PixelLayout::Bgrx32};
     AVFilterContext* source_ = nullptr; // owned by graph_
     AVFilterContext* sink_ = nullptr;   // owned by graph_
     std::unique_ptr<AVCodecContext, CodecContextFreer> encoder_;

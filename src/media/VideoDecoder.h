@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "imaging/DeepPicture.h"
 #include "imaging/Picture.h"
+#include "imaging/PictureOptions.h"
 #include "imaging/YuvPicture.h"
 
 #include <algorithm>
@@ -19,12 +21,32 @@ struct Rational {
     int den = 1;
 };
 
+// How a video stream's samples stand for colours and light, in FFmpeg's names ("bt709",
+// "smpte2084", "arib-std-b67", "bt2020nc", "tv"); "unknown" where the stream does not say.
+struct VideoColour {
+    std::string Transfer = "unknown";
+    std::string Primaries = "unknown";
+    std::string Matrix = "unknown";
+    std::string Range = "unknown";
+    int BitsPerSample = 8; // of the decoded pictures' components
+    // The mastering display's light in cd/m2, where the stream records it.
+    std::optional<double> MasteringMaxNits;
+    std::optional<double> MasteringMinNits;
+    // The brightest pixel's and the brightest picture's average light in cd/m2, where recorded.
+    std::optional<int> MaxContentLightNits;
+    std::optional<int> MaxFrameAverageLightNits;
+
+    // Whether the light is of a high dynamic range (PQ or HLG).
+    bool HighDynamicRange() const { return Transfer == "smpte2084" || Transfer == "arib-std-b67"; }
+};
+
 struct VideoStreamInfo {
     // The size of the pictures as shown, turned upright as the stream says; -1 when the file has
     // no video stream.
     std::int32_t Width = -1;
     std::int32_t Height = -1;
     Rational FrameRate{0, 1}; // average rate when both parts are non-zero, else the base rate
+    VideoColour Colour;
 };
 
 // The times a caller is going to decode toward, one after the other: FirstUs, FirstUs + StepUs,
@@ -88,6 +110,9 @@ public:
     // The picture's own 8-bit 4:2:0 planes, when it is stored so, upright, with a matrix the view
     // can name; valid while this object lives. nullopt otherwise: CopyTo is the way then.
     virtual std::optional<imaging::YuvPicture420> Yuv420() const { return std::nullopt; }
+    // The picture upright at 16 bits a sample, in its own colours, when it has more than 8 bits
+    // a sample; nullopt otherwise.
+    virtual std::optional<imaging::DeepPicture> Deep() const { return std::nullopt; }
 };
 
 // A picture copied out of its decoder.
@@ -181,6 +206,10 @@ public:
     }
 
     virtual std::string LastErrMsg() const = 0;
+
+    // Whether pictures of a high dynamic range are mapped into an ordinary screen's range (the
+    // default) or taken as they are. A decoder of no such pictures keeps the default.
+    virtual void SetToneMapping(const imaging::ToneMapChoice& mode) { static_cast<void>(mode); }
 };
 
 } // namespace velmora::media

@@ -628,6 +628,15 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& pict
         planes && planes->Width == videoWidth && planes->Height == videoHeight) {
         return writer_.EncodeJpeg(*planes, settings.Picture);
     }
+    // A 16-bit PNG keeps the samples of a deeper video as they are, at its own size.
+    const bool deepPng = settings.Picture.Depth == 16 &&
+                         settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Png) &&
+                         settings.Effect == PictureEffect::None &&
+                         imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
+                             std::pair<int, int>(videoWidth, videoHeight);
+    if (const auto deep = deepPng ? picture.Deep() : std::nullopt) {
+        return imaging::EncodeDeepPng(*deep, writer_.Parameters().PngCompression);
+    }
     TakePicture(picture);
     writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
     ApplyPictureEffect(settings.Effect, writer_.Working());

@@ -79,6 +79,7 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
     output.FrameRate = request.FrameRate;
     output.Size = request.Size;
     output.VideoInputHook = settings.Effect != PictureEffect::None;
+    output.ToneMap = settings.Picture.ToneMap;
     // The effect cannot change during the run: the hook keeps its own copy.
     const PictureEffect effect = settings.Effect;
     encoder.SetOnVideoInputHook([effect](media::VideoHookInfo& info) { FFEncoderVideoInputHook(effect, info); });

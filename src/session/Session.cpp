@@ -97,7 +97,23 @@ run::RunReport Session::Run(const UserChoices& choices, run::IRunHost& host)
 
 run::RunReport Session::Run(const run::RunSettings& settings, run::IRunHost& host)
 {
-    return EngineFor(host).RUN_BUTTONClick(settings);
+    run::RunEngine& engine = EngineFor(host);
+    if (!engine.Converting()) {
+        SetToneMapping(settings.Picture.ToneMap);
+    }
+    return engine.RUN_BUTTONClick(settings);
+}
+
+void Session::SetToneMapping(const imaging::ToneMapChoice& mode)
+{
+    if (decoder_) {
+        decoder_->SetToneMapping(mode);
+    }
+}
+
+media::VideoColour Session::Colour() const
+{
+    return decoder_ && loaded_ ? decoder_->FirstVideoStreamInfo().Colour : media::VideoColour{};
 }
 
 run::RunEngine& Session::EngineFor(run::IRunHost& host)
@@ -134,6 +150,7 @@ frames::CaptureOutcome Session::Capture(std::int64_t atUs, const UserChoices& ch
     }
     // The capture takes the picture the preview would show at that time; without a shown video, a
     // preview of its own seeks for it.
+    SetToneMapping(choices.Picture.ToneMap);
     std::optional<Preview> ownPreview;
     Preview& preview = preview_ ? *preview_ : ownPreview.emplace(*decoder_, state_, display_);
     preview.MYSeek(atUs);

@@ -102,6 +102,12 @@ public:
     // preview go (its player), then Release. Called again when whatever was in use returns. True
     // when the machinery is gone.
     bool ReleaseWhenIdle(bool playerBusy, const std::function<void()>& beforeRelease);
+    // Whether pictures of a high dynamic range are tone mapped, from now on: in the preview, the
+    // capture and runs (a run and a capture with choices set it from them).
+    void SetToneMapping(const imaging::ToneMapChoice& mode);
+
+    // The loaded video's colour description (transfer, primaries, matrix, range, light metadata).
+    media::VideoColour Colour() const;
 
     // Lets the video go: the decoder closes its file and the state is that of no video.
     void Close();
