@@ -207,6 +207,9 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     const std::int32_t count = state_.OutputPictureCount;
 
     std::unique_ptr<imaging::AnimatedGif> gif;
+    if (!animated) {
+        PrepareStillEncodings(settings);
+    }
     if (animated) {
         const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
         try {
@@ -361,15 +364,16 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
     lastPicture_ = picture;
     if (gif == nullptr) {
-        // A still picture is converted, prepared and written on a thread of its own while the
-        // decoder moves on to the next one: converting, resizing, effects and encoding take as long
-        // as decoding. Its sync then waits for the disk beside the next picture's work. The writer
-        // is free once the picture before this one is encoded, which Submit waits for.
+        // A still picture is converted, prepared and encoded on a thread of its own, beside the
+        // pictures before it, while the decoder moves on to the next ones: converting, resizing,
+        // effects and encoding take longer than decoding. Each encoding works in a writer of its
+        // own; the files are then written one after the other in number order.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        auto encode = [this, picture, settings, width, height] {
+        auto encode = [writers = stillWriters_, number = stillsSubmitted_++, picture, settings, width, height] {
             try {
-                return EncodeStill(*picture, settings, width, height);
+                WorkerPictureWriters::Loan loan = writers->Borrow(number);
+                return EncodeStill(loan.Writer(), *picture, settings, width, height);
             } catch (const std::bad_alloc&) {
                 throw imaging::NotEnoughMemory(PicturesOfTheRun(settings, width, height));
             }
@@ -380,7 +384,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     // The animated GIF's frames go in one after the other, and whether its strip is full must be
     // known before the next picture.
     try {
-        TakePicture(*picture);
+        TakePicture(writer_, *picture);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
         source_.ProcessEvents();
@@ -399,15 +403,16 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
 }
 
-void RunEngine::TakePicture(const media::IHeldPicture& picture)
+void RunEngine::TakePicture(imaging::PictureWriter& writer, const media::IHeldPicture& picture)
 {
-    if (!picture.CopyTo(writer_.Working())) {
+    if (!picture.CopyTo(writer.Working())) {
         throw std::runtime_error("the decoded picture could not be converted");
     }
 }
 
-std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& picture, const RunSettings& settings,
-                                                  std::int32_t videoWidth, std::int32_t videoHeight)
+std::vector<std::uint8_t> RunEngine::EncodeStill(imaging::PictureWriter& writer, const media::IHeldPicture& picture,
+                                                  const RunSettings& settings, std::int32_t videoWidth,
+                                                  std::int32_t videoHeight)
 {
     // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
     // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
@@ -417,17 +422,39 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& pict
                                std::pair<int, int>(videoWidth, videoHeight);
     if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
         planes && planes->Width == videoWidth && planes->Height == videoHeight) {
-        return writer_.EncodeJpeg(*planes, settings.Picture);
+        return writer.EncodeJpeg(*planes, settings.Picture);
     }
-    TakePicture(picture);
-    writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
-    ApplyPictureEffect(settings.Effect, writer_.Working());
-    return writer_.EncodePicture(settings.Picture);
+    TakePicture(writer, picture);
+    writer.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
+    ApplyPictureEffect(settings.Effect, writer.Working());
+    return writer.EncodePicture(settings.Picture);
+}
+
+void RunEngine::PrepareStillEncodings(const RunSettings& settings)
+{
+    std::size_t encodings = stillEncodingsAtOnce_;
+    if (encodings == 0) {
+        const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
+        encodings = StillPictureEncodingsAtOnce(
+            UsableProcessors(), AvailableMemoryBytes(),
+            StillPictureBytes(state_.VideoWidth, state_.VideoHeight, width, height));
+    }
+    stills_.SetEncodingsAtOnce(encodings);
+    stillWriters_ = std::make_shared<WorkerPictureWriters>(writer_.Parameters());
+    stillsSubmitted_ = 0;
 }
 
 void RunEngine::CollectStillPictures(RunReport& report)
 {
     CountStillOutcomes(stills_.Drain(), report);
+    // The parameters carry over to the next run and the capture as after pictures written one
+    // after the other in this writer.
+    if (stillWriters_) {
+        if (const std::optional<imaging::SaveParameters> left = stillWriters_->ParametersLeft()) {
+            writer_.Parameters() = *left;
+        }
+        stillWriters_.reset();
+    }
 }
 
 void RunEngine::CountStillOutcomes(const std::vector<StillPictureOutcome>& outcomes, RunReport& report)
