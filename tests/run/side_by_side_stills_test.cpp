@@ -6,12 +6,15 @@
 
 #include "run_engine_fixture.h"
 
+#include "imaging/MemoryHeadroom.h"
+#include "run/StillPictureWorkers.h"
 #include "support/FileFaults.h"
 
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace velmora::run {
@@ -19,6 +22,33 @@ namespace {
 
 using imaging::OutputFormat;
 using Files = std::map<std::string, std::string>; // name -> bytes
+
+// The bound of the encodings at once: the processors, then half of the available memory beyond
+// the decoder's headroom, with one picture more held than encoded; never none.
+TEST(StillPictureEncodingsAtOnceTest, TheProcessorsAndTheMemoryBoundTheEncodings)
+{
+    constexpr std::size_t kPicture = std::size_t{32} << 20;
+    constexpr std::size_t kHeadroom = imaging::kMemoryHeadroomBytes;
+    struct Case {
+        const char* Name;
+        std::size_t Processors;
+        std::optional<std::size_t> Available;
+        std::size_t Expected;
+    };
+    const Case cases[] = {
+        {"memory unknown: the processors", 12, std::nullopt, 12},
+        {"plenty of memory: the processors", 4, std::size_t{64} << 30, 4},
+        {"memory for five pictures held", 12, kHeadroom + 2 * 5 * kPicture, 4},
+        {"memory for two pictures held", 12, kHeadroom + 2 * 2 * kPicture, 1},
+        {"memory for less than the headroom", 12, kHeadroom / 2, 1},
+        {"no processor counted", 0, std::nullopt, 1},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(StillPictureEncodingsAtOnce(test.Processors, test.Available, kPicture), test.Expected) << test.Name;
+    }
+    EXPECT_EQ(StillPictureBytes(1920, 1080, 960, 540), std::size_t{1920} * 1080 * 7 + std::size_t{960} * 540 * 9);
+    EXPECT_GE(UsableProcessors(), 1u);
+}
 
 class SideBySideStillsTest : public RunEngineTest {
 protected:
