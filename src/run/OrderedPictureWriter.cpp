@@ -50,8 +50,8 @@ std::future<Result> OrderedPictureWriter::RunBeside(Work work)
 }
 
 StillPictureOutcome OrderedPictureWriter::EncodeAndCommit(Shared& shared, const std::string& fileName,
-                                                          const Encoding& encode,
-                                                          const std::shared_future<StillPictureOutcome>& before,
+                                                          Encoding& encode,
+                                                          std::shared_future<StillPictureOutcome>& before,
                                                           const std::function<void(const std::string&)>& committed)
 {
     StillPictureOutcome outcome;
@@ -68,6 +68,8 @@ StillPictureOutcome OrderedPictureWriter::EncodeAndCommit(Shared& shared, const 
         // One picture that cannot be prepared or encoded is left out; the others go on.
         outcome.Failure = error.what();
     }
+    // What the encoding holds (the decoded picture) goes now, not when the outcome is read.
+    encode = nullptr;
     {
         const std::lock_guard<std::mutex> guard(shared.Lock);
         --shared.EncodingsUnderWay;
@@ -78,6 +80,9 @@ StillPictureOutcome OrderedPictureWriter::EncodeAndCommit(Shared& shared, const 
     if (before.valid()) {
         before.wait();
     }
+    // Let go of the picture before: each picture holding the one before it would keep every
+    // picture of the run.
+    before = {};
     if (!encoded) {
         return outcome;
     }
@@ -123,7 +128,7 @@ std::vector<StillPictureOutcome> OrderedPictureWriter::Submit(std::string fileNa
     std::shared_future<StillPictureOutcome> before = pictures_.empty() ? std::shared_future<StillPictureOutcome>{}
                                                                        : pictures_.back();
     auto work = [shared = shared_.get(), fileName = std::move(fileName), encode = std::move(encode),
-                 before = std::move(before), committed = Committed] {
+                 before = std::move(before), committed = Committed]() mutable {
         return EncodeAndCommit(*shared, fileName, encode, before, committed);
     };
     pictures_.push_back(RunBeside<StillPictureOutcome>(std::move(work)).share());

@@ -73,9 +73,10 @@ private:
         bool Abandoned = false; // the writer goes: no further file is begun
     };
 
-    // Encodes, then writes and commits the file once the picture before has ended.
-    static StillPictureOutcome EncodeAndCommit(Shared& shared, const std::string& fileName, const Encoding& encode,
-                                               const std::shared_future<StillPictureOutcome>& before,
+    // Encodes, then writes and commits the file once the picture before has ended. Lets go of
+    // the encoding once it has run and of the picture before once it has ended.
+    static StillPictureOutcome EncodeAndCommit(Shared& shared, const std::string& fileName, Encoding& encode,
+                                               std::shared_future<StillPictureOutcome>& before,
                                                const std::function<void(const std::string&)>& committed);
     // Moves the outcomes at the front that are known into `outcomes`; with `wait`, the oldest
     // one in any case.

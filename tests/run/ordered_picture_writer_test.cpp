@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -248,6 +249,24 @@ TEST_F(OrderedPictureWriterTest, DrainingAfterACancelCountsEveryPictureAndLeaves
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].FileName, Name(3));
     EXPECT_TRUE(last[0].Written);
+}
+
+// A run holds a few pictures at a time, not every picture it has submitted: what an encoding
+// holds (its decoded picture) is given back once it has been encoded.
+TEST_F(OrderedPictureWriterTest, WhatAnEncodingHoldsIsGivenBackOnceThePictureIsEncoded)
+{
+    OrderedPictureWriter writer(1);
+    std::vector<std::shared_ptr<int>> held;
+    for (int number = 1; number <= 6; ++number) {
+        held.push_back(std::make_shared<int>(number));
+        writer.Submit(Name(number), [this, number, picture = held.back()] { return BytesOf(number + *picture - number); });
+    }
+    // Submitting the sixth waited for the fourth to be committed, and the fifth to be encoded.
+    for (int number = 1; number <= 5; ++number) {
+        EXPECT_EQ(held[static_cast<std::size_t>(number - 1)].use_count(), 1) << "picture " << number << " is still held";
+    }
+    writer.Drain();
+    EXPECT_EQ(held.back().use_count(), 1);
 }
 
 TEST_F(OrderedPictureWriterTest, WhenTheWriterGoesEveryFileThereIsWhole)
