@@ -209,8 +209,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     std::unique_ptr<imaging::AnimatedGif> gif;
     if (!animated) {
         PrepareStillEncodings(settings);
-    }
-    if (animated) {
+    } else {
         const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
         try {
             gif = imaging::CreateAnimatedGif(settings.Picture, width, height);
