@@ -244,6 +244,9 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         recordFrames_ = stamps_.has_value();
     }
     const RunAnimation animation = MakeAnimation(settings);
+    if (!animated) {
+        PrepareStillEncodings(settings);
+    }
 
     // The loop aims at the start and then one picture step after the other: the decoder may leave
     // out what none of those times takes, however late its threads hand pictures out.
@@ -414,15 +417,16 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     }
     lastPicture_ = picture;
     if (target.Gif == nullptr && target.Frames == nullptr) {
-        // A still picture is converted, prepared and written on a thread of its own while the
-        // decoder moves on to the next one: converting, resizing, effects and encoding take as long
-        // as decoding. Its sync then waits for the disk beside the next picture's work. The writer
-        // is free once the picture before this one is encoded, which Submit waits for.
+        // A still picture is converted, prepared and encoded on a thread of its own, beside the
+        // pictures before it, while the decoder moves on to the next ones: converting, resizing,
+        // effects and encoding take longer than decoding. Each encoding works in a writer of its
+        // own; the files are then written one after the other in number order.
         const std::int32_t width = state_.VideoWidth;
         const std::int32_t height = state_.VideoHeight;
-        auto encode = [this, picture, settings, width, height] {
+        auto encode = [writers = stillWriters_, number = stillsSubmitted_++, picture, settings, width, height] {
             try {
-                return EncodeStill(*picture, settings, width, height);
+                WorkerPictureWriters::Loan loan = writers->Borrow(number);
+                return EncodeStill(loan.Writer(), *picture, settings, width, height);
             } catch (const std::bad_alloc&) {
                 throw imaging::NotEnoughMemory(PicturesOfTheRun(settings, width, height));
             }
@@ -433,7 +437,7 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
     // An animation's frames go in one after the other, and whether an animated GIF's strip is
     // full must be known before the next picture.
     try {
-        TakePicture(*picture);
+        TakePicture(writer_, *picture);
         writer_.ResizeWorkingPicture(settings.Size, state_.VideoWidth, state_.VideoHeight);
         ApplyPictureEffect(settings.Effect, writer_.Working());
         source_.ProcessEvents();
@@ -549,6 +553,9 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
     const auto count = static_cast<std::int32_t>(frames.size());
     report.PictureCount = count;
     const RunAnimation animation = MakeAnimation(settings);
+    if (!animated) {
+        PrepareStillEncodings(settings);
+    }
 
     const bool keyFramesOnly = settings.Choice.Mode == FrameChoiceMode::KeyFrames;
     std::optional<ScopedKeyFramesOnly> keyFrames;
@@ -608,15 +615,16 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
     EndLoop(settings, animation, report);
 }
 
-void RunEngine::TakePicture(const media::IHeldPicture& picture)
+void RunEngine::TakePicture(imaging::PictureWriter& writer, const media::IHeldPicture& picture)
 {
-    if (!picture.CopyTo(writer_.Working())) {
+    if (!picture.CopyTo(writer.Working())) {
         throw std::runtime_error("the decoded picture could not be converted");
     }
 }
 
-std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& picture, const RunSettings& settings,
-                                                  std::int32_t videoWidth, std::int32_t videoHeight)
+std::vector<std::uint8_t> RunEngine::EncodeStill(imaging::PictureWriter& writer, const media::IHeldPicture& picture,
+                                                  const RunSettings& settings, std::int32_t videoWidth,
+                                                  std::int32_t videoHeight)
 {
     // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
     // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
@@ -626,7 +634,7 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& pict
                                std::pair<int, int>(videoWidth, videoHeight);
     if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
         planes && planes->Width == videoWidth && planes->Height == videoHeight) {
-        return writer_.EncodeJpeg(*planes, settings.Picture);
+        return writer.EncodeJpeg(*planes, settings.Picture);
     }
     // A 16-bit PNG keeps the samples of a deeper video as they are, at its own size.
     const bool deepPng = settings.Picture.Depth == 16 &&
@@ -635,17 +643,39 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(const media::IHeldPicture& pict
                          imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
                              std::pair<int, int>(videoWidth, videoHeight);
     if (const auto deep = deepPng ? picture.Deep() : std::nullopt) {
-        return imaging::EncodeDeepPng(*deep, writer_.Parameters().PngCompression);
+        return imaging::EncodeDeepPng(*deep, writer.Parameters().PngCompression);
     }
-    TakePicture(picture);
-    writer_.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
-    ApplyPictureEffect(settings.Effect, writer_.Working());
-    return writer_.EncodePicture(settings.Picture);
+    TakePicture(writer, picture);
+    writer.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);
+    ApplyPictureEffect(settings.Effect, writer.Working());
+    return writer.EncodePicture(settings.Picture);
+}
+
+void RunEngine::PrepareStillEncodings(const RunSettings& settings)
+{
+    std::size_t encodings = stillEncodingsAtOnce_;
+    if (encodings == 0) {
+        const auto [width, height] = imaging::RequestedSize(settings.Size, state_.VideoWidth, state_.VideoHeight);
+        encodings = StillPictureEncodingsAtOnce(
+            UsableProcessors(), AvailableMemoryBytes(),
+            StillPictureBytes(state_.VideoWidth, state_.VideoHeight, width, height));
+    }
+    stills_.SetEncodingsAtOnce(encodings);
+    stillWriters_ = std::make_shared<WorkerPictureWriters>(writer_.Parameters());
+    stillsSubmitted_ = 0;
 }
 
 void RunEngine::CollectStillPictures(RunReport& report)
 {
     CountStillOutcomes(stills_.Drain(), report);
+    // The parameters carry over to the next run and the capture as after pictures written one
+    // after the other in this writer.
+    if (stillWriters_) {
+        if (const std::optional<imaging::SaveParameters> left = stillWriters_->ParametersLeft()) {
+            writer_.Parameters() = *left;
+        }
+        stillWriters_.reset();
+    }
 }
 
 void RunEngine::CountStillOutcomes(const std::vector<StillPictureOutcome>& outcomes, RunReport& report)

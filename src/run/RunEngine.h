@@ -15,8 +15,11 @@
 #include "run/OutputNaming.h"
 #include "run/PictureRate.h"
 #include "run/RunProgress.h"
+#include "run/StillPictureWorkers.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -173,6 +176,15 @@ public:
     bool CancelRequested() const { return CancelRequested_; }
     bool EncoderRunning() const { return EncoderRunning_; }
 
+    // How many still pictures a run encodes side by side; 0 (the default): as many as the
+    // processors and the memory allow (StillPictureEncodingsAtOnce). Set between runs.
+    void SetStillEncodingsAtOnce(std::size_t encodings) { stillEncodingsAtOnce_ = encodings; }
+    // Called on the writing thread with each still picture's name once it stands there whole.
+    void SetStillCommittedHook(std::function<void(const std::string& fileName)> committed)
+    {
+        stills_.Committed = std::move(committed);
+    }
+
     // The encoder's per-frame hook: the run's effect applied to the decoded frame in place (the
     // 32-bit variant of the effects). Called on the encoder's worker thread.
     static void FFEncoderVideoInputHook(PictureEffect effect, media::VideoHookInfo& info);
@@ -224,10 +236,13 @@ private:
     // "the animated GIF", "the animated WebP", "the animated PNG": what the run's one file is.
     static std::string AnimationName(const RunSettings& settings);
     // Converts the picture into the writer's working picture; throws when it cannot.
-    void TakePicture(const media::IHeldPicture& picture);
-    // Prepares and encodes the picture in the writer: the bytes of its still picture file.
-    std::vector<std::uint8_t> EncodeStill(const media::IHeldPicture& picture, const RunSettings& settings,
-                                          std::int32_t videoWidth, std::int32_t videoHeight);
+    static void TakePicture(imaging::PictureWriter& writer, const media::IHeldPicture& picture);
+    // Prepares and encodes the picture in `writer`: the bytes of its still picture file.
+    static std::vector<std::uint8_t> EncodeStill(imaging::PictureWriter& writer, const media::IHeldPicture& picture,
+                                                 const RunSettings& settings, std::int32_t videoWidth,
+                                                 std::int32_t videoHeight);
+    // Sets up the still pictures' encodings of a run: how many at once, and their writers.
+    void PrepareStillEncodings(const RunSettings& settings);
     // Waits for every still picture of the run and counts what became of them.
     void CollectStillPictures(RunReport& report);
     void CountStillOutcomes(const std::vector<StillPictureOutcome>& outcomes, RunReport& report);
@@ -279,8 +294,12 @@ private:
     IRunHost& host_;
     // The decoder's last picture in this run: a number without a picture of its own repeats it.
     std::shared_ptr<const media::IHeldPicture> lastPicture_;
-    // The still pictures, prepared and written while the next one is decoded; the picture being
-    // encoded alone uses the writer until the next one is submitted.
+    // The writers of the still pictures encoded side by side; they outlive the encodings.
+    std::shared_ptr<WorkerPictureWriters> stillWriters_;
+    std::int64_t stillsSubmitted_ = 0;
+    std::size_t stillEncodingsAtOnce_ = 0;
+    // The still pictures, prepared and written while the next ones are decoded, each in a writer
+    // of its own (stillWriters_).
     OrderedPictureWriter stills_;
     std::unique_ptr<media::FfmpegEncoder> FFEncoder_;
     std::string encoderFailure_; // why the last encoder task failed, empty when it did not

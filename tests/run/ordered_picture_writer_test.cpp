@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run's still-picture writer on real files: pictures are committed one after the other in
-// the order they came, whole or not at all; a picture that fails leaves only itself out, the
-// outcomes name the first picture that failed first, and draining (as a cancelled run does)
-// leaves nothing under way and no temporary file behind.
+// The run's still-picture writer on real files: pictures are encoded side by side, never more at
+// once than asked, and committed one after the other in the order they came, whole or not at
+// all; a picture that fails leaves only itself out, the outcomes name the first picture that
+// failed first, and draining (as a cancelled run does) leaves nothing under way and no temporary
+// file behind.
 
 #include "run/OrderedPictureWriter.h"
 
@@ -14,7 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -38,12 +43,13 @@ class OrderedPictureWriterTest : public ::testing::Test {
 protected:
     std::string Name(int number) const { return folder_.File("picture" + std::to_string(number) + ".bin").string(); }
 
-    // An encoding of picture `number` that checks no other encoding runs beside it.
+    // An encoding of picture `number` that notes how many encodings run beside it.
     OrderedPictureWriter::Encoding Encoding(int number)
     {
         return [this, number] {
-            if (encodingsUnderWay_.fetch_add(1) != 0) {
-                overlappingEncodings_ = true;
+            const int underWay = encodingsUnderWay_.fetch_add(1) + 1;
+            int most = mostAtOnce_.load();
+            while (underWay > most && !mostAtOnce_.compare_exchange_weak(most, underWay)) {
             }
             std::vector<std::uint8_t> bytes = BytesOf(number);
             encodingsUnderWay_.fetch_sub(1);
@@ -79,18 +85,25 @@ protected:
 
     testsupport::ScratchFolder folder_;
     std::atomic<int> encodingsUnderWay_{0};
-    std::atomic<bool> overlappingEncodings_{false};
+    std::atomic<int> mostAtOnce_{0};
 };
 
 TEST_F(OrderedPictureWriterTest, CommitsEachPictureWholeBeforeTheNextFileIsMade)
 {
+  for (const std::size_t encodingsAtOnce : {std::size_t{1}, std::size_t{3}}) {
+    SCOPED_TRACE(encodingsAtOnce);
+    fs::remove_all(folder_.Path());
+    fs::create_directories(folder_.Path());
+    mostAtOnce_ = 0;
     testsupport::FaultyFileCalls calls;
     std::vector<FileCallKind> sequence; // the calls are made one at a time, under the calls' lock
     calls.BeforeCall = [&sequence](FileCallKind kind, int) { sequence.push_back(kind); };
     std::vector<StillPictureOutcome> outcomes;
+    std::vector<std::string> committed; // one file after the other: never two at once
     {
         const imaging::ScopedFileCalls scoped(calls);
-        OrderedPictureWriter writer;
+        OrderedPictureWriter writer(encodingsAtOnce);
+        writer.Committed = [&committed](const std::string& name) { committed.push_back(name); };
         for (int number = 1; number <= 5; ++number) {
             Append(outcomes, writer.Submit(Name(number), Encoding(number)));
         }
@@ -105,7 +118,8 @@ TEST_F(OrderedPictureWriterTest, CommitsEachPictureWholeBeforeTheNextFileIsMade)
         EXPECT_TRUE(outcome.Written) << outcome.Failure;
         EXPECT_EQ(testsupport::FileBytes(Name(number)), TextOf(BytesOf(number)));
     }
-    EXPECT_FALSE(overlappingEncodings_);
+    EXPECT_LE(mostAtOnce_, static_cast<int>(encodingsAtOnce));
+    EXPECT_EQ(committed, (std::vector<std::string>{Name(1), Name(2), Name(3), Name(4), Name(5)}));
     ExpectNoTemporaryFile();
     // Each file is made only once the one before has its name.
     int created = 0;
@@ -120,6 +134,50 @@ TEST_F(OrderedPictureWriterTest, CommitsEachPictureWholeBeforeTheNextFileIsMade)
     }
     EXPECT_EQ(created, 5);
     EXPECT_EQ(renamed, 5);
+  }
+}
+
+// The first picture's encoding ends only once the two after it have been encoded beside it: its
+// file still comes first, and theirs wait for it.
+TEST_F(OrderedPictureWriterTest, PicturesEncodedSideBySideAreStillWrittenInTheirOrder)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int laterEncoded = 0;
+    bool firstWaitedInVain = false;
+    const auto first = [&]() {
+        std::unique_lock<std::mutex> guard(lock);
+        // Only a guard against a writer that never runs them beside it, not a measure of time.
+        firstWaitedInVain = !changed.wait_for(guard, std::chrono::seconds(60), [&] { return laterEncoded == 2; });
+        return BytesOf(1);
+    };
+    const auto later = [&](int number) {
+        return [&, number]() {
+            {
+                const std::lock_guard<std::mutex> guard(lock);
+                ++laterEncoded;
+            }
+            changed.notify_all();
+            return BytesOf(number);
+        };
+    };
+    std::vector<std::string> committed;
+    std::vector<StillPictureOutcome> outcomes;
+    {
+        OrderedPictureWriter writer(3);
+        writer.Committed = [&committed](const std::string& name) { committed.push_back(name); };
+        Append(outcomes, writer.Submit(Name(1), first));
+        Append(outcomes, writer.Submit(Name(2), later(2)));
+        Append(outcomes, writer.Submit(Name(3), later(3)));
+        Append(outcomes, writer.Drain());
+    }
+    EXPECT_FALSE(firstWaitedInVain) << "the pictures were not encoded side by side";
+    EXPECT_EQ(committed, (std::vector<std::string>{Name(1), Name(2), Name(3)}));
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (int number = 1; number <= 3; ++number) {
+        EXPECT_EQ(outcomes[static_cast<std::size_t>(number - 1)].FileName, Name(number));
+        EXPECT_EQ(testsupport::FileBytes(Name(number)), TextOf(BytesOf(number)));
+    }
 }
 
 TEST_F(OrderedPictureWriterTest, AFailedPictureLeavesOnlyItselfOutAndTheFirstToFailComesFirst)
@@ -193,16 +251,42 @@ TEST_F(OrderedPictureWriterTest, DrainingAfterACancelCountsEveryPictureAndLeaves
     EXPECT_TRUE(last[0].Written);
 }
 
-TEST_F(OrderedPictureWriterTest, APictureNotCommittedWhenTheWriterGoesLeavesNoFile)
+// A run holds a few pictures at a time, not every picture it has submitted: what an encoding
+// holds (its decoded picture) is given back once it has been encoded.
+TEST_F(OrderedPictureWriterTest, WhatAnEncodingHoldsIsGivenBackOnceThePictureIsEncoded)
+{
+    OrderedPictureWriter writer(1);
+    std::vector<std::shared_ptr<int>> held;
+    for (int number = 1; number <= 6; ++number) {
+        held.push_back(std::make_shared<int>(number));
+        writer.Submit(Name(number), [this, number, picture = held.back()] { return BytesOf(number + *picture - number); });
+    }
+    // Submitting the sixth waited for the fourth to be committed, and the fifth to be encoded.
+    for (int number = 1; number <= 5; ++number) {
+        EXPECT_EQ(held[static_cast<std::size_t>(number - 1)].use_count(), 1) << "picture " << number << " is still held";
+    }
+    writer.Drain();
+    EXPECT_EQ(held.back().use_count(), 1);
+}
+
+TEST_F(OrderedPictureWriterTest, WhenTheWriterGoesEveryFileThereIsWhole)
 {
     {
-        OrderedPictureWriter writer;
-        EXPECT_TRUE(writer.Submit(Name(1), Encoding(1)).empty());
-        // Submitting the second starts the first one's commit; the second is never committed.
-        EXPECT_TRUE(writer.Submit(Name(2), Encoding(2)).empty());
+        OrderedPictureWriter writer(1);
+        for (int number = 1; number <= 3; ++number) {
+            writer.Submit(Name(number), Encoding(number));
+        }
+        // Submitting the third waited for the first to be committed; the later ones are committed
+        // whole when their files were begun, and left out when not.
     }
-    EXPECT_EQ(FileNames(), std::set<std::string>{"picture1.bin"});
-    EXPECT_EQ(testsupport::FileBytes(Name(1)), TextOf(BytesOf(1)));
+    const std::set<std::string> names = FileNames();
+    EXPECT_TRUE(names.count("picture1.bin"));
+    for (int number = 1; number <= 3; ++number) {
+        if (names.count("picture" + std::to_string(number) + ".bin")) {
+            EXPECT_EQ(testsupport::FileBytes(Name(number)), TextOf(BytesOf(number))) << number;
+        }
+    }
+    ExpectNoTemporaryFile();
 }
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     std::function<void()> OnProcessEvents;
 
     std::deque<run::OverwriteAnswer> Answers; // one per question; Skip when none is left
+    // Runs at every overwrite question, before it is answered.
+    std::function<void(const run::OverwriteQuestion&)> OnAsk;
     bool CompletionAnswer = false;
 
     std::vector<std::string> Questions;    // messages of the overwrite questions
@@ -70,6 +72,9 @@ public:
     {
         Questions.push_back(question.Message);
         Hints.push_back(question.Hint);
+        if (OnAsk) {
+            OnAsk(question);
+        }
         if (Answers.empty()) {
             return run::OverwriteAnswer::Skip;
         }
