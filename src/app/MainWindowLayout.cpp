@@ -73,19 +73,19 @@ QString TForm1::OutputFolderBrowserStart() const
 QString TForm1::WhyDisabled(const TGlintButton* button) const
 {
     if (RunUnderWay()) {
-        return QStringLiteral("Not while pictures are being written.");
+        return tr("Not while pictures are being written.");
     }
     if (!FVideoState.HasVideo() && button != OPEN_BUTTON) {
-        return QStringLiteral("Load a video first.");
+        return tr("Load a video first.");
     }
     const bool needsWindow = button == CAP_BUTTON || button == GlintButton2 || button == GlintButton5 ||
                              button == GlintButton6 || button == GlintButton7 || button == GlintButton8 ||
                              button == RUN_BUTTON;
     if (needsWindow && !SettingButtonWired(button)) {
-        return QStringLiteral("Not available in this version yet.");
+        return tr("Not available in this version yet.");
     }
     if (player_ && !player_->PlayerStopped()) {
-        return QStringLiteral("Pause the video first.");
+        return tr("Pause the video first.");
     }
     return {};
 }
