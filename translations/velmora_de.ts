@@ -430,11 +430,11 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Click “Load” to open a video</source>
-        <translation>Klicken Sie auf „Laden“, um ein Video zu öffnen</translation>
+        <translation>Ein Video mit „Laden“ öffnen</translation>
     </message>
     <message>
         <source>or drag a video file from your file manager and drop it here</source>

@@ -238,7 +238,7 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
     <message>
         <source>Load Video:</source>
-        <translation>Charger une vidéo :</translation>
+        <translation>Vidéo :</translation>
     </message>
     <message>
         <source>Help</source>
@@ -314,7 +314,7 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
     <message>
         <source>Output Folder:</source>
-        <translation>Dossier de sortie :</translation>
+        <translation>Destination :</translation>
     </message>
     <message>
         <source>Browse</source>
@@ -396,11 +396,11 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation>Remplacer</translation>
+        <translation>Écraser</translation>
     </message>
     <message>
         <source>Replace all</source>
-        <translation>Tout remplacer</translation>
+        <translation>Tout écraser</translation>
     </message>
     <message>
         <source>Skip</source>
@@ -434,15 +434,15 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
     <message>
         <source>Click “Load” to open a video</source>
-        <translation>Cliquez sur « Charger » pour ouvrir une vidéo</translation>
+        <translation>Ouvrez une vidéo avec « Charger »</translation>
     </message>
     <message>
         <source>or drag a video file from your file manager and drop it here</source>
-        <translation>ou faites glisser ici un fichier vidéo depuis votre gestionnaire de fichiers</translation>
+        <translation>ou glissez-déposez ici un fichier vidéo du gestionnaire de fichiers</translation>
     </message>
     <message>
         <source>Video to still pictures</source>
-        <translation>Des images fixes à partir de vidéos</translation>
+        <translation>De la vidéo aux images fixes</translation>
     </message>
     <message>
         <source>Version</source>

@@ -211,6 +211,27 @@ TEST_P(TranslatedWindowTest, TheOverwriteQuestionKeepsTheNameAndTranslatesTheRes
     EXPECT_NE(sure->windowTitle(), QStringLiteral("Tips"));
 }
 
+// German runs longer than English: each caption still fits the room the window gives it.
+TEST_P(TranslatedWindowTest, EveryCaptionFitsItsPlace)
+{
+    QStringList cut;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->wordWrap()) {
+            text = label->text();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            text = button->text();
+        }
+        if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) && widget->sizeHint().width() > widget->width()) {
+            cut << QStringLiteral("%1 %2: %3 needs %4 pixels, has %5")
+                       .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text)
+                       .arg(widget->sizeHint().width())
+                       .arg(widget->width());
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 // The core's tables that the window shows in the user's language: an entry added to one of them
 // without its translation shows here.
 TEST_P(TranslatedWindowTest, EveryCoreTextTheWindowShowsIsTranslated)
