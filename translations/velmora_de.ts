@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>None</source>
-        <translation>Keiner</translation>
+        <translation>Ohne</translation>
     </message>
     <message>
         <source>Black&amp;White</source>
@@ -182,6 +182,18 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <translation>Zeitfehler: Mögliche Ursachen sind:
 1. Falsches Zeitformat.
 2. Der Startpunkt darf nicht nach dem Endpunkt liegen.</translation>
+    </message>
+    <message>
+        <source>Animated GIF</source>
+        <translation>Animiertes GIF</translation>
+    </message>
+    <message>
+        <source>Still GIF</source>
+        <translation>Einzelbild-GIF</translation>
+    </message>
+    <message>
+        <source>Black/White</source>
+        <translation>Schwarzweiß</translation>
     </message>
 </context>
 <context>

@@ -183,6 +183,18 @@ existe déjà. Remplacer le fichier existant ?</translation>
 1. Format de l&apos;heure incorrect.
 2. Le point de départ ne doit pas dépasser le point de fin.</translation>
     </message>
+    <message>
+        <source>Animated GIF</source>
+        <translation>GIF animé</translation>
+    </message>
+    <message>
+        <source>Still GIF</source>
+        <translation>GIF fixe</translation>
+    </message>
+    <message>
+        <source>Black/White</source>
+        <translation>Noir et blanc</translation>
+    </message>
 </context>
 <context>
     <name>PlatformServices</name>

@@ -133,6 +133,7 @@ TGlintButton* MakeOptionButton(QWidget* parent, const char* name, const QString&
     button->setMYTextSize(22);
     button->setMYTextTop_Space(9);
     button->setMYText(caption);
+    button->setMYTextTranslated(true);
     return button;
 }
 

@@ -40,9 +40,14 @@ constexpr const char* kContext = "CoreTexts";
     QT_TRANSLATE_NOOP("CoreTexts", "JPEG2000 (JP2)"),
     QT_TRANSLATE_NOOP("CoreTexts", "JPEG2000 Code Stream (J2K)"),
     QT_TRANSLATE_NOOP("CoreTexts", "Multipage PCX (DCX)"),
-    // The effects' names on the effect picker's buttons.
+    // The output formats' names on the window's format button.
+    QT_TRANSLATE_NOOP("CoreTexts", "Animated GIF"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Still GIF"),
+    // The effects' names on the effect picker's buttons and the window's effect button ("None"
+    // there for no size and no count as well).
     QT_TRANSLATE_NOOP("CoreTexts", "None"),
     QT_TRANSLATE_NOOP("CoreTexts", "Black&White"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Black/White"),
     QT_TRANSLATE_NOOP("CoreTexts", "GrayScale"),
     QT_TRANSLATE_NOOP("CoreTexts", "Emboss"),
     QT_TRANSLATE_NOOP("CoreTexts", "Invert"),

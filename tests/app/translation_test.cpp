@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <set>
@@ -29,6 +30,9 @@ const std::set<QString> kSameInBothLanguages = {
     QStringLiteral("ZIP"),         QStringLiteral("Velmora"),     QStringLiteral("Format"),
     QStringLiteral("Menu"),        QStringLiteral("Monochrome"),  QStringLiteral("Compression"),
     QStringLiteral("Compression :"), QStringLiteral("Information"), QStringLiteral("Version"),
+    QStringLiteral("JPG"),         QStringLiteral("BMP"),         QStringLiteral("TGA"),
+    QStringLiteral("TIF"),         QStringLiteral("PCX"),         QStringLiteral("PNG"),
+    QStringLiteral("ICO"),
 };
 
 // The open dialog's video types, named by their formats: "AVI *.avi (*.avi)".
@@ -37,9 +41,11 @@ const std::set<QString> kVideoTypeNames = {
     QStringLiteral("DVD"), QStringLiteral("MicroSoft TV"), QStringLiteral("RealMedia"),
 };
 
-bool HasLetters(const QString& text)
+// Words, not figures: "00:00:05" and a size such as "640 x 360" are the same in every language.
+bool HasWords(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    static const QRegularExpression size(QStringLiteral("^\\d+ x \\d+$"));
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }) && !size.match(text).hasMatch();
 }
 
 // A text the user reads, with the widget that shows it, for the failure message.
@@ -80,6 +86,8 @@ QList<Shown> TextsOf(const QWidget& window)
             for (int item = 0; item < list->count(); ++item) {
                 Collect(shown, *widget, list->itemText(item));
             }
+        } else if (const auto* option = qobject_cast<const TGlintButton*>(widget)) {
+            Collect(shown, *widget, option->MYTextShown());
         } else if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
             for (const QAction* action : menu->actions()) {
                 Collect(shown, *widget, action->text());
@@ -97,7 +105,7 @@ QStringList Untranslated(const QList<Shown>& shown, const QStringList& english)
     for (const Shown& text : shown) {
         const bool name = kSameInBothLanguages.contains(text.Text) ||
                           kVideoTypeNames.contains(text.Text.section(QStringLiteral(" *."), 0, 0));
-        if (HasLetters(text.Text) && !name && english.contains(text.Text)) {
+        if (HasWords(text.Text) && !name && english.contains(text.Text)) {
             left << text.Where + QStringLiteral(": ") + text.Text;
         }
     }
