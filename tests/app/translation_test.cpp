@@ -125,7 +125,9 @@ protected:
     {
         // The English texts first, from the same windows made without a translation.
         MakeDialogs();
-        english = AllTexts();
+        for (const Shown& text : AllShown()) {
+            english << text.Text;
+        }
         DropDialogs();
 
         language.emplace(QLocale(QString::fromLatin1(GetParam())));
@@ -165,7 +167,7 @@ protected:
 
     // The texts of the window with its dialogs, and those of the capture's save dialog as the
     // capture shows it.
-    QStringList AllTexts()
+    QList<Shown> AllShown()
     {
         QList<Shown> shown = TextsOf(*window);
         desktop->OnSaveDialog = [&shown](QFileDialog& dialog) {
@@ -174,22 +176,15 @@ protected:
         };
         Click(Own("CAP_BUTTON"));
         EXPECT_EQ(desktop->SaveDialogShown, 1);
-        QStringList texts;
-        for (const Shown& text : shown) {
-            texts << text.Text;
-        }
-        lastShown = shown;
-        return texts;
+        return shown;
     }
-
-    QList<Shown> lastShown;
 };
 
 TEST_P(TranslatedWindowTest, NoTextOfTheWindowAndItsDialogsIsLeftInEnglish)
 {
-    AllTexts();
-    ASSERT_GT(lastShown.size(), 100); // the window, its dialogs and the save dialog were walked
-    const QStringList left = Untranslated(lastShown, english);
+    const QList<Shown> shown = AllShown();
+    ASSERT_GT(shown.size(), 100); // the window, its dialogs and the save dialog were walked
+    const QStringList left = Untranslated(shown, english);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 
     // The core's captions under the seek bar keep their figures after the translated caption.
@@ -280,7 +275,7 @@ TEST(UserLanguageTest, EnglishAndLanguagesWithoutATranslationLeaveTheTextsAsWrit
         EXPECT_EQ(QCoreApplication::translate("Tsure_Form", "Replace all"), QStringLiteral("Replace all")) << name;
     }
     {
-        // Austrian German takes the German translation; it ends with the object.
+        // Austrian German takes the German translation, for as long as the object lives.
         const UserLanguage language{QLocale(QStringLiteral("de_AT"))};
         EXPECT_TRUE(language.ProgramTranslated());
         EXPECT_EQ(QCoreApplication::translate("Tsure_Form", "Replace all"), QStringLiteral("Alle ersetzen"));
