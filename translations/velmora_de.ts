@@ -195,6 +195,14 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>Black/White</source>
         <translation>Schwarzweiß</translation>
     </message>
+    <message>
+        <source>Launch error, please reinstall.</source>
+        <translation>Startfehler, bitte installieren Sie Velmora neu.</translation>
+    </message>
+    <message>
+        <source>Fail to recognize the video format!</source>
+        <translation>Das Videoformat wurde nicht erkannt!</translation>
+    </message>
 </context>
 <context>
     <name>PlatformServices</name>

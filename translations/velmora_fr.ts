@@ -195,6 +195,14 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>Black/White</source>
         <translation>Noir et blanc</translation>
     </message>
+    <message>
+        <source>Launch error, please reinstall.</source>
+        <translation>Erreur au lancement, veuillez réinstaller Velmora.</translation>
+    </message>
+    <message>
+        <source>Fail to recognize the video format!</source>
+        <translation>Le format de la vidéo n’a pas été reconnu !</translation>
+    </message>
 </context>
 <context>
     <name>PlatformServices</name>

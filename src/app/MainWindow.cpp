@@ -605,7 +605,7 @@ void TForm1::LoadNamedFile()
     const velmora::LoadResult result = session_.Load(file);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
@@ -613,14 +613,14 @@ void TForm1::LoadNamedFile()
         // The decoder has let the earlier file go: nothing of it can be played, captured or run
         // any more, so the window no longer shows it.
         ShowNoVideo();
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         path->clear();
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::ProbeFailed:
         ShowNoVideo();
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         path->clear();
         break;
     case velmora::LoadStage::Loaded:

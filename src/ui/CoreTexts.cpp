@@ -65,6 +65,9 @@ constexpr const char* kContext = "CoreTexts";
     QT_TRANSLATE_NOOP("CoreTexts", "Please input video file."),
     QT_TRANSLATE_NOOP("CoreTexts", "Cannot do convert, Error: "),
     QT_TRANSLATE_NOOP("CoreTexts", "\nalready exist,overwrite currently file?"),
+    // Why a video could not be loaded.
+    QT_TRANSLATE_NOOP("CoreTexts", "Launch error, please reinstall."),
+    QT_TRANSLATE_NOOP("CoreTexts", "Fail to recognize the video format!"),
     // The time dialog's refusal.
     QT_TRANSLATE_NOOP("CoreTexts", "Time Error: It may cause by the reasons below.\n"
                                    "1. Incorrect time format.\n"

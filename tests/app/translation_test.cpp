@@ -9,6 +9,7 @@
 #include "imaging/OutputFormats.h"
 #include "mainwindow_fixture.h"
 #include "run/OutputNaming.h"
+#include "video/VideoLoader.h"
 #include "ui/CoreTexts.h"
 
 #include <QAbstractButton>
@@ -257,7 +258,8 @@ TEST_P(TranslatedWindowTest, EveryCoreTextTheWindowShowsIsTranslated)
         }
     }
     for (const char* text : {run::kCompletionQuestion, run::kSelectOutputFolderText, run::kPathDisabledText,
-                             run::kInputVideoText, run::kCannotConvertText}) {
+                             run::kInputVideoText, run::kCannotConvertText, kLaunchErrorText,
+                             kUnrecognizedVideoText}) {
         check(text);
     }
     check(frames::TimeErrorLines());
