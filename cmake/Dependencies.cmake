@@ -2,6 +2,8 @@
 # Every library Velmora links, found once. Configure prints which ones were found.
 find_package(PkgConfig REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Test)
+# lupdate and lrelease, for the window's translations.
+find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

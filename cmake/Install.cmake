@@ -81,7 +81,9 @@ string(CONCAT CPACK_DEBIAN_VELMORA_DESCRIPTION
 # the window open on a Wayland desktop without X.
 set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The window's type, and the desktop's handler of the Help button's page and the file manager.
-set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, xdg-utils")
+# Qt's own texts of the window (standard buttons, the file dialogs) in the user's language; the
+# program's texts are built into it.
+set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, xdg-utils, qt6-translations-l10n")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME velmora-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SOURCE velmora)

@@ -20,6 +20,7 @@ packages=(
   xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
   fonts-liberation fonts-dejavu-core desktop-base
   qt6-svg-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
   bash-completion zsh fish
   devscripts xdg-utils

@@ -11,7 +11,7 @@ Tabout_form::Tabout_form(QWidget* owner)
                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("about_form"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(443, 266);
 
     Image1 = new TImage(this);

@@ -3,6 +3,7 @@
 
 #include "app/AboutBox.h"
 #include "ui/Artwork.h"
+#include "ui/CoreTexts.h"
 #include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
 #include "app/Links.h"
@@ -82,8 +83,14 @@ constexpr int kNarrowestOption = 120;
 constexpr const char* kOptionTitle = "velmoraOptionTitle";
 constexpr int kOutputRowTop = 156;
 
-const QString kInitialPathText = QStringLiteral("Please click the right \"Load\" button to add your video.");
-const QString kFolderPrompt = QStringLiteral("Please select path:");
+const char* const kInitialPathText = QT_TRANSLATE_NOOP("TForm1", "Please click the right \"Load\" button to add your video.");
+const char* const kFolderPrompt = QT_TRANSLATE_NOOP("TForm1", "Please select path:");
+
+// The labels under the seek bar come from the player and the loader as English text: a caption
+// followed by a time or the video's figures. The caption is shown in the user's language.
+const char* const kStartPointLead = QT_TRANSLATE_NOOP("TForm1", "Start point: ");
+const char* const kEndPointLead = QT_TRANSLATE_NOOP("TForm1", "End point: ");
+const char* const kOriginalInfoLead = QT_TRANSLATE_NOOP("TForm1", "Original Info: ");
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QColor colour, int pixelSize, bool bold)
 {
@@ -126,6 +133,7 @@ TGlintButton* MakeOptionButton(QWidget* parent, const char* name, const QString&
     button->setMYTextSize(22);
     button->setMYTextTop_Space(9);
     button->setMYText(caption);
+    button->setMYTextTranslated(true);
     return button;
 }
 
@@ -249,16 +257,16 @@ void TForm1::BuildTopBar()
     Panel4 = new QWidget(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Image7 = MakeImage(Panel4, "Image7", TopBar(), true);
-    Label7 = MakeLabel(Panel4, "Label7", QStringLiteral("Load Video:"), Qt::white, 13, true);
+    Label7 = MakeLabel(Panel4, "Label7", tr("Load Video:"), Qt::white, 13, true);
     Image10 = MakeImage(Panel4, "Image10", BoxCap(), false);
     Image1 = MakeImage(Panel4, "Image1", BoxField(), true);
     Image1->setBorder(QMargins(BoxBorder(), BoxBorder(), BoxBorder(), BoxBorder()));
     Image1->setCursor(Qt::PointingHandCursor);
     path = MakeBoxEdit(Image1, "path");
-    path->setText(kInitialPathText);
+    path->setText(tr(kInitialPathText));
     OPEN_BUTTON = MakeButton(Panel4, "OPEN_BUTTON", LoadButtonStrip());
-    GlintButton4 = MakeButton(Panel4, "GlintButton4", HelpButtonStrip(), QStringLiteral("Help"));
-    GlintButton3 = MakeButton(Panel4, "GlintButton3", MenuButtonStrip(), QStringLiteral("Menu"));
+    GlintButton4 = MakeButton(Panel4, "GlintButton4", HelpButtonStrip(), tr("Help"));
+    GlintButton3 = MakeButton(Panel4, "GlintButton3", MenuButtonStrip(), tr("Menu"));
 
     connect(Image1, &TImage::clicked, this, &TForm1::Image1Click);
     connect(OPEN_BUTTON, &TGlintButton::clicked, this, &TForm1::OPEN_BUTTONClick);
@@ -295,8 +303,8 @@ void TForm1::BuildBottomBar()
     Image4 = MakeImage(Panel2, "Image4", EndMarker(), false);
     // The marker panels take their own mouse events (the drag) and show the hints; their pictures
     // only draw.
-    Panel1->setToolTip(QStringLiteral("Start"));
-    Panel2->setToolTip(QStringLiteral("End"));
+    Panel1->setToolTip(tr("Start"));
+    Panel2->setToolTip(tr("End"));
     for (TImage* picture : {Image3, Image4}) {
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -312,13 +320,13 @@ void TForm1::BuildBottomBar()
         RunPlayer([at](velmora::Player& p) { p.Image9MouseDown(at.x()); });
     });
 
-    STOP_BUTTON = MakeButton(Panel5, "STOP_BUTTON", PlayerButtonStrip(PlayerGlyph::Stop), QStringLiteral("Stop"));
-    PREV_BUTTON = MakeButton(Panel5, "PREV_BUTTON", PlayerButtonStrip(PlayerGlyph::Previous), QStringLiteral("Previous frame"));
-    PLAY_BUTTON = MakeButton(Panel5, "PLAY_BUTTON", PlayerButtonStrip(PlayerGlyph::Play), QStringLiteral("Play"));
-    PAUSE_BUTTON = MakeButton(Panel5, "PAUSE_BUTTON", PlayerButtonStrip(PlayerGlyph::Pause), QStringLiteral("Pause"));
+    STOP_BUTTON = MakeButton(Panel5, "STOP_BUTTON", PlayerButtonStrip(PlayerGlyph::Stop), tr("Stop"));
+    PREV_BUTTON = MakeButton(Panel5, "PREV_BUTTON", PlayerButtonStrip(PlayerGlyph::Previous), tr("Previous frame"));
+    PLAY_BUTTON = MakeButton(Panel5, "PLAY_BUTTON", PlayerButtonStrip(PlayerGlyph::Play), tr("Play"));
+    PAUSE_BUTTON = MakeButton(Panel5, "PAUSE_BUTTON", PlayerButtonStrip(PlayerGlyph::Pause), tr("Pause"));
     PAUSE_BUTTON->hide();
-    NEXT_BUTTON = MakeButton(Panel5, "NEXT_BUTTON", PlayerButtonStrip(PlayerGlyph::Next), QStringLiteral("Next frame"));
-    CAP_BUTTON = MakeButton(Panel5, "CAP_BUTTON", PlayerButtonStrip(PlayerGlyph::Capture), QStringLiteral("Capture"));
+    NEXT_BUTTON = MakeButton(Panel5, "NEXT_BUTTON", PlayerButtonStrip(PlayerGlyph::Next), tr("Next frame"));
+    CAP_BUTTON = MakeButton(Panel5, "CAP_BUTTON", PlayerButtonStrip(PlayerGlyph::Capture), tr("Capture"));
     connect(STOP_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.STOP_BUTTONClick(); }); });
     connect(PREV_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PREV_BUTTONClick(); }); });
     connect(PLAY_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PLAY_BUTTONClick(); }); });
@@ -328,18 +336,18 @@ void TForm1::BuildBottomBar()
 
     const QColor muted = QColor::fromRgb(kInkMuted);
     const QColor light = QColor::fromRgb(kInkLight);
-    Label8 = MakeLabel(Panel5, "Label8", QStringLiteral("Original Info: Unknown"), light, 12, false);
-    Label9 = MakeLabel(Panel5, "Label9", QStringLiteral("Start point: 00:00:00"), muted, 12, false);
-    Label12 = MakeLabel(Panel5, "Label12", QStringLiteral("End point: 00:00:00"), muted, 12, false);
+    Label8 = MakeLabel(Panel5, "Label8", tr("Original Info: Unknown"), light, 12, false);
+    Label9 = MakeLabel(Panel5, "Label9", tr("Start point: 00:00:00"), muted, 12, false);
+    Label12 = MakeLabel(Panel5, "Label12", tr("End point: 00:00:00"), muted, 12, false);
     Label11 = MakeLabel(Panel5, "Label11", QStringLiteral("0%"), QColor::fromRgb(kAccent), 14, true);
     Label11->hide();
-    GlintButton8 = MakeButton(Panel5, "GlintButton8", TimeButtonStrip(), QStringLiteral("Start and end time"));
+    GlintButton8 = MakeButton(Panel5, "GlintButton8", TimeButtonStrip(), tr("Start and end time"));
     connect(GlintButton8, &TGlintButton::clicked, this, &TForm1::ShowTimeDialog);
 
-    GlintButton2 = MakeOptionButton(Panel5, "GlintButton2", QStringLiteral("Output Size"), QStringLiteral("None"));
-    GlintButton5 = MakeOptionButton(Panel5, "GlintButton5", QStringLiteral("Effect"), QStringLiteral("None"));
-    GlintButton7 = MakeOptionButton(Panel5, "GlintButton7", QStringLiteral("Frames"), QStringLiteral("None"));
-    GlintButton6 = MakeOptionButton(Panel5, "GlintButton6", QStringLiteral("Output Format"), QStringLiteral("JPG"));
+    GlintButton2 = MakeOptionButton(Panel5, "GlintButton2", tr("Output Size"), QStringLiteral("None"));
+    GlintButton5 = MakeOptionButton(Panel5, "GlintButton5", tr("Effect"), QStringLiteral("None"));
+    GlintButton7 = MakeOptionButton(Panel5, "GlintButton7", tr("Frames"), QStringLiteral("None"));
+    GlintButton6 = MakeOptionButton(Panel5, "GlintButton6", tr("Output Format"), QStringLiteral("JPG"));
     connect(GlintButton2, &TGlintButton::clicked, this, &TForm1::ShowSizeDialog);
     connect(GlintButton5, &TGlintButton::clicked, this, &TForm1::ShowEffectPicker);
     connect(GlintButton7, &TGlintButton::clicked, this, &TForm1::ShowFramesDialog);
@@ -350,13 +358,13 @@ void TForm1::BuildBottomBar()
     connect(RUN_BUTTON, &TGlintButton::clicked, this, &TForm1::RUN_BUTTONClick);
     connect(cancel_run, &TGlintButton::clicked, this, &TForm1::cancel_runClick);
 
-    Label6 = MakeLabel(Panel5, "Label6", QStringLiteral("Output Folder:"), QColor(Qt::lightGray), 13, true);
+    Label6 = MakeLabel(Panel5, "Label6", tr("Output Folder:"), QColor(Qt::lightGray), 13, true);
     Image12 = MakeImage(Panel5, "Image12", BoxCap(), false);
     Image11 = MakeImage(Panel5, "Image11", BoxField(), true);
     Image11->setBorder(QMargins(BoxBorder(), BoxBorder(), BoxBorder(), BoxBorder()));
     Image11->setCursor(Qt::PointingHandCursor);
     Edit1 = MakeBoxEdit(Image11, "Edit1");
-    GlintButton1 = MakeButton(Panel5, "GlintButton1", BrowseButtonStrip(), QStringLiteral("Browse"));
+    GlintButton1 = MakeButton(Panel5, "GlintButton1", BrowseButtonStrip(), tr("Browse"));
     connect(Image11, &TImage::clicked, this, &TForm1::GlintButton1Click);
     connect(GlintButton1, &TGlintButton::clicked, this, &TForm1::GlintButton1Click);
 }
@@ -365,11 +373,11 @@ void TForm1::BuildMenu()
 {
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    PopupMenu->addAction(QStringLiteral("Product overview"), this, &TForm1::ProductOverviewClick);
-    PopupMenu->addAction(QStringLiteral("Support via email"), this, &TForm1::SupportMailClick);
-    PopupMenu->addAction(QStringLiteral("Support via Twitter"), this, &TForm1::SupportTwitterClick);
+    PopupMenu->addAction(tr("Product overview"), this, &TForm1::ProductOverviewClick);
+    PopupMenu->addAction(tr("Support via email"), this, &TForm1::SupportMailClick);
+    PopupMenu->addAction(tr("Support via Twitter"), this, &TForm1::SupportTwitterClick);
     PopupMenu->addSeparator();
-    PopupMenu->addAction(QStringLiteral("About"), this, &TForm1::AboutClick);
+    PopupMenu->addAction(tr("About"), this, &TForm1::AboutClick);
 }
 
 void TForm1::BuildOpenDialog()
@@ -387,9 +395,9 @@ void TForm1::BuildOpenDialog()
         QStringLiteral("DVD *.vob (*.vob)"),
         QStringLiteral("MicroSoft TV *.dvr-ms (*.dvr-ms)"),
         QStringLiteral("RealMedia *.rm;*.rmvb (*.rm *.rmvb)"),
-        QStringLiteral("All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms "
+        tr("All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms "
                        "*.rm *.rmvb *.mp4 *.3gp *.mov *.mkv)"),
-        QStringLiteral("Other Media *.* (*)"),
+        tr("Other Media *.* (*)"),
     };
     OpenDialog1->setNameFilters(filters);
     OpenDialog1->selectNameFilter(filters.at(6));
@@ -652,7 +660,7 @@ void TForm1::LoadNamedFile()
     const velmora::LoadResult result = session_.Load(file);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
@@ -660,14 +668,14 @@ void TForm1::LoadNamedFile()
         // The decoder has let the earlier file go: nothing of it can be played, captured or run
         // any more, so the window no longer shows it.
         ShowNoVideo();
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         path->clear();
         unsetCursor();
         OPEN_BUTTON->setEnabled(true);
         return;
     case velmora::LoadStage::ProbeFailed:
         ShowNoVideo();
-        services_->Inform(this, QString::fromStdString(result.Message));
+        services_->Inform(this, velmora::ui::CoreText(result.Message));
         path->clear();
         break;
     case velmora::LoadStage::Loaded:
@@ -681,7 +689,7 @@ void TForm1::ShowLoadedVideo()
 {
     preview_->ShowCurrentFrame();
 
-    Label8->setText(QString::fromStdString(velmora::OriginalInfoText(FVideoState)));
+    Label8->setText(velmora::ui::WithTranslatedLead(QString::fromStdString(velmora::OriginalInfoText(FVideoState)), kOriginalInfoLead, "TForm1"));
     ResetSizeDialogForVideo();
     choices_.Effect = velmora::PictureEffect::None;
     DrawEffectCaption();
@@ -702,7 +710,7 @@ void TForm1::ShowNoVideo()
         player_->PAUSE_BUTTONClick();
     }
     FVideoState = velmora::VideoState();
-    Label8->setText(QStringLiteral("Original Info: Unknown"));
+    Label8->setText(tr("Original Info: Unknown"));
     SetStartPointText("Start point: " + velmora::ClockText(0));
     SetEndPointText("End point: " + velmora::ClockText(0));
     // The captions that described the video go back to their start-up texts.
@@ -823,7 +831,7 @@ void TForm1::GlintButton1Click()
     if (RunUnderWay()) {
         return;
     }
-    const QString chosen = services_->ChooseFolder(this, kFolderPrompt, OutputFolderBrowserStart());
+    const QString chosen = services_->ChooseFolder(this, tr(kFolderPrompt), OutputFolderBrowserStart());
     ProcessEvents();
     if (chosen.isEmpty()) {
         return;
@@ -831,17 +839,17 @@ void TForm1::GlintButton1Click()
     SetOutputFolder(velmora::settings::WithTrailingSeparator(chosen));
     const velmora::settings::SetupFile ini(FSettingsFolder);
     if (FSettingsFolder.isEmpty()) {
-        services_->Inform(this, QStringLiteral("The output folder is used until Velmora ends: no folder can keep the settings."));
+        services_->Inform(this, tr("The output folder is used until Velmora ends: no folder can keep the settings."));
     } else if (!velmora::settings::WriteFolder(ini, velmora::settings::kOutputDir,
                                                QString::fromStdString(choices_.OutputFolder))) {
-        services_->Inform(this, QStringLiteral("The output folder could not be saved in %1.").arg(ini.FilePath()));
+        services_->Inform(this, tr("The output folder could not be saved in %1.").arg(ini.FilePath()));
     }
 }
 
 void TForm1::OpenLink(const QUrl& url)
 {
     if (!services_->OpenUrl(url)) {
-        services_->Inform(this, QStringLiteral("Velmora could not open %1: no program for it could be started.")
+        services_->Inform(this, tr("Velmora could not open %1: no program for it could be started.")
                                     .arg(url.toDisplayString(QUrl::PreferLocalFile)));
     }
 }
@@ -1003,12 +1011,12 @@ void TForm1::SetWorkArea(int left, int width)
 
 void TForm1::SetStartPointText(const std::string& text)
 {
-    Label9->setText(QString::fromStdString(text));
+    Label9->setText(velmora::ui::WithTranslatedLead(QString::fromStdString(text), kStartPointLead, "TForm1"));
 }
 
 void TForm1::SetEndPointText(const std::string& text)
 {
-    Label12->setText(QString::fromStdString(text));
+    Label12->setText(velmora::ui::WithTranslatedLead(QString::fromStdString(text), kEndPointLead, "TForm1"));
 }
 
 void TForm1::RepaintDisplay()

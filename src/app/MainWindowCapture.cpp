@@ -12,6 +12,7 @@
 #include "imaging/OutputFormats.h"
 #include "imaging/WorkingPicture.h"
 #include "run/OutputNaming.h"
+#include "ui/CoreTexts.h"
 #include "ui/DialogKit.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ constexpr int kDialogHeight = 460;
 // "JPEG Bitmap (JPG) (*.jpg)": the type's name and its pattern, as the dialog lists it.
 QString NameFilter(const velmora::imaging::SaveFileTypeInfo& type)
 {
-    return QStringLiteral("%1 (*.%2)").arg(QString::fromLatin1(type.Name), QString::fromLatin1(type.Extension));
+    return QStringLiteral("%1 (*.%2)").arg(velmora::ui::CoreText(type.Name), QString::fromLatin1(type.Extension));
 }
 
 QStringList NameFilters()
@@ -87,7 +88,7 @@ void TForm1::BuildSaveDialog()
 {
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setWindowTitle(QStringLiteral("Save Picture As"));
+    SaveDialog1->setWindowTitle(tr("Save Picture As"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     // The window asks its own overwrite question; the picture preview needs the dialog's own widgets.

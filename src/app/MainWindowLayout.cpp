@@ -74,13 +74,13 @@ QString TForm1::OutputFolderBrowserStart() const
 QString TForm1::WhyDisabled(const TGlintButton* button) const
 {
     if (RunUnderWay()) {
-        return QStringLiteral("Not while pictures are being written.");
+        return tr("Not while pictures are being written.");
     }
     if (!FVideoState.HasVideo() && button != OPEN_BUTTON) {
-        return QStringLiteral("Load a video first.");
+        return tr("Load a video first.");
     }
     if (player_ && !player_->PlayerStopped()) {
-        return QStringLiteral("Pause the video first.");
+        return tr("Pause the video first.");
     }
     return {};
 }

@@ -32,7 +32,7 @@ void TForm1::RUN_BUTTONClick()
         // make Start do nothing at all.
         const std::string& rate = choices_.Rate.TypedText();
         if (!velmora::imaging::ReadTypedNumber(rate, QLocale())) {
-            services_->Inform(this, QStringLiteral("\"%1\" is not a number of pictures per second.")
+            services_->Inform(this, tr("\"%1\" is not a number of pictures per second.")
                                         .arg(QString::fromStdString(rate)));
             return;
         }

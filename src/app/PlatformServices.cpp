@@ -22,13 +22,13 @@ void PlatformServices::Inform(QWidget* parent, const QString& text)
 
 void PlatformServices::InformTips(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, QCoreApplication::translate("PlatformServices", "Tips"), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
 bool PlatformServices::AskTips(QWidget* parent, const QString& text)
 {
-    return QMessageBox::question(parent, QStringLiteral("Tips"), text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(parent, QCoreApplication::translate("PlatformServices", "Tips"), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 

@@ -94,11 +94,11 @@ std::optional<QString> UsableSettingsFolderIn(const QString& documents, uid_t ac
 {
     const QString folder = settings::WithTrailingSeparator(documents) + kSettingsSubfolder;
     if (!OnlyOwnOrSystemFoldersOnTheWay(folder, account)) {
-        why = QStringLiteral("%1 belongs to another user, and Velmora writes nothing there").arg(folder);
+        why = QCoreApplication::translate("SetupIni", "%1 belongs to another user, and Velmora writes nothing there").arg(folder);
         return std::nullopt;
     }
     if (!FolderExistsOrCreated(folder) || !WritableFolder(folder)) {
-        why = QStringLiteral("%1 cannot be made or written").arg(folder);
+        why = QCoreApplication::translate("SetupIni", "%1 cannot be made or written").arg(folder);
         return std::nullopt;
     }
     return folder;
@@ -178,7 +178,7 @@ SettingsFolderChoice ChooseSettingsFolder(const SettingsFolderSources& sources)
         if (const std::optional<QString> folder = UsableSettingsFolderIn(documents, sources.Account, why)) {
             SettingsFolderChoice choice{*folder, {}};
             if (!firstWhy.isEmpty()) {
-                choice.Note = QStringLiteral("Settings are kept in %1Setup.ini: %2.").arg(*folder, firstWhy);
+                choice.Note = QCoreApplication::translate("SetupIni", "Settings are kept in %1Setup.ini: %2.").arg(*folder, firstWhy);
             }
             return choice;
         }
@@ -187,7 +187,7 @@ SettingsFolderChoice ChooseSettingsFolder(const SettingsFolderSources& sources)
         }
     }
     if (firstWhy.isEmpty()) {
-        firstWhy = QStringLiteral("there is no documents folder");
+        firstWhy = QCoreApplication::translate("SetupIni", "there is no documents folder");
     }
 
     // The executable's folder only when it is the account's own (a build or an unpacked copy),
@@ -198,9 +198,9 @@ SettingsFolderChoice ChooseSettingsFolder(const SettingsFolderSources& sources)
     if (!executableFolder.isEmpty() && sources.Account != 0 &&
         ::stat(QFile::encodeName(executableFolder).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
         status.st_uid == sources.Account && WritableFolder(executableFolder)) {
-        return {executableFolder, QStringLiteral("Settings are kept in %1Setup.ini: %2.").arg(executableFolder, firstWhy)};
+        return {executableFolder, QCoreApplication::translate("SetupIni", "Settings are kept in %1Setup.ini: %2.").arg(executableFolder, firstWhy)};
     }
-    return {QString(), QStringLiteral("Settings are not kept: %1. Choose the output folder before the first run.")
+    return {QString(), QCoreApplication::translate("SetupIni", "Settings are not kept: %1. Choose the output folder before the first run.")
                            .arg(firstWhy)};
 }
 

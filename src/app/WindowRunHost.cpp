@@ -6,13 +6,30 @@
 #include "app/PlatformServices.h"
 #include "app/RunView.h"
 #include "dialogs/ConfirmDialog.h"
+#include "run/OutputNaming.h"
+#include "ui/CoreTexts.h"
 #include "video/PlayerSeekBar.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
+
+namespace {
+
+// The run's messages in the user's language: its fixed texts whole, a failure's caption before
+// the reason that the encoder or the file system gave (which stays as it is).
+QString RunMessage(const std::string& text)
+{
+    if (text.starts_with(velmora::run::kCannotConvertText)) {
+        return velmora::ui::WithTranslatedLead(QString::fromStdString(text), velmora::run::kCannotConvertText, "CoreTexts");
+    }
+    return velmora::ui::CoreText(text);
+}
+
+} // namespace
 
 WindowRunHost::WindowRunHost(IRunView& view) : view_(view) {}
 
@@ -74,17 +91,17 @@ velmora::run::OverwriteAnswer WindowRunHost::AskOverwrite(const velmora::run::Ov
 
 void WindowRunHost::ShowMessage(const std::string& text)
 {
-    view_.Services().Inform(&view_.DialogOwner(), QString::fromStdString(text));
+    view_.Services().Inform(&view_.DialogOwner(), RunMessage(text));
 }
 
 void WindowRunHost::ShowTips(const std::string& text)
 {
-    view_.Services().InformTips(&view_.DialogOwner(), QString::fromStdString(text));
+    view_.Services().InformTips(&view_.DialogOwner(), RunMessage(text));
 }
 
 bool WindowRunHost::AskCompletion()
 {
-    return view_.Services().AskTips(&view_.DialogOwner(), QString::fromLatin1(velmora::run::kCompletionQuestion));
+    return view_.Services().AskTips(&view_.DialogOwner(), velmora::ui::CoreText(velmora::run::kCompletionQuestion));
 }
 
 void WindowRunHost::OpenOutput(const std::string& lastFile)
@@ -96,7 +113,7 @@ void WindowRunHost::OpenOutput(const std::string& lastFile)
                                                : desktop.OpenUrl(QUrl::fromLocalFile(folder));
     if (!shown) {
         desktop.Inform(&view_.DialogOwner(),
-                       QStringLiteral("Velmora could not open the folder %1: no file manager could be started.")
+                       QCoreApplication::translate("WindowRunHost", "Velmora could not open the folder %1: no file manager could be started.")
                            .arg(QDir::toNativeSeparators(folder)));
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "app/UserLanguage.h"
 #include "app/WindowSystemStart.h"
 #include "imaging/LocalFileName.h"
 #include "media/ThreadHeaps.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brindlewick"));
     // The desktop entry's name lets a desktop match the windows to the entry and its icon.
     QApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // The windows' texts in the user's language, before the first window is made.
+    const velmora::UserLanguage language;
     QIcon icon;
     for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
         icon.addPixmap(QPixmap::fromImage(velmora::artwork::ProgramIcon(side)));

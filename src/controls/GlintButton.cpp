@@ -2,6 +2,7 @@
 #include "controls/GlintButton.h"
 
 #include "ui/Artwork.h"
+#include "ui/CoreTexts.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -102,6 +103,17 @@ void TGlintButton::setMYText(const QString& text)
     ShowRestingFace();
 }
 
+void TGlintButton::setMYTextTranslated(bool on)
+{
+    FMYTextTranslated = on;
+    ShowRestingFace();
+}
+
+QString TGlintButton::MYTextShown() const
+{
+    return FMYTextTranslated ? velmora::ui::CoreText(FMYText.toStdString()) : FMYText;
+}
+
 void TGlintButton::setMYTextColor(QColor color)
 {
     FMYTextColor = color;
@@ -179,11 +191,12 @@ void TGlintButton::UpdateCaptionFont()
 
 void TGlintButton::DrawCaption(QImage& target) const
 {
-    if (FMYText.isEmpty() || FMYTextSize <= 0 || target.isNull()) {
+    const QString caption = MYTextShown();
+    if (caption.isEmpty() || FMYTextSize <= 0 || target.isNull()) {
         return;
     }
     const QFontMetrics metrics(captionFont_);
-    const int textWidth = metrics.horizontalAdvance(FMYText);
+    const int textWidth = metrics.horizontalAdvance(caption);
     const int textHeight = metrics.height();
     const int x = width() / 2 + FMYTextLeft_Space - textWidth / 2;
     const int y = height() / 2 + FMYTextTop_Space - textHeight / 2;
@@ -191,7 +204,7 @@ void TGlintButton::DrawCaption(QImage& target) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(captionFont_);
     painter.setPen(FMYTextColor);
-    painter.drawText(QPoint(x, y + metrics.ascent()), FMYText);
+    painter.drawText(QPoint(x, y + metrics.ascent()), caption);
 }
 
 void TGlintButton::StopFade()

@@ -29,6 +29,12 @@ public:
 
     void setMYText(const QString& text);
     QString MYText() const { return FMYText; }
+    // Whether the caption is painted in the user's language: the window's option buttons show
+    // the core's English names ("None", an effect, a format), which MYText keeps for the window
+    // to read back.
+    void setMYTextTranslated(bool on);
+    // The caption as it is painted.
+    QString MYTextShown() const;
     void setMYTextColor(QColor color);
     QColor MYTextColor() const { return FMYTextColor; }
     void setMYTextSize(int pixels);
@@ -88,6 +94,7 @@ private:
     bool Fenter = false;
     bool Fleave = false;
     QString FMYText;
+    bool FMYTextTranslated = false;
     QColor FMYTextColor = Qt::black;
     int FMYTextSize = 18;
     int FMYTextLeft_Space = 0;

@@ -3,6 +3,7 @@
 
 #include "controls/GlintButton.h"
 #include "ui/Artwork.h"
+#include "ui/CoreTexts.h"
 #include "ui/DialogKit.h"
 #include "ui/Theme.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int kClientWidth = 443;
 constexpr int kClientHeight = 266;
 constexpr int kButtonTop = 208;
+// What the run and the capture ask after the name of a file that is there already.
+const char* const kOverwriteTail = "\nalready exist,overwrite currently file?";
 
 TGlintButton* MakeButton(QWidget* parent, const char* name, const QString& face)
 {
@@ -31,7 +34,7 @@ TGlintButton* MakeButton(QWidget* parent, const char* name, const QString& face)
 Tsure_Form::Tsure_Form(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("sure_Form"));
-    setWindowTitle(QStringLiteral("Tips"));
+    setWindowTitle(tr("Tips"));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     velmora::ui::UseDialogTitleBar(*this);
@@ -51,10 +54,10 @@ Tsure_Form::Tsure_Form(QWidget* parent) : QDialog(parent)
     palette.setColor(QPalette::WindowText, QColor::fromRgb(velmora::artwork::kInkLight));
     Label1->setPalette(palette);
 
-    ok_button = MakeButton(this, "ok_button", QStringLiteral("Replace"));
-    yesall_button = MakeButton(this, "yesall_button", QStringLiteral("Replace all"));
-    no_button = MakeButton(this, "no_button", QStringLiteral("Skip"));
-    cancel_button = MakeButton(this, "cancel_button", QStringLiteral("Cancel"));
+    ok_button = MakeButton(this, "ok_button", tr("Replace"));
+    yesall_button = MakeButton(this, "yesall_button", tr("Replace all"));
+    no_button = MakeButton(this, "no_button", tr("Skip"));
+    cancel_button = MakeButton(this, "cancel_button", tr("Cancel"));
     connect(ok_button, &TGlintButton::clicked, this, &Tsure_Form::ok_buttonClick);
     connect(yesall_button, &TGlintButton::clicked, this, &Tsure_Form::yesall_buttonClick);
     connect(no_button, &TGlintButton::clicked, this, &Tsure_Form::no_buttonClick);
@@ -67,7 +70,7 @@ Tsure_Form::Tsure_Form(QWidget* parent) : QDialog(parent)
 void Tsure_Form::AskModally(const QWidget* mainWindow, int mode, const QString& message, const QString& hint)
 {
     SureMode = mode;
-    SureMessage = message;
+    SureMessage = velmora::ui::WithTranslatedTail(message, kOverwriteTail, "CoreTexts");
     Label1->setToolTip(hint); // an empty hint shows none
     adjustSize();
     setFixedSize(kClientWidth, kClientHeight);

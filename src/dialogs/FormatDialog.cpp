@@ -8,12 +8,14 @@
 #include "controls/GlintButton.h"
 #include "imaging/NumberText.h"
 #include "ui/Artwork.h"
+#include "ui/CoreTexts.h"
 #include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,7 +57,7 @@ constexpr int kBarHeight = 16;
 // The TIFF compression list's "JPEG", and why it and the 1-bit and palette choices exclude
 // each other.
 constexpr int kTifJpegItem = 2;
-const char* const kTifJpegNeedsTrueColor = "JPEG compression needs 24-Bit True Color.";
+const char* const kTifJpegNeedsTrueColor = QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "JPEG compression needs 24-Bit True Color.");
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 
@@ -170,7 +172,7 @@ void SpreadRow(std::initializer_list<QWidget*> row, const QRect& area, int rowTo
 QGroupBox* MakeGroup(QWidget* parent, const char* name, int designHeight)
 {
     auto* group = Make<QGroupBox>(parent, name);
-    group->setTitle(QStringLiteral("Setup"));
+    group->setTitle(QCoreApplication::translate("velmora::dialogs::TForm_Format", "Setup"));
     group->setGeometry(QRect(kLayout(kGroupPlace), kLayout(QSize(kGroupWidth, designHeight))));
     group->hide();
     return group;
@@ -260,7 +262,7 @@ TForm_Format::~TForm_Format() = default;
 
 void TForm_Format::BuildControls()
 {
-    setWindowTitle(QStringLiteral("Format"));
+    setWindowTitle(tr("Format"));
     setModal(true);
     setFont(ui::DialogFont(13));
     setFixedSize(kLayout(QSize(433, 197)));
@@ -271,13 +273,13 @@ void TForm_Format::BuildControls()
 
     ComboBox1 = Make<QComboBox>(this, "ComboBox1");
     for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
-        ComboBox1->addItem(QString::fromLatin1(format.ListItem.data(), static_cast<qsizetype>(format.ListItem.size())));
+        ComboBox1->addItem(ui::CoreText(format.ListItem));
     }
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setGeometry(QRect(kLayout(QPoint(101, 31)), QSize(kLayout(281), ComboBox1->sizeHint().height())));
     ComboBox1->setCursor(Qt::PointingHandCursor);
     // The caption stands left of the list, on its middle line, and never reaches into it.
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("File Format :"));
+    Label2 = MakeLabel(this, "Label2", tr("File Format :"));
     PlaceInRow(Label2, std::min(kLayout(38), ComboBox1->x() - kRowGap - Label2->width()), ComboBox1->y(),
                ComboBox1->height());
 
@@ -293,11 +295,11 @@ void TForm_Format::BuildControls()
     BuildAnimatedWebpSetup();
     BuildApngSetup();
 
-    Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("OK"));
+    Button1 = Make<QPushButton>(this, "Button1", tr("OK"));
     Button1->setGeometry(kLayout(QRect(143, 160, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
-    Button2 = Make<QPushButton>(this, "Button2", QStringLiteral("Cancel"));
+    Button2 = Make<QPushButton>(this, "Button2", tr("Cancel"));
     Button2->setGeometry(kLayout(QRect(246, 160, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
     Button2->setAutoDefault(false);
@@ -321,12 +323,12 @@ void TForm_Format::BuildJpegSetup()
     const int barLeft = area.left() + label6->width() + kRowGap;
     const int barRight = area.right() + 1 - label7->width() - kRowGap;
     auto* label5 = Make<ui::EndWordsLabel>(jpeg_setup, "Label5",
-                                           QStringLiteral("Low") + Spaces(51) + QStringLiteral("High"));
+                                           tr("Low") + Spaces(51) + tr("High"));
     const int textHeight = label5->sizeHint().height();
     label5->setGeometry(barLeft, area.top(), barRight - barLeft, textHeight);
-    Label8 = Make<QLabel>(jpeg_setup, "Label8", QStringLiteral("Quality :"));
+    Label8 = Make<QLabel>(jpeg_setup, "Label8", tr("Quality :"));
     Label8->setAlignment(Qt::AlignCenter);
-    const int qualityWidth = Label8->fontMetrics().horizontalAdvance(QStringLiteral("Quality : 100")) + 8;
+    const int qualityWidth = Label8->fontMetrics().horizontalAdvance(tr("Quality : ") + QStringLiteral("100")) + 8;
     Label8->setGeometry(barLeft + (barRight - barLeft - qualityWidth) / 2, area.top(), qualityWidth, textHeight);
 
     const int barTop = area.top() + textHeight + 3;
@@ -341,11 +343,11 @@ void TForm_Format::BuildBmpSetup()
 {
     bmp_setup = MakeGroup(this, "bmp_setup", 57);
     const QRect area = InnerArea(*bmp_setup);
-    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", QStringLiteral("B/W"));
-    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", QStringLiteral("B/W_Dithering"));
-    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", QStringLiteral("16 Color"));
-    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", QStringLiteral("256 Color"));
-    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", QStringLiteral("24-Bit True Color"));
+    bmp_bw = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw", tr("B/W"));
+    bmp_bw1 = MakeChoice<QRadioButton>(bmp_setup, "bmp_bw1", tr("B/W_Dithering"));
+    bmp_16 = MakeChoice<QRadioButton>(bmp_setup, "bmp_16", tr("16 Color"));
+    bmp_256 = MakeChoice<QRadioButton>(bmp_setup, "bmp_256", tr("256 Color"));
+    bmp_24 = MakeChoice<QRadioButton>(bmp_setup, "bmp_24", tr("24-Bit True Color"));
     SpreadRow({bmp_bw, bmp_bw1, bmp_16}, area, area.top());
     const int secondRow = area.top() + RowHeight({bmp_bw, bmp_bw1, bmp_16}) + kRowGap;
     PlaceInRow(bmp_256, bmp_bw->x(), secondRow, RowHeight({bmp_256, bmp_24}));
@@ -360,7 +362,7 @@ void TForm_Format::BuildGifSetup()
     const QRect area = InnerArea(*gif_setup);
     // "Fast" and "Slow" over the bar's ends, the bar, the delay it gives, then the colours.
     auto* label1 = Make<ui::EndWordsLabel>(gif_setup, "Label1",
-                                           QStringLiteral("Fast") + Spaces(73) + QStringLiteral("Slow"));
+                                           tr("Fast") + Spaces(73) + tr("Slow"));
     const int textHeight = label1->sizeHint().height();
     label1->setGeometry(area.left(), area.top(), area.width(), textHeight);
     // The delay starts at 10 hundredths, in agreement with the 0.1 seconds the writer has always
@@ -368,21 +370,21 @@ void TForm_Format::BuildGifSetup()
     // The bar starts at the shortest delay a GIF frame is written with.
     ScrollBar1 = MakeBar(gif_setup, "ScrollBar1", imaging::kShortestGifDelayHundredths, 500, 10);
     ScrollBar1->setGeometry(area.left(), label1->geometry().bottom() + 3, area.width(), kBarHeight);
-    Label12 = Make<QLabel>(gif_setup, "Label12", QStringLiteral("Time delay for each picture  : 0.01 second(s)."));
+    Label12 = Make<QLabel>(gif_setup, "Label12", tr("Time delay for each picture  : 0.01 second(s)."));
     Label12->setGeometry(area.left(), ScrollBar1->geometry().bottom() + 4, area.width(), textHeight);
     ani_delay = Make<QLineEdit>(gif_setup, "ani_delay", QStringLiteral("0.1"));
     ani_delay->hide();
 
-    auto* label14 = MakeLabel(gif_setup, "Label14", QStringLiteral("Quality :"));
+    auto* label14 = MakeLabel(gif_setup, "Label14", tr("Quality :"));
     ComboBox2 = Make<QComboBox>(gif_setup, "ComboBox2");
-    ComboBox2->addItems({QStringLiteral("Best Quality (slowest)"), QStringLiteral("Windows 256 Colors"),
-                         QStringLiteral("Netscape 216 Colors"), QStringLiteral("GrayScale "),
-                         QStringLiteral("Windows 20 Colors"), QStringLiteral("Windows 4 GrayScale "),
-                         QStringLiteral("Monochrome B/W")});
+    ComboBox2->addItems({tr("Best Quality (slowest)"), tr("Windows 256 Colors"),
+                         tr("Netscape 216 Colors"), tr("GrayScale "),
+                         tr("Windows 20 Colors"), tr("Windows 4 GrayScale "),
+                         tr("Monochrome B/W")});
     ComboBox2->setCurrentIndex(0);
     Fitted(ComboBox2);
     ComboBox2->setCursor(Qt::PointingHandCursor);
-    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", QStringLiteral("Dither Color"));
+    DitherColor = MakeChoice<QCheckBox>(gif_setup, "DitherColor", tr("Dither Color"));
     DitherColor->setChecked(true);
     const int rowTop = Label12->geometry().bottom() + 1 + kRowGap;
     const int rowHeight = RowHeight({label14, ComboBox2, DitherColor});
@@ -400,11 +402,11 @@ void TForm_Format::BuildTgaSetup()
 {
     tga_setup = MakeGroup(this, "tga_setup", 57);
     const QRect area = InnerArea(*tga_setup);
-    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", QStringLiteral("Monochrome"));
-    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", QStringLiteral("256 Color"));
-    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", QStringLiteral("24-Bit True Color"));
+    tga_bw = MakeChoice<QRadioButton>(tga_setup, "tga_bw", tr("Monochrome"));
+    tga_256 = MakeChoice<QRadioButton>(tga_setup, "tga_256", tr("256 Color"));
+    tga_24 = MakeChoice<QRadioButton>(tga_setup, "tga_24", tr("24-Bit True Color"));
     tga_24->setChecked(true);
-    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", QStringLiteral("Compression"));
+    tga_comession = MakeChoice<QCheckBox>(tga_setup, "tga_comession", tr("Compression"));
     SpreadRow({tga_bw, tga_256, tga_24}, area, area.top());
     PlaceInRow(tga_comession, tga_bw->x(), area.top() + RowHeight({tga_bw, tga_256, tga_24}) + kRowGap,
                tga_comession->height());
@@ -415,9 +417,9 @@ void TForm_Format::BuildTifSetup()
 {
     TIF_SETUP = MakeGroup(this, "TIF_SETUP", 57);
     const QRect area = InnerArea(*TIF_SETUP);
-    auto* label9 = MakeLabel(TIF_SETUP, "Label9", QStringLiteral("Compression :"));
+    auto* label9 = MakeLabel(TIF_SETUP, "Label9", tr("Compression :"));
     TIF_COMBOBOX1 = Make<QComboBox>(TIF_SETUP, "TIF_COMBOBOX1");
-    TIF_COMBOBOX1->addItems({QStringLiteral("UNCOMPRESSED"), QStringLiteral("LZW"),
+    TIF_COMBOBOX1->addItems({tr("UNCOMPRESSED"), QStringLiteral("LZW"),
                              QStringLiteral("JPEG"), QStringLiteral("ZIP")});
     TIF_COMBOBOX1->setCurrentIndex(0);
     Fitted(TIF_COMBOBOX1);
@@ -425,9 +427,9 @@ void TForm_Format::BuildTifSetup()
     const int listRow = RowHeight({label9, TIF_COMBOBOX1});
     PlaceInRow(label9, area.left(), area.top(), listRow);
     PlaceInRow(TIF_COMBOBOX1, label9->geometry().right() + 1 + kRowGap, area.top(), listRow);
-    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", QStringLiteral("Monochrome"));
-    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", QStringLiteral("256 Color"));
-    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", QStringLiteral("24-Bit True Color"));
+    TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", tr("Monochrome"));
+    TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", tr("256 Color"));
+    TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", tr("24-Bit True Color"));
     SpreadRow({TIF_BW, TIF_256, TIF_24}, area, area.top() + listRow + kRowGap);
     TIF_24->setChecked(true);
     CentreVertically(*TIF_SETUP);
@@ -446,13 +448,13 @@ void TForm_Format::TifChoicesAgree()
     const bool jpeg = TIF_COMBOBOX1->currentIndex() == kTifJpegItem;
     for (QRadioButton* choice : {TIF_BW, TIF_256}) {
         choice->setEnabled(!jpeg);
-        choice->setToolTip(jpeg ? QLatin1String(kTifJpegNeedsTrueColor) : QString());
+        choice->setToolTip(jpeg ? tr(kTifJpegNeedsTrueColor) : QString());
     }
     auto* items = qobject_cast<QStandardItemModel*>(TIF_COMBOBOX1->model());
     if (QStandardItem* jpegItem = items != nullptr ? items->item(kTifJpegItem) : nullptr) {
         const bool trueColor = TIF_24->isChecked();
         jpegItem->setEnabled(trueColor);
-        jpegItem->setToolTip(trueColor ? QString() : QLatin1String(kTifJpegNeedsTrueColor));
+        jpegItem->setToolTip(trueColor ? QString() : tr(kTifJpegNeedsTrueColor));
     }
 }
 
@@ -460,7 +462,7 @@ void TForm_Format::BuildIcoSetup()
 {
     ICO_SETUP = MakeGroup(this, "ICO_SETUP", 66);
     const QRect area = InnerArea(*ICO_SETUP);
-    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", QStringLiteral("TranspColor "));
+    ico_tc = MakeChoice<QCheckBox>(ICO_SETUP, "ico_tc", tr("TranspColor "));
     ico_c = Make<ColorSwatch>(ICO_SETUP, "ico_c");
     ico_c->resize(34, 16);
     const int firstRow = RowHeight({ico_tc, ico_c});
@@ -468,8 +470,8 @@ void TForm_Format::BuildIcoSetup()
     PlaceInRow(ico_c, ico_tc->geometry().right() + 1 + kRowGap, area.top(), firstRow);
 
     // Two rows of three choices under one column line, each after its caption.
-    auto* label10 = MakeLabel(ICO_SETUP, "Label10", QStringLiteral("Size :"));
-    auto* label11 = MakeLabel(ICO_SETUP, "Label11", QStringLiteral("Color :"));
+    auto* label10 = MakeLabel(ICO_SETUP, "Label10", tr("Size :"));
+    auto* label11 = MakeLabel(ICO_SETUP, "Label11", tr("Color :"));
     const int choicesLeft = area.left() + std::max(label10->width(), label11->width()) + 2 * kRowGap;
     // Each exclusive choice has a panel of its own: radio buttons that share a parent exclude each
     // other, and that parent's other buttons, even those in a child panel, count as theirs too.
@@ -478,9 +480,9 @@ void TForm_Format::BuildIcoSetup()
     ico_size_32 = MakeChoice<QRadioButton>(panel1, "ico_size_32", QStringLiteral("32*32"));
     ico_size_64 = MakeChoice<QRadioButton>(panel1, "ico_size_64", QStringLiteral("64*64"));
     auto* panel2 = Make<QWidget>(ICO_SETUP, "Panel2");
-    ico_16 = MakeChoice<QRadioButton>(panel2, "ico_16", QStringLiteral("16 Color"));
-    ico_256 = MakeChoice<QRadioButton>(panel2, "ico_256", QStringLiteral("256 Color"));
-    ico_32 = MakeChoice<QRadioButton>(panel2, "ico_32", QStringLiteral("16M Color"));
+    ico_16 = MakeChoice<QRadioButton>(panel2, "ico_16", tr("16 Color"));
+    ico_256 = MakeChoice<QRadioButton>(panel2, "ico_256", tr("256 Color"));
+    ico_32 = MakeChoice<QRadioButton>(panel2, "ico_32", tr("16M Color"));
     int column = 0;
     for (const QWidget* choice : std::initializer_list<const QWidget*>{ico_size_16, ico_size_32, ico_size_64, ico_16,
                                                                        ico_256, ico_32}) {
@@ -683,7 +685,7 @@ void TForm_Format::FormCreate()
         settings::ReadIndex(settings::SetupFile(FSettingsFolder), settings::kOutputFormat);
     if (!stored.Number) {
         // The list keeps its first entry and the button its caption from the window design.
-        FReportError(QStringLiteral("'%1' is not a valid integer value").arg(stored.Text));
+        FReportError(tr("'%1' is not a valid integer value").arg(stored.Text));
         return;
     }
     // A number outside the list leaves the list with no selection; the button then names what a
@@ -758,7 +760,7 @@ void TForm_Format::ComboBox1Change()
 
 void TForm_Format::jpeg_qualityChange()
 {
-    Label8->setText(QStringLiteral("Quality : ") + QString::number(jpeg_quality->value()));
+    Label8->setText(tr("Quality : ") + QString::number(jpeg_quality->value()));
 }
 
 void TForm_Format::ScrollBar1Change()
@@ -766,8 +768,8 @@ void TForm_Format::ScrollBar1Change()
     ani_delay->setText(imaging::ShortNumberText(ScrollBar1->value() / 100.0, QLocale()));
     // At the bar's start the label says that no GIF delay is shorter.
     const bool shortest = ScrollBar1->value() <= imaging::kShortestGifDelayHundredths;
-    Label12->setText(QStringLiteral("Time delay for each picture : ") + ani_delay->text()
-                     + (shortest ? QStringLiteral(" second(s), the shortest a GIF plays.") : QStringLiteral(" second(s).")));
+    Label12->setText(tr("Time delay for each picture : ") + ani_delay->text()
+                     + (shortest ? tr(" second(s), the shortest a GIF plays.") : tr(" second(s).")));
 }
 
 void TForm_Format::ico_cMouseDown()
@@ -792,7 +794,7 @@ void TForm_Format::Button1Click()
     }
     const settings::SetupFile ini(FSettingsFolder);
     if (!settings::WriteIndex(ini, settings::kOutputFormat, index) || !WriteModernOptions()) {
-        FReportError(QStringLiteral("Cannot write the settings file \"%1\".").arg(ini.FilePath()));
+        FReportError(tr("Cannot write the settings file \"%1\".").arg(ini.FilePath()));
         return; // the dialog stays open; the choice stays accepted
     }
     accept();

@@ -45,7 +45,7 @@ TForm_frames::~TForm_frames() = default;
 
 void TForm_frames::BuildControls()
 {
-    setWindowTitle(QStringLiteral("Frames"));
+    setWindowTitle(tr("Frames"));
     setModal(true);
     setFont(ui::DialogFont(16));
     setFixedSize(kLayout(QSize(272, 145)));
@@ -55,7 +55,7 @@ void TForm_frames::BuildControls()
     ui::MakeCard(*bevel);
     bevel->setGeometry(kLayout(QRect(8, 8, 256, 96)));
 
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Total frames:"), 26, 16);
+    Label2 = MakeLabel(this, "Label2", tr("Total frames:"), 26, 16);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
@@ -69,13 +69,13 @@ void TForm_frames::BuildControls()
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
     // The arrow pair stands right beside the edit, as high as it.
     UpDown1->setGeometry(IPS->geometry().right() + 2, IPS->y(), kLayout(17), IPS->height());
-    Label6 = MakeLabel(this, "Label6", QStringLiteral("Images Per Second."), 87, 47);
+    Label6 = MakeLabel(this, "Label6", tr("Images Per Second."), 87, 47);
     Label6->move(std::max(Label6->x(), UpDown1->geometry().right() + 7),
                  IPS->y() + (IPS->height() - Label6->height()) / 2);
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Output frames:"), 26, 73);
+    Label1 = MakeLabel(this, "Label1", tr("Output frames:"), 26, 73);
     Label1->resize(kLayout(kLabelWidth), Label1->height());
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(tr("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kLayout(QRect(96, 110, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
@@ -99,7 +99,7 @@ void TForm_frames::IPSChange()
 void TForm_frames::RecountOutputPictures()
 {
     velmora::RecountOutputPictures(FState, IPS->text().toStdString());
-    Label1->setText(QStringLiteral("Output Frames:") + QString::number(FState.OutputPictureCount));
+    Label1->setText(tr("Output Frames:") + QString::number(FState.OutputPictureCount));
 }
 
 void TForm_frames::UpDown1Click(bool up)
@@ -136,8 +136,8 @@ void TForm_frames::SetFramesButtonCaption()
 void TForm_frames::ApplyLoadedVideo()
 {
     velmora::RecountOutputPictures(FState, IPS->text().toStdString());
-    Label2->setText(QStringLiteral("Total frames: ") + QString::number(FState.FrameCount));
-    Label1->setText(QStringLiteral("Output frames: ") + QString::number(FState.OutputPictureCount));
+    Label2->setText(tr("Total frames: ") + QString::number(FState.FrameCount));
+    Label1->setText(tr("Output frames: ") + QString::number(FState.OutputPictureCount));
     SetFramesButtonCaption();
 }
 

@@ -33,7 +33,7 @@ int SizeValueOfText(std::string_view text)
 
 namespace {
 
-const QString kConstrainCaption = QStringLiteral("Constrain Proportion");
+const char* const kConstrainCaption = QT_TRANSLATE_NOOP("velmora::dialogs::TForm_size", "Constrain Proportion");
 
 // A whole number typed in an edit, or `fallback` when the text is not one.
 int WholeNumber(const QLineEdit& edit, int fallback)
@@ -97,7 +97,7 @@ TForm_size::~TForm_size() = default;
 
 void TForm_size::BuildControls()
 {
-    setWindowTitle(QStringLiteral("Size"));
+    setWindowTitle(tr("Size"));
     setModal(true);
     setFont(ui::DialogFont(14));
     setFixedSize(kLayout(QSize(352, 201)));
@@ -105,20 +105,20 @@ void TForm_size::BuildControls()
     auto* bevel = Make<QFrame>(this, "Bevel1", {}, QRect(8, 8, 337, 145));
     ui::MakeCard(*bevel);
 
-    RadioButton1 = Make<QRadioButton>(this, "RadioButton1", QStringLiteral("Original Size"), At(29, 13));
-    RadioButton2 = Make<QRadioButton>(this, "RadioButton2", QStringLiteral("User-defined"), At(29, 36));
+    RadioButton1 = Make<QRadioButton>(this, "RadioButton1", tr("Original Size"), At(29, 13));
+    RadioButton2 = Make<QRadioButton>(this, "RadioButton2", tr("User-defined"), At(29, 36));
     RadioButton1->setChecked(true);
 
-    Label1 = Make<QLabel>(this, "Label1", QStringLiteral("Width:"), At(29, 59));
+    Label1 = Make<QLabel>(this, "Label1", tr("Width:"), At(29, 59));
     pic_width = Make<QLineEdit>(this, "pic_width", QStringLiteral("0"), QRect(72, 56, 64, 22));
     UpDown1 = Make<ui::UpDownArrows>(this, "UpDown1", {}, QRect(135, 55, 17, 24));
-    Label2 = Make<QLabel>(this, "Label2", QStringLiteral("Height:"), At(180, 59));
+    Label2 = Make<QLabel>(this, "Label2", tr("Height:"), At(180, 59));
     pic_height = Make<QLineEdit>(this, "pic_height", QStringLiteral("0"), QRect(226, 56, 64, 22));
     UpDown2 = Make<ui::UpDownArrows>(this, "UpDown2", {}, QRect(289, 55, 17, 24));
     pic_width->installEventFilter(&FKeyFilter);
     pic_height->installEventFilter(&FKeyFilter);
 
-    CheckBox1 = Make<QCheckBox>(this, "CheckBox1", kConstrainCaption, QRect(29, 84, 204, 17));
+    CheckBox1 = Make<QCheckBox>(this, "CheckBox1", tr(kConstrainCaption), QRect(29, 84, 204, 17));
     CheckBox1->setChecked(true);
     CentreOn(Label1, pic_width);
     CentreOn(Label2, pic_height);
@@ -127,15 +127,15 @@ void TForm_size::BuildControls()
         arrows->setGeometry(edit->geometry().right() + 2, edit->y(), kLayout(17), edit->height());
     }
 
-    Label18 = Make<QLabel>(this, "Label18", QStringLiteral("Interpolation Option for resize:"), At(29, 125));
+    Label18 = Make<QLabel>(this, "Label18", tr("Interpolation Option for resize:"), At(29, 125));
     ComboBox1 = Make<QComboBox>(this, "ComboBox1", {}, QRect(203, 122, 96, 21));
-    ComboBox1->addItems({QStringLiteral("Smooth"), QStringLiteral("Sharpen"), QStringLiteral("Sawtooth")});
+    ComboBox1->addItems({tr("Smooth"), tr("Sharpen"), tr("Sawtooth")});
     ComboBox1->setCurrentIndex(1);
     ComboBox1->setCursor(Qt::PointingHandCursor);
     CentreOn(Label18, ComboBox1);
 
-    Button1 = Make<QPushButton>(this, "Button1", QStringLiteral("OK"), QRect(88, 165, 75, 25));
-    Button2 = Make<QPushButton>(this, "Button2", QStringLiteral("Cancel"), QRect(192, 165, 75, 25));
+    Button1 = Make<QPushButton>(this, "Button1", tr("OK"), QRect(88, 165, 75, 25));
+    Button2 = Make<QPushButton>(this, "Button2", tr("Cancel"), QRect(192, 165, 75, 25));
     Button1->setCursor(Qt::PointingHandCursor);
     Button2->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
@@ -255,14 +255,14 @@ void TForm_size::CheckBox1Click()
     }
     if (!CheckBox1->isChecked()) {
         FConstrainProportion = false;
-        CheckBox1->setText(kConstrainCaption);
+        CheckBox1->setText(tr(kConstrainCaption));
         return;
     }
     FConstrainProportion = true;
     if (WholeNumber(*pic_height, 0) != 0) {
         FState.VideoAspect = static_cast<double>(WholeNumber(*pic_width, 1))
                              / static_cast<double>(WholeNumber(*pic_height, 1));
-        CheckBox1->setText(kConstrainCaption + QStringLiteral("  ") + ProportionText(FState.VideoAspect)
+        CheckBox1->setText(tr(kConstrainCaption) + QStringLiteral("  ") + ProportionText(FState.VideoAspect)
                            + QStringLiteral(" : 1"));
     }
 }

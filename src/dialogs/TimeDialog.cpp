@@ -2,9 +2,11 @@
 #include "dialogs/TimeDialog.h"
 
 #include "frames/TimeWindow.h"
+#include "ui/CoreTexts.h"
 #include "ui/Theme.h"
 #include "video/ClockText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -23,7 +25,7 @@ constexpr ui::DesignScale kLayout(1.25);
 
 void DefaultInformationBox(QWidget* parent, const QString& text)
 {
-    QMessageBox::information(parent, QStringLiteral("Information"), text);
+    QMessageBox::information(parent, QCoreApplication::translate("velmora::dialogs::TForm_time", "Information"), text);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
@@ -74,7 +76,7 @@ TForm_time::~TForm_time() = default;
 
 void TForm_time::BuildControls()
 {
-    setWindowTitle(QStringLiteral("TimeSet"));
+    setWindowTitle(tr("TimeSet"));
     setModal(true);
     setFont(ui::DialogFont(14));
     setFixedSize(kLayout(QSize(249, 141)));
@@ -90,17 +92,17 @@ void TForm_time::BuildControls()
     EH_EDIT = MakeClockEdit("EH_EDIT", 96, 53, false);
     EM_EDIT = MakeClockEdit("EM_EDIT", 140, 53, true);
     ES_EDIT = MakeClockEdit("ES_EDIT", 184, 53, true);
-    Label9 = MakeLabel(this, "Label9", QStringLiteral("Start point: "));
-    Label12 = MakeLabel(this, "Label12", QStringLiteral("End point: "));
+    Label9 = MakeLabel(this, "Label9", tr("Start point: "));
+    Label12 = MakeLabel(this, "Label12", tr("End point: "));
     PlaceCaption(Label9, 30, SH_EDIT);
     PlaceCaption(Label12, 33, EH_EDIT);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(tr("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(kLayout(QRect(32, 101, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2 = new QPushButton(tr("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(kLayout(QRect(137, 101, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
@@ -173,7 +175,7 @@ void TForm_time::Button1Click()
     if (!frames::AcceptableTimeWindow(start, end, FState.DurationUs)) {
         // The box shows the three lines one under another; the dialog stays open and OK stays
         // pressed, so closing it now keeps what was typed.
-        FShowInformation(this, QString::fromStdString(frames::TimeErrorLines()));
+        FShowInformation(this, ui::CoreText(frames::TimeErrorLines()));
         return;
     }
     setCursor(Qt::WaitCursor);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Artwork.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPolygonF>
@@ -397,7 +398,7 @@ QImage LoadButtonStrip()
                          painter.setFont(UiFont(13, true));
                          painter.setPen(ink);
                          painter.drawText(area.adjusted(36, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                                          QStringLiteral("Load"));
+                                          QCoreApplication::translate("velmora::artwork", "Load"));
                      });
 }
 
@@ -416,7 +417,7 @@ QImage RunButtonStrip()
             painter.setFont(UiFont(22, true));
             painter.setPen(ink);
             painter.drawText(QRectF(c.x() - 14, area.top(), 80, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                             QStringLiteral("Start"));
+                             QCoreApplication::translate("velmora::artwork", "Start"));
         },
         FaceTone::Accent);
 }
@@ -432,7 +433,7 @@ QImage CancelButtonStrip()
                          painter.setFont(UiFont(22, true));
                          painter.setPen(ink);
                          painter.drawText(QRectF(c.x() - 20, area.top(), 90, area.height()),
-                                          Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Cancel"));
+                                          Qt::AlignVCenter | Qt::AlignLeft, QCoreApplication::translate("velmora::artwork", "Cancel"));
                      });
 }
 
@@ -690,11 +691,11 @@ QImage StartupPicture(QSize size)
 
     painter.setPen(Rgb(kInkLight));
     painter.setFont(UiFont(30, true));
-    painter.drawText(QRectF(150, 176, 600, 40), Qt::AlignCenter, QStringLiteral("Click \u201cLoad\u201d to open a video"));
+    painter.drawText(QRectF(150, 176, 600, 40), Qt::AlignCenter, QCoreApplication::translate("velmora::artwork", "Click \u201cLoad\u201d to open a video"));
     painter.setPen(Rgb(kInkMuted));
     painter.setFont(UiFont(18, false));
     painter.drawText(QRectF(150, 220, 600, 28), Qt::AlignCenter,
-                     QStringLiteral("or drag a video file from your file manager and drop it here"));
+                     QCoreApplication::translate("velmora::artwork", "or drag a video file from your file manager and drop it here"));
     painter.setFont(UiFont(13, false));
     painter.setPen(QColor(0x66, 0x6d, 0x78));
     painter.drawText(QRectF(150, 284, 600, 22), Qt::AlignCenter,
@@ -752,26 +753,26 @@ QImage AboutLogo()
     painter.setFont(UiFont(13, false));
     painter.setPen(Rgb(kInkMuted));
     painter.drawText(QRectF(114, 80, 180, 18), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Video to still pictures"));
+                     QCoreApplication::translate("velmora::artwork", "Video to still pictures"));
     // "Version" stands just before the version label at (401, 80).
     painter.setFont(UiFont(13, true));
     painter.setPen(Rgb(kAccent));
-    painter.drawText(QRectF(300, 80, 97, 16), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Version"));
+    painter.drawText(QRectF(300, 80, 97, 16), Qt::AlignVCenter | Qt::AlignRight, QCoreApplication::translate("velmora::artwork", "Version"));
 
     painter.setPen(Rgb(kInkLight));
     painter.setFont(UiFont(14, true));
     painter.drawText(QRectF(26, 144, 400, 20), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Made by Brindlewick"));
+                     QCoreApplication::translate("velmora::artwork", "Made by Brindlewick"));
     painter.setPen(Rgb(kInkMuted));
     painter.setFont(UiFont(12, false));
     painter.drawText(QRectF(26, 170, 395, 60), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
-                     QStringLiteral("Brindlewick makes small, friendly tools for people who work with video. "
+                     QCoreApplication::translate("velmora::artwork", "Brindlewick makes small, friendly tools for people who work with video. "
                                     "Velmora turns any stretch of a video into numbered still pictures or "
                                     "one animated GIF."));
     painter.setPen(QColor(0x66, 0x6d, 0x78));
     painter.setFont(UiFont(11, false));
     painter.drawText(QRectF(26, 234, 400, 16), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral("Free software under the GNU General Public License, version 3 or later."));
+                     QCoreApplication::translate("velmora::artwork", "Free software under the GNU General Public License, version 3 or later."));
     return picture;
 }
 

@@ -6,6 +6,7 @@
 #include "imaging/Picture.h"
 #include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
+#include "ui/CoreTexts.h"
 #include "ui/Theme.h"
 
 #include <QFont>
@@ -39,10 +40,9 @@ const char* const kTagProperty = "Tag";
 QString ArtName(PictureEffect effect)
 {
     if (effect == PictureEffect::BlackWhite) {
-        return QStringLiteral("Black&White");
+        return ui::CoreText("Black&White");
     }
-    const std::string_view caption = EffectCaption(effect);
-    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    return ui::CoreText(EffectCaption(effect));
 }
 
 // The sample runs through the same effect code as the preview, as a 32-bit frame.
@@ -156,7 +156,7 @@ TForm_Effects::~TForm_Effects() = default;
 
 void TForm_Effects::BuildControls()
 {
-    setWindowTitle(QStringLiteral("Effects"));
+    setWindowTitle(tr("Effects"));
     setModal(true);
     setFont(ui::DialogFont(13));
     setFixedSize(443, 366);

@@ -1,0 +1,763 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>CoreTexts</name>
+    <message>
+        <source>JPEG Bitmap (*.jpg)</source>
+        <translation>JPEG-Bild (*.jpg)</translation>
+    </message>
+    <message>
+        <source>Windows Bitmap (*.bmp)</source>
+        <translation>Windows-Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Animated GIF (*.gif)</source>
+        <translation>Animiertes GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>Still GIF (*.gif)</source>
+        <translation>Einzelbild-GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>Targa Bitmap (*.tga)</source>
+        <translation>Targa-Bild (*.tga)</translation>
+    </message>
+    <message>
+        <source>TIFF Bitmap (*.tif)</source>
+        <translation>TIFF-Bild (*.tif)</translation>
+    </message>
+    <message>
+        <source>PaintBrush (*.pcx)</source>
+        <translation>PaintBrush-Bild (*.pcx)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (*.png)</source>
+        <translation>PNG-Grafik (*.png)</translation>
+    </message>
+    <message>
+        <source>Windows Icon (*.ico)</source>
+        <translation>Windows-Symbol (*.ico)</translation>
+    </message>
+    <message>
+        <source>JPEG Bitmap (JPG)</source>
+        <translation>JPEG-Bild (JPG)</translation>
+    </message>
+    <message>
+        <source>CompuServe Bitmap (GIF)</source>
+        <translation>CompuServe-Bild (GIF)</translation>
+    </message>
+    <message>
+        <source>TIFF Bitmap (TIF)</source>
+        <translation>TIFF-Bild (TIF)</translation>
+    </message>
+    <message>
+        <source>PaintBrush (PCX)</source>
+        <translation>PaintBrush-Bild (PCX)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics (PNG)</source>
+        <translation>PNG-Grafik (PNG)</translation>
+    </message>
+    <message>
+        <source>Windows Bitmap (BMP)</source>
+        <translation>Windows-Bitmap (BMP)</translation>
+    </message>
+    <message>
+        <source>OS/2 Bitmap (BMP)</source>
+        <translation>OS/2-Bitmap (BMP)</translation>
+    </message>
+    <message>
+        <source>Targa Bitmap (TGA)</source>
+        <translation>Targa-Bild (TGA)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PXM)</source>
+        <translation>Portable-Pixmap (PXM)</translation>
+    </message>
+    <message>
+        <source>Portable PixMap (PPM)</source>
+        <translation>Portable-Pixmap (PPM)</translation>
+    </message>
+    <message>
+        <source>Portable GreyMap (PGM)</source>
+        <translation>Portable-Graustufenbild (PGM)</translation>
+    </message>
+    <message>
+        <source>Portable Bitmap (PBM)</source>
+        <translation>Portable-Bitmap (PBM)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 (JP2)</source>
+        <translation>JPEG 2000-Bild (JP2)</translation>
+    </message>
+    <message>
+        <source>JPEG2000 Code Stream (J2K)</source>
+        <translation>JPEG 2000-Codestream (J2K)</translation>
+    </message>
+    <message>
+        <source>Multipage PCX (DCX)</source>
+        <translation>Mehrseitiges PCX (DCX)</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ohne</translation>
+    </message>
+    <message>
+        <source>Black&amp;White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+    <message>
+        <source>GrayScale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Emboss</source>
+        <translation>Relief</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertieren</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Weichzeichnen</translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation>Schärfen</translation>
+    </message>
+    <message>
+        <source>Noise</source>
+        <translation>Rauschen</translation>
+    </message>
+    <message>
+        <source>Brighten</source>
+        <translation>Aufhellen</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Task has been finished.
+Do you want to open output folder?</source>
+        <translation>Die Aufgabe ist abgeschlossen.
+Möchten Sie den Ausgabeordner öffnen?</translation>
+    </message>
+    <message>
+        <source>Please select output folder!</source>
+        <translation>Bitte wählen Sie einen Ausgabeordner!</translation>
+    </message>
+    <message>
+        <source>Error! current path is disabled!</source>
+        <translation>Fehler! Der aktuelle Pfad ist nicht verwendbar!</translation>
+    </message>
+    <message>
+        <source>Please input video file.</source>
+        <translation>Bitte geben Sie eine Videodatei an.</translation>
+    </message>
+    <message>
+        <source>Cannot do convert, Error: </source>
+        <translation>Umwandlung nicht möglich, Fehler: </translation>
+    </message>
+    <message>
+        <source>
+already exist,overwrite currently file?</source>
+        <translation>
+existiert bereits. Die vorhandene Datei überschreiben?</translation>
+    </message>
+    <message>
+        <source>Time Error: It may cause by the reasons below.
+1. Incorrect time format.
+2. Start point shouldn&apos;t be longer than End point.</source>
+        <translation>Zeitfehler: Mögliche Ursachen sind:
+1. Falsches Zeitformat.
+2. Der Startpunkt darf nicht nach dem Endpunkt liegen.</translation>
+    </message>
+    <message>
+        <source>Animated GIF</source>
+        <translation>Animiertes GIF</translation>
+    </message>
+    <message>
+        <source>Still GIF</source>
+        <translation>Einzelbild-GIF</translation>
+    </message>
+    <message>
+        <source>Black/White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+    <message>
+        <source>Launch error, please reinstall.</source>
+        <translation>Startfehler, bitte installieren Sie Velmora neu.</translation>
+    </message>
+    <message>
+        <source>Fail to recognize the video format!</source>
+        <translation>Das Videoformat wurde nicht erkannt!</translation>
+    </message>
+</context>
+<context>
+    <name>PlatformServices</name>
+    <message>
+        <source>Tips</source>
+        <translation>Hinweis</translation>
+    </message>
+</context>
+<context>
+    <name>SetupIni</name>
+    <message>
+        <source>%1 belongs to another user, and Velmora writes nothing there</source>
+        <translation>%1 gehört einem anderen Benutzer, und Velmora schreibt dort nichts</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made or written</source>
+        <translation>%1 kann nicht angelegt oder beschrieben werden</translation>
+    </message>
+    <message>
+        <source>Settings are kept in %1Setup.ini: %2.</source>
+        <translation>Die Einstellungen werden in %1Setup.ini gespeichert: %2.</translation>
+    </message>
+    <message>
+        <source>there is no documents folder</source>
+        <translation>es gibt keinen Dokumentenordner</translation>
+    </message>
+    <message>
+        <source>Settings are not kept: %1. Choose the output folder before the first run.</source>
+        <translation>Die Einstellungen werden nicht gespeichert: %1. Wählen Sie den Ausgabeordner vor der ersten Umwandlung.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Please click the right &quot;Load&quot; button to add your video.</source>
+        <translation>Bitte klicken Sie rechts auf „Laden“, um Ihr Video hinzuzufügen.</translation>
+    </message>
+    <message>
+        <source>Please select path:</source>
+        <translation>Bitte wählen Sie einen Ordner:</translation>
+    </message>
+    <message>
+        <source>Start point: </source>
+        <translation>Startpunkt: </translation>
+    </message>
+    <message>
+        <source>End point: </source>
+        <translation>Endpunkt: </translation>
+    </message>
+    <message>
+        <source>Original Info: </source>
+        <translation>Original: </translation>
+    </message>
+    <message>
+        <source>Load Video:</source>
+        <translation>Video laden:</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Anfang</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Previous frame</source>
+        <translation>Vorheriges Bild</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausieren</translation>
+    </message>
+    <message>
+        <source>Next frame</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Original Info: Unknown</source>
+        <translation>Original: unbekannt</translation>
+    </message>
+    <message>
+        <source>Start point: 00:00:00</source>
+        <translation>Startpunkt: 00:00:00</translation>
+    </message>
+    <message>
+        <source>End point: 00:00:00</source>
+        <translation>Endpunkt: 00:00:00</translation>
+    </message>
+    <message>
+        <source>Start and end time</source>
+        <translation>Start- und Endzeit</translation>
+    </message>
+    <message>
+        <source>Output Size</source>
+        <translation>Bildgröße</translation>
+    </message>
+    <message>
+        <source>Effect</source>
+        <translation>Effekt</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Output Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Output Folder:</source>
+        <translation>Ausgabeordner:</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Product overview</source>
+        <translation>Produktübersicht</translation>
+    </message>
+    <message>
+        <source>Support via email</source>
+        <translation>Hilfe per E-Mail</translation>
+    </message>
+    <message>
+        <source>Support via Twitter</source>
+        <translation>Hilfe über Twitter</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über Velmora</translation>
+    </message>
+    <message>
+        <source>All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms *.rm *.rmvb *.mp4 *.3gp *.mov *.mkv)</source>
+        <translation>Alle Medien (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms *.rm *.rmvb *.mp4 *.3gp *.mov *.mkv)</translation>
+    </message>
+    <message>
+        <source>Other Media *.* (*)</source>
+        <translation>Andere Medien *.* (*)</translation>
+    </message>
+    <message>
+        <source>The output folder is used until Velmora ends: no folder can keep the settings.</source>
+        <translation>Der Ausgabeordner gilt, bis Velmora beendet wird: Kein Ordner kann die Einstellungen speichern.</translation>
+    </message>
+    <message>
+        <source>The output folder could not be saved in %1.</source>
+        <translation>Der Ausgabeordner konnte nicht in %1 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Velmora could not open %1: no program for it could be started.</source>
+        <translation>Velmora konnte %1 nicht öffnen: Kein passendes Programm ließ sich starten.</translation>
+    </message>
+    <message>
+        <source>Save Picture As</source>
+        <translation>Bild speichern unter</translation>
+    </message>
+    <message>
+        <source>Not while pictures are being written.</source>
+        <translation>Nicht, während Bilder geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Load a video first.</source>
+        <translation>Laden Sie zuerst ein Video.</translation>
+    </message>
+    <message>
+        <source>Not available in this version yet.</source>
+        <translation>In dieser Version noch nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Pause the video first.</source>
+        <translation>Halten Sie das Video zuerst an.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number of pictures per second.</source>
+        <translation>„%1“ ist keine Anzahl von Bildern pro Sekunde.</translation>
+    </message>
+</context>
+<context>
+    <name>Tabout_form</name>
+    <message>
+        <source>About</source>
+        <translation>Über Velmora</translation>
+    </message>
+</context>
+<context>
+    <name>Tsure_Form</name>
+    <message>
+        <source>Tips</source>
+        <translation>Hinweis</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Replace all</source>
+        <translation>Alle ersetzen</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>WindowRunHost</name>
+    <message>
+        <source>Velmora could not open the folder %1: no file manager could be started.</source>
+        <translation>Velmora konnte den Ordner %1 nicht öffnen: Kein Dateimanager ließ sich starten.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::artwork</name>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Click “Load” to open a video</source>
+        <translation>Ein Video mit „Laden“ öffnen</translation>
+    </message>
+    <message>
+        <source>or drag a video file from your file manager and drop it here</source>
+        <translation>oder ziehen Sie eine Videodatei aus Ihrem Dateimanager hierher</translation>
+    </message>
+    <message>
+        <source>Video to still pictures</source>
+        <translation>Standbilder aus Videos</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Made by Brindlewick</source>
+        <translation>Von Brindlewick</translation>
+    </message>
+    <message>
+        <source>Brindlewick makes small, friendly tools for people who work with video. Velmora turns any stretch of a video into numbered still pictures or one animated GIF.</source>
+        <translation>Brindlewick macht kleine, freundliche Werkzeuge für alle, die mit Video arbeiten. Velmora macht aus jedem Abschnitt eines Videos nummerierte Standbilder oder ein animiertes GIF.</translation>
+    </message>
+    <message>
+        <source>Free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Freie Software unter der GNU General Public License, Version 3 oder später.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_Format</name>
+    <message>
+        <source>JPEG compression needs 24-Bit True Color.</source>
+        <translation>JPEG-Kompression erfordert 24-Bit-Echtfarben.</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>File Format :</source>
+        <translation>Dateiformat:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Quality :</source>
+        <translation>Qualität:</translation>
+    </message>
+    <message>
+        <source>Quality : </source>
+        <translation>Qualität: </translation>
+    </message>
+    <message>
+        <source>B/W</source>
+        <translation>S/W</translation>
+    </message>
+    <message>
+        <source>B/W_Dithering</source>
+        <translation>S/W gerastert</translation>
+    </message>
+    <message>
+        <source>16 Color</source>
+        <translation>16 Farben</translation>
+    </message>
+    <message>
+        <source>256 Color</source>
+        <translation>256 Farben</translation>
+    </message>
+    <message>
+        <source>24-Bit True Color</source>
+        <translation>24-Bit-Echtfarben</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>Langsam</translation>
+    </message>
+    <message>
+        <source>Time delay for each picture  : 0.01 second(s).</source>
+        <translation>Anzeigedauer je Bild: 0.01 Sekunde(n).</translation>
+    </message>
+    <message>
+        <source>Best Quality (slowest)</source>
+        <translation>Beste Qualität (am langsamsten)</translation>
+    </message>
+    <message>
+        <source>Windows 256 Colors</source>
+        <translation>Windows 256 Farben</translation>
+    </message>
+    <message>
+        <source>Netscape 216 Colors</source>
+        <translation>Netscape 216 Farben</translation>
+    </message>
+    <message>
+        <source>GrayScale </source>
+        <translation>Graustufen </translation>
+    </message>
+    <message>
+        <source>Windows 20 Colors</source>
+        <translation>Windows 20 Farben</translation>
+    </message>
+    <message>
+        <source>Windows 4 GrayScale </source>
+        <translation>Windows 4 Graustufen </translation>
+    </message>
+    <message>
+        <source>Monochrome B/W</source>
+        <translation>Monochrom S/W</translation>
+    </message>
+    <message>
+        <source>Dither Color</source>
+        <translation>Farben rastern</translation>
+    </message>
+    <message>
+        <source>Monochrome</source>
+        <translation>Monochrom</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Kompression</translation>
+    </message>
+    <message>
+        <source>Compression :</source>
+        <translation>Kompression:</translation>
+    </message>
+    <message>
+        <source>UNCOMPRESSED</source>
+        <translation>UNKOMPRIMIERT</translation>
+    </message>
+    <message>
+        <source>TranspColor </source>
+        <translation>Transparenzfarbe </translation>
+    </message>
+    <message>
+        <source>Size :</source>
+        <translation>Größe:</translation>
+    </message>
+    <message>
+        <source>Color :</source>
+        <translation>Farben:</translation>
+    </message>
+    <message>
+        <source>16M Color</source>
+        <translation>16 Mio. Farben</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>Time delay for each picture : </source>
+        <translation>Anzeigedauer je Bild: </translation>
+    </message>
+    <message>
+        <source> second(s), the shortest a GIF plays.</source>
+        <translation> Sekunde(n), die kürzeste, die ein GIF abspielt.</translation>
+    </message>
+    <message>
+        <source> second(s).</source>
+        <translation> Sekunde(n).</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file &quot;%1&quot;.</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_frames</name>
+    <message>
+        <source>Frames</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Total frames:</source>
+        <translation>Bilder insgesamt:</translation>
+    </message>
+    <message>
+        <source>Images Per Second.</source>
+        <translation>Bilder pro Sekunde.</translation>
+    </message>
+    <message>
+        <source>Output frames:</source>
+        <translation>Ausgabebilder:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Output Frames:</source>
+        <translation>Ausgabebilder:</translation>
+    </message>
+    <message>
+        <source>Total frames: </source>
+        <translation>Bilder insgesamt: </translation>
+    </message>
+    <message>
+        <source>Output frames: </source>
+        <translation>Ausgabebilder: </translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_size</name>
+    <message>
+        <source>Constrain Proportion</source>
+        <translation>Seitenverhältnis beibehalten</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Original Size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>User-defined</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Höhe:</translation>
+    </message>
+    <message>
+        <source>Interpolation Option for resize:</source>
+        <translation>Interpolation beim Skalieren:</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Glatt</translation>
+    </message>
+    <message>
+        <source>Sharpen</source>
+        <translation>Scharf</translation>
+    </message>
+    <message>
+        <source>Sawtooth</source>
+        <translation>Sägezahn</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_time</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>TimeSet</source>
+        <translation>Zeit festlegen</translation>
+    </message>
+    <message>
+        <source>Start point: </source>
+        <translation>Startpunkt: </translation>
+    </message>
+    <message>
+        <source>End point: </source>
+        <translation>Endpunkt: </translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::frames::TForm_Effects</name>
+    <message>
+        <source>Effects</source>
+        <translation>Effekte</translation>
+    </message>
+</context>
+</TS>
