@@ -20,14 +20,21 @@
 
 namespace velmora::dialogs {
 
-int SizeValueOfText(std::string_view text)
+bool IsWholeNumberText(std::string_view text)
 {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || ptr != end) {
+    return !text.empty() && error == std::errc() && ptr == end;
+}
+
+int SizeValueOfText(std::string_view text)
+{
+    if (!IsWholeNumberText(text)) {
         return 1;
     }
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
@@ -327,8 +334,13 @@ imaging::SizeOptions TForm_size::Options() const
 {
     imaging::SizeOptions options;
     options.OriginalSize = RadioButton1->isChecked();
-    options.Width = SizeValueOfText(pic_width->text().toStdString());
-    options.Height = SizeValueOfText(pic_height->text().toStdString());
+    const std::string widthText = pic_width->text().toStdString();
+    const std::string heightText = pic_height->text().toStdString();
+    options.Width = SizeValueOfText(widthText);
+    options.Height = SizeValueOfText(heightText);
+    if (!IsWholeNumberText(widthText) || !IsWholeNumberText(heightText)) {
+        options.TypedSize = widthText + "x" + heightText;
+    }
     options.Filter = static_cast<imaging::Interpolation>(qBound(0, ComboBox1->currentIndex(), 2));
     return options;
 }

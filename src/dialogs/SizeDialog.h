@@ -23,6 +23,8 @@ namespace velmora::dialogs {
 // The number a run or a capture takes from a width or height as typed: the text as a decimal
 // whole number, or 1 when it is not one (empty, "12.5", too large for an int).
 int SizeValueOfText(std::string_view text);
+// Whether the text is a whole number as SizeValueOfText reads one.
+bool IsWholeNumberText(std::string_view text);
 
 // The size dialog: the video's own size or a width and height of the user's choice, optionally
 // kept in proportion, and the interpolation used when pictures are resized. Options() gives the

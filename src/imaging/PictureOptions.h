@@ -90,6 +90,10 @@ struct SizeOptions {
     int Width = 0;
     int Height = 0;
     Interpolation Filter = Interpolation::Sharpen;
+    // The size "WxH" as the user typed it, when a text was no whole number (the numbers above then
+    // hold 1 for it); empty otherwise. Pictures take the numbers; the GIF encoder is given the
+    // size as typed and refuses it, as it refuses any text that is no frame size.
+    std::string TypedSize;
 };
 
 } // namespace velmora::imaging

@@ -87,6 +87,15 @@ FrameSize EncoderSize(int width, int height)
     return ReadSize("-s", std::to_string(width) + "x" + std::to_string(height));
 }
 
+FrameSize EncoderSizeFromText(std::string_view typed)
+{
+    const std::string value(Trimmed(typed));
+    if (value.find_first_of(" \t") != std::string::npos) {
+        Refuse("-s", "\"" + value + "\" is not a frame size");
+    }
+    return ReadSize("-s", value);
+}
+
 std::string GifOutputRefusal(const GifTaskRequest& output, FrameSize pictureSize)
 {
     if (output.StartUs < 0 || output.DurationUs.value_or(0) < 0) {

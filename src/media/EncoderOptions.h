@@ -35,6 +35,8 @@ Rational EncoderRateFromText(std::string_view typed);
 // std::invalid_argument ("option -s: ...") when that is no size above zero or larger than a GIF
 // can be.
 FrameSize EncoderSize(int width, int height);
+// The same check of a size "WxH" as the user typed it, blanks around it trimmed.
+FrameSize EncoderSizeFromText(std::string_view typed);
 
 // The fastest rate a GIF can show: its frame times are whole hundredths of a second, so frames
 // closer together than that would share one time.

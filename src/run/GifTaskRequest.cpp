@@ -13,7 +13,8 @@ media::GifTaskRequest GifTaskRequestFor(const PictureRate& rate, const imaging::
     request.FrameRate = rate.EncoderRate();
     request.DurationUs = endPointUs - startPointUs;
     if (!size.OriginalSize) {
-        request.Size = media::EncoderSize(size.Width, size.Height);
+        request.Size = size.TypedSize.empty() ? media::EncoderSize(size.Width, size.Height)
+                                              : media::EncoderSizeFromText(size.TypedSize);
     }
     return request;
 }

@@ -244,6 +244,10 @@ TEST_F(SizeDialogTest, OkWithOddTextKeepsItOnTheButtonAndGivesTheReadersOne)
     EXPECT_EQ(main.Button()->MYText(), QStringLiteral("12.5 x 0480"));
     EXPECT_EQ(dialog->Options().Width, 1);
     EXPECT_EQ(dialog->Options().Height, 480);
+    // The GIF encoder is given the size as typed, which it refuses.
+    EXPECT_EQ(dialog->Options().TypedSize, "12.5x0480");
+    TypeInto(Width(), QStringLiteral("640"));
+    EXPECT_EQ(dialog->Options().TypedSize, "");
 }
 
 TEST_F(SizeDialogTest, CancelAndCloseBoxRestoreEveryControlWithTheRulesHeldOff)

@@ -212,9 +212,12 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
         double Rate;
         int Width, Height; // both 0: the original size
         std::string Named;         // what the refusal says
+        std::string TypedSize;     // the size as typed, when a text was no whole number
     };
     const std::vector<Case> cases = {
         {5, 0, 240, "option -s: \"0x240\" is not a frame size"},
+        // The encoder is given the size as it was typed, not the 1 pictures take for "12.5".
+        {5, 1, 240, "option -s: \"12.5x240\" is not a frame size", "12.5x240"},
         // Faster than a GIF's hundredths of a second can show.
         {1000, 0, 0, "option -r: a GIF shows at most 100 frames per second"},
         // Larger than the GIF encoder takes.
@@ -226,6 +229,7 @@ TEST_F(EncoderPathTest, ARefusedSetUpIsReportedOnceAndEndsTheRun)
         settings.Size.OriginalSize = c.Width == 0 && c.Height == 0;
         settings.Size.Width = c.Width;
         settings.Size.Height = c.Height;
+        settings.Size.TypedSize = c.TypedSize;
         // A front end can tell before the run, in the same words.
         const std::string refusal = EncoderPathRefusal(settings, state_);
         EXPECT_NE(refusal.find(c.Named), std::string::npos) << refusal;
