@@ -111,13 +111,18 @@ quality() {
 }
 
 status=0
-# judge LABEL VALUE LIMIT at-most|at-least: one target's verdict, "" or " MISSED" (and the status).
-judge() {
-  local missed=no
-  if [ "$4" = at-most ]; then above "$2" "$3" && missed=yes; else above "$3" "$2" && missed=yes; fi
-  if [ "$missed" = yes ]; then
+# check NAME VALUE LIMIT at-most|at-least: adds " NAME MISSED" to $missed (and sets the status)
+# when the value is beyond its limit.
+check() {
+  local beyond=no
+  if [ "$4" = at-most ]; then
+    above "$2" "$3" && beyond=yes
+  else
+    above "$3" "$2" && beyond=yes
+  fi
+  if [ "$beyond" = yes ]; then
+    missed+=" $1 MISSED"
     status=2
-    echo " $1 MISSED"
   fi
 }
 
@@ -167,15 +172,15 @@ for size in ${SIZES:-640x360 1280x720}; do
       memory_ratio=$(ratio "${mb[velmora]}" "$smallest_gifski_mb")
       butter_ratio=$(ratio "${bm[velmora]}" "${bm[gifski-Q100]}")
       ssim_gain=$(awk -v a="${ss[velmora]}" -v b="${ss[gifski-Q100]}" 'BEGIN { printf "%+.4f", a - b }')
+      missed=""
+      check size "$size_ratio" 1 at-most
+      check time "$time_ratio" 1 at-most
+      check memory "$memory_ratio" 1 at-most
+      check SSIM "$ssim_gain" 0 at-least
+      check butteraugli "$butter_ratio" 1 at-most
       echo "RATIO gif $name $size $(core_label "$set"): size/gifski-Q90 $size_ratio (<= 1)," \
         "time/faster gifski $time_ratio (<= 1), peak memory/gifski $memory_ratio (<= 1)," \
-        "SSIM - gifski-Q100 $ssim_gain (>= 0), butteraugli/gifski-Q100 $butter_ratio (<= 1)" \
-        "$(judge size "$size_ratio" 1 at-most)$(judge time "$time_ratio" 1 at-most)$(judge memory "$memory_ratio" 1 at-most)$(judge SSIM "$ssim_gain" 0 at-least)$(judge butteraugli "$butter_ratio" 1 at-most)"
-      for target in "$size_ratio 1 at-most" "$time_ratio 1 at-most" "$memory_ratio 1 at-most" "$ssim_gain 0 at-least" \
-        "$butter_ratio 1 at-most"; do
-        # shellcheck disable=SC2086 # the words of one target
-        judge x $target > /dev/null
-      done
+        "SSIM - gifski-Q100 $ssim_gain (>= 0), butteraugli/gifski-Q100 $butter_ratio (<= 1)$missed"
     done
   done
 done
