@@ -131,7 +131,7 @@ row() {
         status=2
       fi
     fi
-    printf '| %-44s | %-16s | %7.2f | %7.2f | %6s | %7.1f | %7.1f | %6s | %-6s |\n' "$label" "$(core_label "$set")" \
+    printf '| %-44s | %-16s | %8.2f | %8.2f | %6s | %9.1f | %9.1f | %6s | %-6s |\n' "$label" "$(core_label "$set")" \
       "${wall["$first $set"]}" "${wall["$second $set"]}" "$time_ratio" \
       "$(awk -v b="${bytes["$first $set"]}" 'BEGIN { print b / 1e6 }')" \
       "$(awk -v b="${bytes["$second $set"]}" 'BEGIN { print b / 1e6 }')" "$size_ratio" "$verdict"
@@ -139,9 +139,9 @@ row() {
 }
 
 echo
-printf '| %-44s | %-16s | %7s | %7s | %6s | %7s | %7s | %6s | %-6s |\n' "first / second" cores "first s" "second s" \
+printf '| %-44s | %-16s | %8s | %8s | %6s | %9s | %9s | %6s | %-6s |\n' "first / second" cores "first s" "second s" \
   "time" "first MB" "second MB" "size" target
-echo "|$(printf -- '-%.0s' $(seq 46))|$(printf -- '-%.0s' $(seq 18))|---------|---------|--------|---------|---------|--------|--------|"
+echo "|$(printf -- '-%.0s' $(seq 46))|$(printf -- '-%.0s' $(seq 18))|----------|----------|--------|-----------|-----------|--------|--------|"
 row "WebP q90: velmora / ffmpeg libwebp" velmora-webp-q90 ffmpeg-webp-q90 yes
 row "WebP lossless: velmora / ffmpeg libwebp" velmora-webp-lossless ffmpeg-webp-lossless yes
 row "AVIF q$avif_quality s$avif_speed: velmora / ffmpeg libaom crf $avif_crf" velmora-avif ffmpeg-avif yes
