@@ -16,9 +16,17 @@
 #   the window's run (bench_window_run) against velmora-cli, 1 per second            target <= 1.05
 #   1 per second over 10 minutes (the main clip ten times over): peak memory against 60 s, and
 #   against ffmpeg's for the same job                                                target <= 1.0
+# and on each set of cores of CORES (default "2 all": cores 0-1, then every core; the processes
+# pinned with taskset), hyperfine's medians of RUNS runs (default 3), each run to the clip's end:
+#   every frame of 4 s to PNG                    vs  ffmpeg's default PNG            target <= 0.8,
+#                                                    total size                      target <= 1.0
+#   every frame of 10 s to JPEG quality 90       vs  -q:v 3                          target <= 0.7
+#   1 picture per second over 60 s, JPEG          vs  -vf fps=1 -q:v 3                target <= 0.6
+#   the window's run against velmora-cli, 1 per second                               target <= 1.05
+# (the 4 s and 10 s clips are made as the main clip is, each as long as its job).
 # Each pair runs ROUNDS times (default 3) in alternating order; the summed wall times give the
-# ratio. PARTS chooses what runs (default "main phone 4k memory"). The script exits non-zero when a
-# target of the main clip is missed.
+# ratio. PARTS chooses what runs (default "main phone 4k memory cores"). The script exits non-zero
+# when a target of the main clip or of the core sets is missed.
 #
 # Usage: bench/cli_vs_ffmpeg.sh [PATH-TO-velmora-cli]   (default: build/bench/src/velmora-cli; the
 # window's run is taken from bench/bench_window_run beside its src folder; bench/run-all.sh builds
@@ -31,24 +39,17 @@ rounds="${ROUNDS:-3}"
 [ -x "$cli" ] || { echo "velmora-cli not found at $cli (build the release folder first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "GNU time is needed for the memory figures (sudo apt-get install time)" >&2; exit 1; }
 
-cache="${TMPDIR:-/tmp}/velmora-bench-cache"
-mkdir -p "$cache"
+# shellcheck source=bench/bench_lib.sh
+source bench/bench_lib.sh
+cache="$bench_cache"
 
-# make_clip NAME FFMPEG-ARGUMENTS...: the clip is made once, and never left half made.
-make_clip() {
-  local name="$1"
-  shift
-  if [ ! -f "$cache/$name" ]; then
-    echo "making $name (once)..." >&2
-    ffmpeg -nostdin -hide_banner -loglevel error -y "$@" "$cache/partial-$name"
-    mv "$cache/partial-$name" "$cache/$name"
-  fi
-  echo "$cache/$name"
+# The main clip's picture and encoding, for SECONDS of video.
+main_like() {
+  make_clip "main-1080p25-${1}s-grain-gop10s.mp4" \
+    -f lavfi -i "testsrc2=size=1920x1080:rate=25,noise=alls=10:allf=t+u" -t "$1" \
+    -c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0
 }
-
-main_clip=$(make_clip main-1080p25-60s-grain-gop10s.mp4 \
-  -f lavfi -i "testsrc2=size=1920x1080:rate=25,noise=alls=10:allf=t+u" -t 60 \
-  -c:v libx264 -preset medium -crf 23 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0)
+main_clip=$(main_like 60)
 phone_clip=$(make_clip phone-1080p60-20s-high-gop1s.mp4 \
   -f lavfi -i "testsrc2=size=1920x1080:rate=60,noise=alls=8:allf=t+u" -t 20 \
   -c:v libx264 -preset fast -profile:v high -bf 3 -crf 23 -pix_fmt yuv420p -g 60 -keyint_min 60 -sc_threshold 0)
@@ -185,8 +186,73 @@ clip_cases() {
   fi
 }
 
+# core_pair NAME CORE-SET PICTURES TIME-TARGET SIZE-JUDGED "VELMORA-OPTIONS" CLIP FFMPEG-OPTIONS...:
+# velmora-cli against ffmpeg (its last argument the pictures' pattern, under $work/ff) on those
+# cores; the total sizes are compared too when SIZE-JUDGED is yes.
+core_pair() {
+  local name="$1" set="$2" pictures="$3" target="$4" size_judged="$5" options="$6" clip="$7"
+  shift 7
+  # shellcheck disable=SC2086 # the options are words
+  hyperfine_median "$work/cli" "$set" "$cli" --quiet --overwrite replace $options -o "$work/cli" "$clip"
+  local ours="$median" ours_user="$user" ours_bytes ours_count
+  ours_bytes=$(folder_bytes "$work/cli")
+  ours_count=$(folder_files "$work/cli")
+  hyperfine_median "$work/ff" "$set" ffmpeg -nostdin -hide_banner -loglevel error -i "$clip" "$@"
+  local theirs_bytes theirs_count
+  theirs_bytes=$(folder_bytes "$work/ff")
+  theirs_count=$(folder_files "$work/ff")
+  if [ "$ours_count" -ne "$pictures" ] || [ "$theirs_count" -ne "$pictures" ]; then
+    echo "$name: velmora-cli wrote $ours_count pictures, ffmpeg $theirs_count, not $pictures" >&2
+    exit 1
+  fi
+  local time_ratio size_ratio verdict=""
+  time_ratio=$(ratio "$ours" "$median")
+  size_ratio=$(ratio "$ours_bytes" "$theirs_bytes")
+  above "$time_ratio" "$target" && verdict="  ABOVE TARGET"
+  local size_text=""
+  if [ "$size_judged" = yes ]; then
+    size_text=$(printf '; total size %.1f MB / %.1f MB = %s (target <= 1.0)' \
+      "$(awk -v b="$ours_bytes" 'BEGIN { print b / 1e6 }')" "$(awk -v b="$theirs_bytes" 'BEGIN { print b / 1e6 }')" "$size_ratio")
+    above "$size_ratio" 1 && verdict="  ABOVE TARGET"
+  fi
+  [ -z "$verdict" ] || status=2
+  printf 'RATIO cores %s, %s: velmora-cli %.2f s (user %.2f s) / ffmpeg %.2f s (user %.2f s) = %s (target <= %s)%s%s\n' \
+    "$(core_label "$set")" "$name" "$ours" "$ours_user" "$median" "$user" "$time_ratio" "$target" "$size_text" "$verdict"
+}
+
+# The targets for many cores: each job on each set of cores, every ratio in this one run.
+core_cases() {
+  require_tools hyperfine taskset python3
+  local png_clip jpeg_clip set
+  png_clip=$(main_like 4)
+  jpeg_clip=$(main_like 10)
+  machine_note
+  for set in $(core_sets); do
+    core_pair "every frame of 4 s to PNG" "$set" 100 0.8 yes "-f png -r 25" "$png_clip" "$work/ff/p%04d.png"
+    core_pair "every frame of 10 s to JPEG" "$set" 250 0.7 no "${jpeg[*]:3} -r 25" "$jpeg_clip" -q:v 3 "$work/ff/p%04d.jpg"
+    core_pair "1 picture per second of 60 s" "$set" 60 0.6 no "${jpeg[*]:3} -r 1" "$main_clip" -vf fps=1 -q:v 3 \
+      "$work/ff/p%04d.jpg"
+    if [ -x "$window" ]; then
+      hyperfine_median "$work/a" "$set" "$window" "$main_clip" "$work/a" 1
+      local window_median="$median"
+      hyperfine_median "$work/b" "$set" "$cli" "${jpeg[@]}" -o "$work/b" -r 1 "$main_clip"
+      local window_ratio verdict=""
+      window_ratio=$(ratio "$window_median" "$median")
+      if above "$window_ratio" 1.05; then
+        verdict="  ABOVE TARGET"
+        status=2
+      fi
+      printf "RATIO cores %s, the window's run against velmora-cli, 1 per second: %.2f s / %.2f s = %s (target <= 1.05)%s\n" \
+        "$(core_label "$set")" "$window_median" "$median" "$window_ratio" "$verdict"
+    else
+      echo "bench_window_run not found beside $cli: the window's run is left out"
+    fi
+  done
+}
+
 # PARTS chooses what runs (default: all of them).
-parts="${PARTS:-main phone 4k memory}"
+parts="${PARTS:-main phone 4k memory cores}"
+case " $parts " in *" cores "*) core_cases ;; esac
 case " $parts " in *" main "*) clip_cases main "$main_clip" 60 yes 10 ;; esac
 case " $parts " in *" phone "*) clip_cases phone "$phone_clip" 20 no 3 ;; esac
 case " $parts " in *" 4k "*) clip_cases 4k "$uhd_clip" 8 no 2 ;; esac

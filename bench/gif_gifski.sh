@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs gifski from npm (its package ships a prebuilt binary) into a folder outside the
-# repository, for the comparison in bench/gif_quality.cpp. Prints the binary's path.
+# Installs gifski from npm (its package ships a prebuilt binary) into a folder of its own under the
+# build folders (default build/bench-tools/gifski), once, for the comparisons in
+# bench/gif_quality.cpp and bench/gif_vs_gifski.sh. Prints the binary's path.
 set -euo pipefail
-folder="${1:-/tmp/velmora-gifski}"
-mkdir -p "$folder"
-cd "$folder"
-npm install --no-audit --no-fund gifski >/dev/null
+cd "$(dirname "$0")/.."
+mkdir -p "${1:-build/bench-tools/gifski}"
+folder="$(realpath "${1:-build/bench-tools/gifski}")"
 binary="$folder/node_modules/gifski/bin/debian/gifski"
-"$binary" --version >/dev/null
+if [ ! -x "$binary" ]; then
+  (cd "$folder" && npm install --no-audit --no-fund gifski > /dev/null)
+fi
+"$binary" --version > /dev/null
 echo "$binary"

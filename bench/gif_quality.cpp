@@ -131,7 +131,9 @@ std::optional<fs::path> GifskiBinary()
     if (const char* named = std::getenv("VELMORA_GIFSKI")) {
         return fs::path(named);
     }
-    const fs::path installed = "/tmp/velmora-gifski/node_modules/gifski/bin/debian/gifski";
+    // Where bench/gif_gifski.sh installs it, seen from the repository's top folder (bench/run-all.sh
+    // runs the programs from there).
+    const fs::path installed = "build/bench-tools/gifski/node_modules/gifski/bin/debian/gifski";
     if (fs::exists(installed)) {
         return installed;
     }

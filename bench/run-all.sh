@@ -3,9 +3,9 @@
 # Builds the release configuration with the benchmarks and runs every benchmark program.
 # Each program prints its own figures and "RATIO" lines against its reference; a program that
 # misses its target exits non-zero, and this script then exits non-zero too (after running all).
-# The build folder can be chosen with VELMORA_BENCH_BUILD (default: build/bench). The GIF
-# comparison with gifski needs its npm package: installed here when npm is there (Debian's npm
-# package; not part of scripts/setup.sh, which installs what building and testing need).
+# The build folder can be chosen with VELMORA_BENCH_BUILD (default: build/bench). The tools of the
+# whole-process comparisons come from `scripts/setup.sh --bench`; gifski from its npm package,
+# installed here into build/bench-tools when npm is there.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build="${VELMORA_BENCH_BUILD:-build/bench}"
@@ -17,9 +17,13 @@ for source in bench/*.cpp; do
 done
 cmake --build "$build" -j2 --target "${targets[@]}" velmora-cli || exit 1
 if command -v npm > /dev/null; then
-  bench/gif_gifski.sh > /dev/null || echo "gifski could not be installed; its comparison is left out"
+  if gifski_binary=$(bench/gif_gifski.sh); then
+    export VELMORA_GIFSKI="$gifski_binary"
+  else
+    echo "gifski could not be installed; its comparison is left out"
+  fi
 else
-  echo "npm is missing (sudo apt-get install npm): the comparison with gifski is left out"
+  echo "npm is missing (scripts/setup.sh --bench): the comparison with gifski is left out"
 fi
 
 status=0
@@ -33,19 +37,12 @@ for program in "$build"/bench/bench_*; do
   "$program" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
-echo "== cli_vs_ffmpeg.sh"
-bench/cli_vs_ffmpeg.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-echo "== frame_choice.sh"
-if command -v hyperfine > /dev/null; then
-  bench/frame_choice.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
+for script in cli_vs_ffmpeg.sh modern_formats.sh gif_vs_gifski.sh frame_choice.sh hdr_tonemap.sh; do
+  [ "$script" != gif_vs_gifski.sh ] || [ -n "${VELMORA_GIFSKI:-}" ] || continue
+  echo "== $script"
+  "bench/$script" "$build/src/velmora-cli" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-else
-  echo "hyperfine is missing (sudo apt-get install hyperfine): the choices by frame are not timed"
-fi
-echo "== hdr_tonemap.sh"
-bench/hdr_tonemap.sh "$build/src/velmora-cli" 2>&1 | tee -a "$log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+done
 echo "== ratios"
 grep '^RATIO' "$log" || echo "(no ratios printed)"
 exit "$status"

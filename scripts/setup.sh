@@ -1,8 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs every Debian package that building, running and testing Velmora needs.
+# Installs every Debian package that building, running and testing Velmora needs; with --bench
+# also what the benchmarks in bench/ need (hyperfine, GNU time, taskset, butteraugli, npm for
+# gifski, which bench/gif_gifski.sh installs into the build folders, and the Debian wallpapers the
+# benchmark clips are made from).
 # Non-interactive and idempotent; elevates itself with sudo when not run as root.
 set -euo pipefail
+
+with_bench=no
+for argument in "$@"; do
+  case "$argument" in
+    --bench) with_bench=yes ;;
+    *) echo "usage: scripts/setup.sh [--bench]" >&2; exit 2 ;;
+  esac
+done
 
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo -E bash "$0" "$@"
@@ -25,6 +36,11 @@ packages=(
   bash-completion zsh fish
   devscripts xdg-utils
 )
+if [ "$with_bench" = yes ]; then
+  packages+=(hyperfine time util-linux butteraugli desktop-base lomiri-wallpapers)
+  # A Node.js that is there already brings its own npm, which Debian's npm package conflicts with.
+  command -v npm > /dev/null || packages+=(npm)
+fi
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
