@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 #include <string_view>
 
 namespace velmora::cli {
@@ -105,18 +106,20 @@ HelpPage MakePage()
 // The width of a classic terminal: --help reads whole in one without a line broken by the terminal.
 constexpr std::size_t kLineWidth = 80;
 
-// A paragraph broken at spaces into lines of at most kLineWidth characters: the first line
-// continues `line` (already `line.size()` characters long), the others start at `indent`.
-std::string Wrapped(std::string line, std::string_view paragraph, std::size_t indent)
+// Words broken at spaces into lines of at most kLineWidth characters: the first line continues
+// `line`, each later one starts at `nextIndent`, and each broken line ends in `breakMark`.
+std::string WordLines(std::string line, std::string_view words, std::size_t nextIndent, std::string_view breakMark)
 {
     std::string text;
-    std::istringstream words{std::string(paragraph)};
+    std::istringstream stream{std::string(words)};
     std::string word;
     bool lineHasWord = false;
-    while (words >> word) {
-        if (lineHasWord && line.size() + 1 + word.size() > kLineWidth) {
-            text += line + "\n";
-            line.assign(indent, ' ');
+    while (stream >> word) {
+        if (lineHasWord && line.size() + 1 + word.size() + breakMark.size() > kLineWidth) {
+            text += line;
+            text += breakMark;
+            text += "\n";
+            line.assign(nextIndent, ' ');
             lineHasWord = false;
         }
         if (lineHasWord) {
@@ -128,28 +131,18 @@ std::string Wrapped(std::string line, std::string_view paragraph, std::size_t in
     return text + line + "\n";
 }
 
+// A paragraph broken at spaces: the first line continues `line` (already `line.size()`
+// characters long), the others start at `indent`.
+std::string Wrapped(std::string line, std::string_view paragraph, std::size_t indent)
+{
+    return WordLines(std::move(line), paragraph, indent, "");
+}
+
 // An example's command line as the shell takes it: broken at spaces into lines that end in a
 // backslash, so that it is still one command when copied.
 std::string CommandLines(std::string_view command, std::size_t indent)
 {
-    std::string text;
-    std::string line(indent, ' ');
-    std::istringstream words{std::string(command)};
-    std::string word;
-    bool lineHasWord = false;
-    while (words >> word) {
-        if (lineHasWord && line.size() + 1 + word.size() + 2 > kLineWidth) {
-            text += line + " \\\n";
-            line.assign(indent + 2, ' ');
-            lineHasWord = false;
-        }
-        if (lineHasWord) {
-            line += ' ';
-        }
-        line += word;
-        lineHasWord = true;
-    }
-    return text + line + "\n";
+    return WordLines(std::string(indent, ' '), command, indent + 2, " \\");
 }
 
 std::string TerminalNames(const OptionHelp& option)
