@@ -203,6 +203,42 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>Fail to recognize the video format!</source>
         <translation>Das Videoformat wurde nicht erkannt!</translation>
     </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>WebP-Bild (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>AVIF-Bild (*.avif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>JPEG-XL-Bild (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Animated WebP (*.webp)</source>
+        <translation>Animiertes WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>Animated PNG (*.png)</source>
+        <translation>Animiertes PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>WebP Image (WEBP)</source>
+        <translation>WebP-Bild (WEBP)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (AVIF)</source>
+        <translation>AVIF-Bild (AVIF)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (JXL)</source>
+        <translation>JPEG-XL-Bild (JXL)</translation>
+    </message>
+    <message>
+        <source>Animated WebP</source>
+        <translation>Animiertes WebP</translation>
+    </message>
 </context>
 <context>
     <name>PlatformServices</name>
@@ -387,10 +423,6 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>Load a video first.</source>
         <translation>Laden Sie zuerst ein Video.</translation>
-    </message>
-    <message>
-        <source>Not available in this version yet.</source>
-        <translation>In dieser Version noch nicht verfügbar.</translation>
     </message>
     <message>
         <source>Pause the video first.</source>
@@ -638,6 +670,46 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>Cannot write the settings file &quot;%1&quot;.</source>
         <translation>Die Einstellungsdatei „%1“ kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Quality : %1</source>
+        <translation>Qualität: %1</translation>
+    </message>
+    <message>
+        <source>Delay : %1 s, the shortest</source>
+        <translation>Dauer: %1 s, die kürzeste</translation>
+    </message>
+    <message>
+        <source>Delay : %1 s</source>
+        <translation>Dauer: %1 s</translation>
+    </message>
+    <message>
+        <source>Lossless (every pixel exact)</source>
+        <translation>Verlustfrei (jedes Pixel exakt)</translation>
+    </message>
+    <message>
+        <source>Speed : %1 (slowest)</source>
+        <translation>Tempo: %1 (am langsamsten)</translation>
+    </message>
+    <message>
+        <source>Speed : %1 (fastest)</source>
+        <translation>Tempo: %1 (am schnellsten)</translation>
+    </message>
+    <message>
+        <source>Speed : %1</source>
+        <translation>Tempo: %1</translation>
+    </message>
+    <message>
+        <source>Quality : %1 (distance %2)</source>
+        <translation>Qualität: %1 (Distanz %2)</translation>
+    </message>
+    <message>
+        <source>Effort : %1</source>
+        <translation>Aufwand: %1</translation>
+    </message>
+    <message>
+        <source>Always lossless: every pixel exact.</source>
+        <translation>Immer verlustfrei: jedes Pixel exakt.</translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,42 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>Fail to recognize the video format!</source>
         <translation>Le format de la vidéo n’a pas été reconnu !</translation>
     </message>
+    <message>
+        <source>WebP Image (*.webp)</source>
+        <translation>Image WebP (*.webp)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (*.avif)</source>
+        <translation>Image AVIF (*.avif)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (*.jxl)</source>
+        <translation>Image JPEG XL (*.jxl)</translation>
+    </message>
+    <message>
+        <source>Animated WebP (*.webp)</source>
+        <translation>WebP animé (*.webp)</translation>
+    </message>
+    <message>
+        <source>Animated PNG (*.png)</source>
+        <translation>PNG animé (*.png)</translation>
+    </message>
+    <message>
+        <source>WebP Image (WEBP)</source>
+        <translation>Image WebP (WEBP)</translation>
+    </message>
+    <message>
+        <source>AVIF Image (AVIF)</source>
+        <translation>Image AVIF (AVIF)</translation>
+    </message>
+    <message>
+        <source>JPEG XL Image (JXL)</source>
+        <translation>Image JPEG XL (JXL)</translation>
+    </message>
+    <message>
+        <source>Animated WebP</source>
+        <translation>WebP animé</translation>
+    </message>
 </context>
 <context>
     <name>PlatformServices</name>
@@ -387,10 +423,6 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>Load a video first.</source>
         <translation>Chargez d’abord une vidéo.</translation>
-    </message>
-    <message>
-        <source>Not available in this version yet.</source>
-        <translation>Pas encore disponible dans cette version.</translation>
     </message>
     <message>
         <source>Pause the video first.</source>
@@ -638,6 +670,46 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>Cannot write the settings file &quot;%1&quot;.</source>
         <translation>Impossible d’écrire le fichier de réglages « %1 ».</translation>
+    </message>
+    <message>
+        <source>Quality : %1</source>
+        <translation>Qualité : %1</translation>
+    </message>
+    <message>
+        <source>Delay : %1 s, the shortest</source>
+        <translation>Délai : %1 s, le plus court</translation>
+    </message>
+    <message>
+        <source>Delay : %1 s</source>
+        <translation>Délai : %1 s</translation>
+    </message>
+    <message>
+        <source>Lossless (every pixel exact)</source>
+        <translation>Sans perte (chaque pixel exact)</translation>
+    </message>
+    <message>
+        <source>Speed : %1 (slowest)</source>
+        <translation>Vitesse : %1 (la plus lente)</translation>
+    </message>
+    <message>
+        <source>Speed : %1 (fastest)</source>
+        <translation>Vitesse : %1 (la plus rapide)</translation>
+    </message>
+    <message>
+        <source>Speed : %1</source>
+        <translation>Vitesse : %1</translation>
+    </message>
+    <message>
+        <source>Quality : %1 (distance %2)</source>
+        <translation>Qualité : %1 (distance %2)</translation>
+    </message>
+    <message>
+        <source>Effort : %1</source>
+        <translation>Niveau d’effort : %1</translation>
+    </message>
+    <message>
+        <source>Always lossless: every pixel exact.</source>
+        <translation>Toujours sans perte : chaque pixel exact.</translation>
     </message>
 </context>
 <context>

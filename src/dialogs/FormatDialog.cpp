@@ -65,14 +65,39 @@ QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
 constexpr int kLongestDelayHundredths = 500;
 constexpr int kDefaultDelayHundredths = 10;
 
-QString QualityReading(int value) { return QStringLiteral("Quality : ") + QString::number(value); }
+// The modern formats' texts are in the dialog's context, as its own.
+QString DialogText(const char* english)
+{
+    return QCoreApplication::translate("velmora::dialogs::TForm_Format", english);
+}
+
+QString QualityReading(int value)
+{
+    return DialogText(QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "Quality : %1")).arg(value);
+}
 
 QString DelayReading(int hundredths)
 {
     // At the bar's start the reading says that no delay is shorter.
     const QString seconds = imaging::ShortNumberText(hundredths / 100.0, QLocale());
-    return QStringLiteral("Delay : ") + seconds +
-           (hundredths <= imaging::kShortestGifDelayHundredths ? QStringLiteral(" s, the shortest") : QStringLiteral(" s"));
+    return (hundredths <= imaging::kShortestGifDelayHundredths
+                ? DialogText(QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "Delay : %1 s, the shortest"))
+                : DialogText(QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "Delay : %1 s")))
+        .arg(seconds);
+}
+
+QString LosslessCaption()
+{
+    return DialogText(QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "Lossless (every pixel exact)"));
+}
+
+// The longest of a group's readings in the group's type: the language decides which one it is.
+QString WidestOf(const QWidget& group, std::initializer_list<QString> readings)
+{
+    const QFontMetrics metrics = group.fontMetrics();
+    return *std::max_element(readings.begin(), readings.end(), [&metrics](const QString& one, const QString& other) {
+        return metrics.horizontalAdvance(one) < metrics.horizontalAdvance(other);
+    });
 }
 
 template <typename Control>
@@ -541,8 +566,11 @@ int RowStep(const QWidget& group)
     return std::max(group.fontMetrics().height(), kBarHeight) + kRowGap;
 }
 
-// The longest reading of a group of bars.
-const QString kWidestReading = QStringLiteral("Delay : 0.02 s, the shortest");
+// The longest reading of a group of an animation's delay and quality bars.
+QString WidestDelayGroupReading(const QWidget& group)
+{
+    return WidestOf(group, {DelayReading(imaging::kShortestGifDelayHundredths), QualityReading(100)});
+}
 
 } // namespace
 
@@ -553,7 +581,7 @@ void TForm_Format::BuildWebpSetup()
     const QString widest = QualityReading(100);
     webp_quality = BarRow(webp_setup, "webp_quality", "webp_quality_label", 1, 100, imaging::PictureOptions{}.WebpQuality,
                           area.top(), widest, QualityReading);
-    webp_lossless = MakeChoice<QCheckBox>(webp_setup, "webp_lossless", QStringLiteral("Lossless (every pixel exact)"));
+    webp_lossless = MakeChoice<QCheckBox>(webp_setup, "webp_lossless", LosslessCaption());
     PlaceInRow(webp_lossless, area.left(), area.top() + RowStep(*webp_setup), webp_lossless->height());
     CentreVertically(*webp_setup);
     connect(webp_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
@@ -564,11 +592,13 @@ void TForm_Format::BuildAvifSetup()
     avif_setup = MakeGroup(this, "avif_setup", 57);
     const QRect area = InnerArea(*avif_setup);
     const imaging::PictureOptions defaults;
-    const QString widest = QStringLiteral("Speed : 10 (fastest)");
-    const auto speedReading = [](int value) {
-        return QStringLiteral("Speed : ") + QString::number(value) +
-               (value == 0 ? QStringLiteral(" (slowest)") : value == 10 ? QStringLiteral(" (fastest)") : QString());
+    const auto speedReading = [this](int value) {
+        return (value == 0    ? tr("Speed : %1 (slowest)")
+                : value == 10 ? tr("Speed : %1 (fastest)")
+                              : tr("Speed : %1"))
+            .arg(value);
     };
+    const QString widest = WidestOf(*avif_setup, {speedReading(0), speedReading(10), QualityReading(100)});
     avif_quality = BarRow(avif_setup, "avif_quality", "avif_quality_label", 1, 100, defaults.AvifQuality, area.top(),
                           widest, QualityReading);
     avif_speed = BarRow(avif_setup, "avif_speed", "avif_speed_label", 0, 10, defaults.AvifSpeed,
@@ -582,17 +612,18 @@ void TForm_Format::BuildJxlSetup()
     const QRect area = InnerArea(*jxl_setup);
     const imaging::PictureOptions defaults;
     // The quality stands for a distance; 90 is the visually lossless distance 1.
-    const auto qualityReading = [](int value) {
-        return QualityReading(value) + QStringLiteral(" (distance ") +
-               imaging::ShortNumberText(std::round(imaging::JxlDistanceForQuality(value) * 100.0) / 100.0, QLocale()) +
-               QLatin1Char(')');
+    const auto withDistance = [this](int value, double distance) {
+        return tr("Quality : %1 (distance %2)").arg(value).arg(imaging::ShortNumberText(distance, QLocale()));
     };
-    const QString widest = QStringLiteral("Quality : 100 (distance 22.22)");
+    const auto qualityReading = [withDistance](int value) {
+        return withDistance(value, std::round(imaging::JxlDistanceForQuality(value) * 100.0) / 100.0);
+    };
+    const auto effortReading = [this](int value) { return tr("Effort : %1").arg(value); };
+    const QString widest = WidestOf(*jxl_setup, {withDistance(100, 22.22), effortReading(9)});
     jxl_quality = BarRow(jxl_setup, "jxl_quality", "jxl_quality_label", 1, 100, 90, area.top(), widest, qualityReading);
     jxl_effort = BarRow(jxl_setup, "jxl_effort", "jxl_effort_label", 1, 9, defaults.JxlEffort,
-                        area.top() + RowStep(*jxl_setup), widest,
-                        [](int value) { return QStringLiteral("Effort : ") + QString::number(value); });
-    jxl_lossless = MakeChoice<QCheckBox>(jxl_setup, "jxl_lossless", QStringLiteral("Lossless (every pixel exact)"));
+                        area.top() + RowStep(*jxl_setup), widest, effortReading);
+    jxl_lossless = MakeChoice<QCheckBox>(jxl_setup, "jxl_lossless", LosslessCaption());
     PlaceInRow(jxl_lossless, area.left(), area.top() + 2 * RowStep(*jxl_setup), jxl_lossless->height());
     CentreVertically(*jxl_setup);
     connect(jxl_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
@@ -602,12 +633,13 @@ void TForm_Format::BuildAnimatedWebpSetup()
 {
     awebp_setup = MakeGroup(this, "awebp_setup", 82);
     const QRect area = InnerArea(*awebp_setup);
+    const QString widest = WidestDelayGroupReading(*awebp_setup);
     awebp_delay = BarRow(awebp_setup, "awebp_delay", "awebp_delay_label", imaging::kShortestGifDelayHundredths,
-                         kLongestDelayHundredths, kDefaultDelayHundredths, area.top(), kWidestReading, DelayReading);
+                         kLongestDelayHundredths, kDefaultDelayHundredths, area.top(), widest, DelayReading);
     awebp_quality = BarRow(awebp_setup, "awebp_quality", "awebp_quality_label", 1, 100,
                            imaging::PictureOptions{}.AnimatedWebpQuality, area.top() + RowStep(*awebp_setup),
-                           kWidestReading, QualityReading);
-    awebp_lossless = MakeChoice<QCheckBox>(awebp_setup, "awebp_lossless", QStringLiteral("Lossless (every pixel exact)"));
+                           widest, QualityReading);
+    awebp_lossless = MakeChoice<QCheckBox>(awebp_setup, "awebp_lossless", LosslessCaption());
     PlaceInRow(awebp_lossless, area.left(), area.top() + 2 * RowStep(*awebp_setup), awebp_lossless->height());
     CentreVertically(*awebp_setup);
     connect(awebp_lossless, &QCheckBox::toggled, this, [this] { LosslessChoicesAgree(); });
@@ -618,8 +650,9 @@ void TForm_Format::BuildApngSetup()
     apng_setup = MakeGroup(this, "apng_setup", 57);
     const QRect area = InnerArea(*apng_setup);
     apng_delay = BarRow(apng_setup, "apng_delay", "apng_delay_label", imaging::kShortestGifDelayHundredths,
-                        kLongestDelayHundredths, kDefaultDelayHundredths, area.top(), kWidestReading, DelayReading);
-    auto* note = MakeLabel(apng_setup, "apng_note", QStringLiteral("Always lossless: every pixel exact."));
+                        kLongestDelayHundredths, kDefaultDelayHundredths, area.top(),
+                        WidestDelayGroupReading(*apng_setup), DelayReading);
+    auto* note = MakeLabel(apng_setup, "apng_note", tr("Always lossless: every pixel exact."));
     PlaceInRow(note, area.left(), area.top() + RowStep(*apng_setup), note->height());
     CentreVertically(*apng_setup);
 }

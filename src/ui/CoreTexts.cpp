@@ -24,6 +24,11 @@ constexpr const char* kContext = "CoreTexts";
     QT_TRANSLATE_NOOP("CoreTexts", "PaintBrush (*.pcx)"),
     QT_TRANSLATE_NOOP("CoreTexts", "Portable Network Graphics (*.png)"),
     QT_TRANSLATE_NOOP("CoreTexts", "Windows Icon (*.ico)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "WebP Image (*.webp)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "AVIF Image (*.avif)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "JPEG XL Image (*.jxl)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Animated WebP (*.webp)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Animated PNG (*.png)"),
     // The capture's picture types (the save dialog's list).
     QT_TRANSLATE_NOOP("CoreTexts", "JPEG Bitmap (JPG)"),
     QT_TRANSLATE_NOOP("CoreTexts", "CompuServe Bitmap (GIF)"),
@@ -40,9 +45,13 @@ constexpr const char* kContext = "CoreTexts";
     QT_TRANSLATE_NOOP("CoreTexts", "JPEG2000 (JP2)"),
     QT_TRANSLATE_NOOP("CoreTexts", "JPEG2000 Code Stream (J2K)"),
     QT_TRANSLATE_NOOP("CoreTexts", "Multipage PCX (DCX)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "WebP Image (WEBP)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "AVIF Image (AVIF)"),
+    QT_TRANSLATE_NOOP("CoreTexts", "JPEG XL Image (JXL)"),
     // The output formats' names on the window's format button.
     QT_TRANSLATE_NOOP("CoreTexts", "Animated GIF"),
     QT_TRANSLATE_NOOP("CoreTexts", "Still GIF"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Animated WebP"),
     // The effects' names on the effect picker's buttons and the window's effect button ("None"
     // there for no size and no count as well).
     QT_TRANSLATE_NOOP("CoreTexts", "None"),

@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace velmora::windowtest {
@@ -248,6 +250,11 @@ TEST_P(TranslatedWindowTest, EveryCoreTextTheWindowShowsIsTranslated)
     };
     for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
         check(format.ListItem);
+        // The format button's captions in words; an abbreviation such as "JPG" or "APNG" stays.
+        if (std::any_of(format.ButtonCaption.begin(), format.ButtonCaption.end(),
+                        [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; })) {
+            check(format.ButtonCaption);
+        }
     }
     for (const imaging::SaveFileTypeInfo& type : imaging::kSaveFileTypes) {
         check(type.Name);
