@@ -18,6 +18,8 @@ pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp libwebpmux)
 pkg_check_modules(AVIF REQUIRED IMPORTED_TARGET libavif)
 pkg_check_modules(JXL REQUIRED IMPORTED_TARGET libjxl libjxl_threads)
+# The colour profiles of 16-bit TIFF pictures.
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 # The splash asks the X server whether a compositing manager blends its transparency.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 

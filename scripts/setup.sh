@@ -24,7 +24,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libswresample-dev
   libjpeg62-turbo-dev libexif-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libdeflate-dev
-  libopenjp2-7-dev libwebp-dev libavif-dev libjxl-dev
+  libopenjp2-7-dev libwebp-dev libavif-dev libjxl-dev liblcms2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm webp libavif-bin libjxl-tools

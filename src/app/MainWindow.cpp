@@ -448,7 +448,13 @@ void TForm1::TakeRateChoice()
 
 void TForm1::TakeFormatChoice()
 {
+    const velmora::imaging::ToneMapChoice shownBefore = choices_.Picture.ToneMap;
     choices_.Picture = dialogs_.Format->Options();
+    session_.SetToneMapping(choices_.Picture.ToneMap);
+    // The preview is converted afresh from the decoded frame with the new tone mapping.
+    if (choices_.Picture.ToneMap != shownBefore) {
+        RepaintDisplay();
+    }
 }
 
 void TForm1::ChooseEffect(velmora::PictureEffect effect)

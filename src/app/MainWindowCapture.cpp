@@ -152,7 +152,7 @@ private:
 
 void TForm1::CapturePicture()
 {
-    const velmora::frames::CaptureLook look{choices_.Size, choices_.Effect};
+    const velmora::frames::CaptureLook look{choices_.Size, choices_.Effect, choices_.Picture.Depth};
     WindowCaptureHost host(*this);
     session_.CaptureCurrent(look, host);
 }

@@ -440,10 +440,12 @@ std::vector<OptionEntry> MakeTable()
         [](CliOptions& o, int side) { o.Picture.IcoSize = side; }));
     table.push_back(ChoiceOption<int>(
         {"--depth", "", "BITS", ValueKind::Choice, OptionGroup::Format,
-         "{choices}: bits a sample of PNG pictures (-f png) from a video of 10 or 12 bits, at its own size "
-         "and without --effect; 16 keeps the video's own samples and colours, not tone mapped, tagged with "
-         "their colour description (cICP)",
-         "", true},
+         "{choices}: bits a sample of PNG and full colour TIFF pictures (-f png, -f tif, or a --save file of "
+         "those types) from a video of 10 or 12 bits, at its own size and without --effect; 16 keeps the "
+         "video's own samples and colours, not tone mapped, tagged with their colour description (cICP in "
+         "PNG, an ICC profile in TIFF). A TIFF of PQ or HLG video keeps 8 bits and is tone mapped: no TIFF "
+         "colour profile describes such light",
+         ""},
         {{"8", 8}, {"16", 16}}, [](const CliOptions& o) { return o.Picture.Depth; },
         [](CliOptions& o, int bits) { o.Picture.Depth = bits; }));
     table.push_back(ChoiceOption<IcoColors>(

@@ -57,6 +57,10 @@ constexpr int kBarHeight = 16;
 // The TIFF compression list's "JPEG", and why it and the 1-bit and palette choices exclude
 // each other.
 constexpr int kTifJpegItem = 2;
+// The tone mapping list's entries, in list order.
+constexpr int kToneMobiusItem = 0;
+constexpr int kToneBt2390Item = 1;
+constexpr int kToneOffItem = 2;
 const char* const kTifJpegNeedsTrueColor = QT_TRANSLATE_NOOP("velmora::dialogs::TForm_Format", "JPEG compression needs 24-Bit True Color.");
 
 QString Spaces(int count) { return QString(count, QLatin1Char(' ')); }
@@ -290,11 +294,11 @@ void TForm_Format::BuildControls()
     setWindowTitle(tr("Format"));
     setModal(true);
     setFont(ui::DialogFont(13));
-    setFixedSize(kLayout(QSize(433, 197)));
+    setFixedSize(kLayout(QSize(433, 229)));
 
     Bevel1 = Make<QFrame>(this, "Bevel1");
     ui::MakeCard(*Bevel1);
-    Bevel1->setGeometry(kLayout(QRect(8, 8, 417, 136)));
+    Bevel1->setGeometry(kLayout(QRect(8, 8, 417, 168)));
 
     ComboBox1 = Make<QComboBox>(this, "ComboBox1");
     for (const imaging::OutputFormatInfo& format : imaging::kOutputFormats) {
@@ -319,13 +323,15 @@ void TForm_Format::BuildControls()
     BuildJxlSetup();
     BuildAnimatedWebpSetup();
     BuildApngSetup();
+    BuildPngSetup();
+    BuildToneMapRow();
 
     Button1 = Make<QPushButton>(this, "Button1", tr("OK"));
-    Button1->setGeometry(kLayout(QRect(143, 160, 75, 25)));
+    Button1->setGeometry(kLayout(QRect(143, 192, 75, 25)));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
     Button2 = Make<QPushButton>(this, "Button2", tr("Cancel"));
-    Button2->setGeometry(kLayout(QRect(246, 160, 75, 25)));
+    Button2->setGeometry(kLayout(QRect(246, 192, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
     Button2->setAutoDefault(false);
 
@@ -335,6 +341,44 @@ void TForm_Format::BuildControls()
     connect(ico_c, &ColorSwatch::pressed, this, [this] { ico_cMouseDown(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TForm_Format::BuildToneMapRow()
+{
+    tonemap_choice = Make<QComboBox>(this, "tonemap_choice");
+    tonemap_choice->addItems({tr("Tone mapped, Möbius curve"), tr("Tone mapped, BT.2390 curve"),
+                              tr("Off: the samples as they are")});
+    tonemap_choice->setCurrentIndex(kToneMobiusItem);
+    tonemap_choice->setToolTip(tr("How pictures of a video of a high dynamic range (PQ or HLG) are made: its "
+                                  "light mapped into the range of an ordinary screen, or taken as it is."));
+    // Below the highest option group, as the format list above it.
+    tonemap_choice->setGeometry(
+        QRect(kLayout(QPoint(101, 148)), QSize(kLayout(281), tonemap_choice->sizeHint().height())));
+    tonemap_choice->setCursor(Qt::PointingHandCursor);
+    tonemap_label = MakeLabel(this, "tonemap_label", tr("HDR video :"));
+    PlaceInRow(tonemap_label, tonemap_choice->x() - kRowGap - tonemap_label->width(), tonemap_choice->y(),
+               tonemap_choice->height());
+}
+
+QCheckBox* TForm_Format::MakeDeepBox(QGroupBox* group, const char* name)
+{
+    auto* box = MakeChoice<QCheckBox>(group, name, tr("16 bits a sample from 10- and 12-bit video"));
+    box->setToolTip(tr("Keeps the video's own samples and colours, not tone mapped, at its own size and "
+                       "without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile "
+                       "describes its light."));
+    return box;
+}
+
+void TForm_Format::BuildPngSetup()
+{
+    png_setup = MakeGroup(this, "png_setup", 40);
+    const QRect area = InnerArea(*png_setup);
+    png_deep = MakeDeepBox(png_setup, "png_deep");
+    png_deep->move(area.left(), area.top());
+    CentreVertically(*png_setup);
+    // The PNG's and the TIFF's box are one choice, shown on either group.
+    connect(png_deep, &QCheckBox::toggled, this, [this](bool on) { tif_deep->setChecked(on); });
+    connect(tif_deep, &QCheckBox::toggled, this, [this](bool on) { png_deep->setChecked(on); });
 }
 
 void TForm_Format::BuildJpegSetup()
@@ -440,7 +484,7 @@ void TForm_Format::BuildTgaSetup()
 
 void TForm_Format::BuildTifSetup()
 {
-    TIF_SETUP = MakeGroup(this, "TIF_SETUP", 57);
+    TIF_SETUP = MakeGroup(this, "TIF_SETUP", 82);
     const QRect area = InnerArea(*TIF_SETUP);
     auto* label9 = MakeLabel(TIF_SETUP, "Label9", tr("Compression :"));
     TIF_COMBOBOX1 = Make<QComboBox>(TIF_SETUP, "TIF_COMBOBOX1");
@@ -455,8 +499,11 @@ void TForm_Format::BuildTifSetup()
     TIF_BW = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_BW", tr("Monochrome"));
     TIF_256 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_256", tr("256 Color"));
     TIF_24 = MakeChoice<QRadioButton>(TIF_SETUP, "TIF_24", tr("24-Bit True Color"));
-    SpreadRow({TIF_BW, TIF_256, TIF_24}, area, area.top() + listRow + kRowGap);
+    const int choicesTop = area.top() + listRow + kRowGap;
+    SpreadRow({TIF_BW, TIF_256, TIF_24}, area, choicesTop);
     TIF_24->setChecked(true);
+    tif_deep = MakeDeepBox(TIF_SETUP, "tif_deep");
+    tif_deep->move(area.left(), choicesTop + RowHeight({TIF_BW, TIF_256, TIF_24}) + kRowGap);
     CentreVertically(*TIF_SETUP);
     connect(TIF_COMBOBOX1, &QComboBox::currentIndexChanged, this, [this] { TifChoicesAgree(); });
     for (QRadioButton* choice : {TIF_BW, TIF_256, TIF_24}) {
@@ -475,9 +522,10 @@ void TForm_Format::TifChoicesAgree()
         choice->setEnabled(!jpeg);
         choice->setToolTip(jpeg ? tr(kTifJpegNeedsTrueColor) : QString());
     }
+    const bool trueColor = TIF_24->isChecked();
+    tif_deep->setEnabled(trueColor);
     auto* items = qobject_cast<QStandardItemModel*>(TIF_COMBOBOX1->model());
     if (QStandardItem* jpegItem = items != nullptr ? items->item(kTifJpegItem) : nullptr) {
-        const bool trueColor = TIF_24->isChecked();
         jpegItem->setEnabled(trueColor);
         jpegItem->setToolTip(trueColor ? QString() : tr(kTifJpegNeedsTrueColor));
     }
@@ -679,6 +727,15 @@ void TForm_Format::ReadModernOptions()
     awebp_lossless->setChecked(settings::ReadNumber(ini, settings::kAnimatedWebpLossless) != 0);
     apng_delay->setValue(settings::ReadNumber(ini, settings::kApngDelay));
     LosslessChoicesAgree();
+    if (settings::ReadNumber(ini, settings::kToneMapping) == static_cast<int>(imaging::ToneMapping::Off)) {
+        tonemap_choice->setCurrentIndex(kToneOffItem);
+    } else {
+        tonemap_choice->setCurrentIndex(settings::ReadNumber(ini, settings::kToneCurve) ==
+                                                static_cast<int>(imaging::ToneCurve::Bt2390)
+                                            ? kToneBt2390Item
+                                            : kToneMobiusItem);
+    }
+    png_deep->setChecked(settings::ReadNumber(ini, settings::kPictureDepth) == 16);
 }
 
 bool TForm_Format::WriteModernOptions() const
@@ -696,6 +753,9 @@ bool TForm_Format::WriteModernOptions() const
         {&settings::kAnimatedWebpQuality, awebp_quality->value()},
         {&settings::kAnimatedWebpLossless, awebp_lossless->isChecked() ? 1 : 0},
         {&settings::kApngDelay, apng_delay->value()},
+        {&settings::kToneMapping, static_cast<int>(ToneMapChoiceShown().Mode)},
+        {&settings::kToneCurve, static_cast<int>(ToneMapChoiceShown().Curve)},
+        {&settings::kPictureDepth, png_deep->isChecked() ? 16 : 8},
     };
     for (const auto& [key, value] : values) {
         if (!settings::WriteNumber(ini, *key, value)) {
@@ -762,9 +822,10 @@ QGroupBox* TForm_Format::OptionGroupOf(imaging::OutputFormat format) const
         return awebp_setup;
     case imaging::OutputFormat::Apng:
         return apng_setup;
+    case imaging::OutputFormat::Png:
+        return png_setup;
     case imaging::OutputFormat::StillGif:
     case imaging::OutputFormat::Pcx:
-    case imaging::OutputFormat::Png:
         return nullptr; // no options
     }
     return nullptr;
@@ -773,7 +834,7 @@ QGroupBox* TForm_Format::OptionGroupOf(imaging::OutputFormat format) const
 void TForm_Format::LayoutOptionGroups()
 {
     for (QGroupBox* group : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP, webp_setup, avif_setup,
-                             jxl_setup, awebp_setup, apng_setup}) {
+                             jxl_setup, awebp_setup, apng_setup, png_setup}) {
         group->hide();
     }
     const int index = ComboBox1->currentIndex();
@@ -911,6 +972,8 @@ imaging::PictureOptions TForm_Format::Options() const
     options.JxlEffort = jxl_effort->value();
     options.AnimatedWebpQuality = awebp_quality->value();
     options.AnimatedWebpLossless = awebp_lossless->isChecked();
+    options.ToneMap = ToneMapChoiceShown();
+    options.Depth = png_deep->isChecked() ? 16 : 8;
     // The animated WebP and PNG each have their own delay bar; the one of the chosen format counts.
     if (options.FormatIndex == static_cast<int>(OutputFormat::AnimatedWebp)) {
         options.AniDelaySeconds = awebp_delay->value() / 100.0;
@@ -918,6 +981,18 @@ imaging::PictureOptions TForm_Format::Options() const
         options.AniDelaySeconds = apng_delay->value() / 100.0;
     }
     return options;
+}
+
+imaging::ToneMapChoice TForm_Format::ToneMapChoiceShown() const
+{
+    switch (tonemap_choice->currentIndex()) {
+    case kToneBt2390Item:
+        return {imaging::ToneMapping::Auto, imaging::ToneCurve::Bt2390};
+    case kToneOffItem:
+        return {imaging::ToneMapping::Off, imaging::ToneCurve::Mobius};
+    default:
+        return {imaging::ToneMapping::Auto, imaging::ToneCurve::Mobius};
+    }
 }
 
 void TForm_Format::WriteBackAniDelay(double seconds)

@@ -47,8 +47,9 @@ private:
 };
 
 // The format dialog: the picture format of a run and that format's options. Options() gives them
-// typed; the main window takes them on OK (a cancelled showing restores the controls). Only the
-// format index survives a restart, as key "OutputFormat" of Setup.ini.
+// typed; the main window takes them on OK (a cancelled showing restores the controls). The format
+// index, the options of the modern formats, the tone mapping and the 16-bit choice survive a
+// restart in Setup.ini.
 class TForm_Format : public SettingsDialog {
     Q_OBJECT
 public:
@@ -90,6 +91,12 @@ private:
     void BuildJxlSetup();
     void BuildAnimatedWebpSetup();
     void BuildApngSetup();
+    void BuildPngSetup();
+    // The row under the option groups, for every format: how videos of a high dynamic range are
+    // tone mapped.
+    void BuildToneMapRow();
+    // A box of the 16-bit choice on a format's group; the PNG's and the TIFF's show one choice.
+    QCheckBox* MakeDeepBox(QGroupBox* group, const char* name);
     // A row of a modern format's group: its reading on the left ("Quality : 90"), the bar filling
     // the rest; the reading follows the bar. `widest` is the longest reading it shows.
     QScrollBar* BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum, int maximum,
@@ -100,8 +107,11 @@ private:
     // The options of the modern formats from Setup.ini / into it; false when it cannot be written.
     void ReadModernOptions();
     bool WriteModernOptions() const;
-    // The TIFF's JPEG compression and its 1-bit and palette choices exclude each other.
+    // The TIFF's JPEG compression and its 1-bit and palette choices exclude each other; its 16
+    // bits go with true colour only.
     void TifChoicesAgree();
+    // The tone mapping the list shows.
+    imaging::ToneMapChoice ToneMapChoiceShown() const;
 
     void FormCreate();
     void LayoutOptionGroups();
@@ -185,6 +195,13 @@ private:
 
     QGroupBox* apng_setup = nullptr;
     QScrollBar* apng_delay = nullptr;
+
+    QGroupBox* png_setup = nullptr;
+    QCheckBox* png_deep = nullptr;
+    QCheckBox* tif_deep = nullptr;
+
+    QLabel* tonemap_label = nullptr;
+    QComboBox* tonemap_choice = nullptr;
 };
 
 } // namespace velmora::dialogs

@@ -60,6 +60,10 @@ enum class CaptureOutcome {
 struct CaptureLook {
     imaging::SizeOptions Size;
     PictureEffect Effect = PictureEffect::None;
+    // 16 writes a PNG or a TIFF of a video of more than 8 bits a sample, at its own size and
+    // without an effect, at 16 bits in its own colours, as a run does (see
+    // imaging::EncodeDeepPicture); any other picture is written as at 8.
+    int Depth = 8;
 };
 
 // Captures the decoder's current picture through `writer` (see PrepareCapture, WriteCapture).

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "imaging/DeepPicture.h"
 #include "imaging/EncoderSupport.h"
 #include "imaging/PictureEncoders.h"
 
@@ -90,7 +91,91 @@ void Set(TIFF*, const MemoryFile& file, bool ok)
         Fail(file, "a field was refused");
 }
 
+// A TIFF stream written to memory, its errors kept in the file.
+class MemoryTiff {
+public:
+    MemoryTiff()
+    {
+        options_.reset(TIFFOpenOptionsAlloc());
+        if (!options_)
+            throw std::runtime_error("out of memory for TIFF encoding");
+        TIFFOpenOptionsSetErrorHandlerExtR(options_.get(), ErrorHandler, &file_);
+        TIFFOpenOptionsSetWarningHandlerExtR(options_.get(), WarningHandler, nullptr);
+        tiff_.reset(TIFFClientOpenExt("memory", "w", &file_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+                                      UnmapProc, options_.get()));
+        if (!tiff_)
+            Fail(file_, "cannot start the stream");
+    }
+    TIFF* Stream() const { return tiff_.get(); }
+    const MemoryFile& File() const { return file_; }
+    // Ends the stream and hands over its bytes.
+    std::vector<std::uint8_t> Finish()
+    {
+        if (TIFFWriteDirectory(tiff_.get()) != 1)
+            Fail(file_, "the directory could not be written");
+        tiff_.reset();
+        if (!file_.error.empty())
+            Fail(file_, "");
+        return std::move(file_.bytes);
+    }
+
+private:
+    MemoryFile file_;
+    std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options_;
+    std::unique_ptr<TIFF, TiffDeleter> tiff_;
+};
+
 } // namespace
+
+std::vector<std::uint8_t> EncodeDeepTiff(const DeepPicture& picture, const std::vector<std::uint8_t>& profile,
+                                         const SaveParameters& parameters)
+{
+    if (picture.Width <= 0 || picture.Height <= 0 || picture.Width > 65535 || picture.Height > 65535 ||
+        picture.Rgb.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height) * 3) {
+        throw std::runtime_error("no 16-bit picture to write as TIFF");
+    }
+    // JPEG holds 8 bits a sample only: the 16-bit samples are kept losslessly instead.
+    std::uint16_t compression = COMPRESSION_ADOBE_DEFLATE;
+    if (parameters.TiffCompress == TiffCompression::None)
+        compression = COMPRESSION_NONE;
+    else if (parameters.TiffCompress == TiffCompression::Lzw)
+        compression = COMPRESSION_LZW;
+
+    MemoryTiff stream;
+    TIFF* t = stream.Stream();
+    const MemoryFile& file = stream.File();
+    const auto height = static_cast<std::uint32_t>(picture.Height);
+    Set(t, file, TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.Width)) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_IMAGELENGTH, height) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_COMPRESSION, compression) == 1);
+    if (compression != COMPRESSION_NONE)
+        Set(t, file, TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_XRESOLUTION, 72.0) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_YRESOLUTION, 72.0) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_SOFTWARE, "Velmora") == 1);
+    Set(t, file, TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(profile.size()), profile.data()) == 1);
+    const std::uint32_t rowsPerStrip = std::max<std::uint32_t>(1, TIFFDefaultStripSize(t, 0));
+    Set(t, file, TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) == 1);
+
+    // Whole strips at once, so that Deflate compresses each in one call (see Encode); each a copy,
+    // since libtiff's predictor works in the buffer it is given.
+    const std::size_t rowSamples = static_cast<std::size_t>(picture.Width) * 3;
+    for (std::uint32_t first = 0; first < height; first += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - first);
+        std::vector<std::uint16_t> strip(picture.Pixel(0, static_cast<int>(first)),
+                                         picture.Pixel(0, static_cast<int>(first)) + rowSamples * rows);
+        if (TIFFWriteEncodedStrip(t, first / rowsPerStrip, strip.data(),
+                                  static_cast<tmsize_t>(strip.size() * sizeof(std::uint16_t))) < 0)
+            Fail(file, "a strip could not be written");
+    }
+    return stream.Finish();
+}
 
 std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {

@@ -636,14 +636,17 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(imaging::PictureWriter& writer,
         planes && planes->Width == videoWidth && planes->Height == videoHeight) {
         return writer.EncodeJpeg(*planes, settings.Picture);
     }
-    // A 16-bit PNG keeps the samples of a deeper video as they are, at its own size.
-    const bool deepPng = settings.Picture.Depth == 16 &&
-                         settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Png) &&
-                         settings.Effect == PictureEffect::None &&
-                         imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
-                             std::pair<int, int>(videoWidth, videoHeight);
-    if (const auto deep = deepPng ? picture.Deep() : std::nullopt) {
-        return imaging::EncodeDeepPng(*deep, writer.Parameters().PngCompression);
+    // A 16-bit PNG or TIFF keeps the samples of a deeper video as they are, at its own size.
+    const std::optional<imaging::DeepFormat> deepFormat = imaging::DeepFormatOf(settings.Picture);
+    const bool deep = deepFormat && settings.Effect == PictureEffect::None &&
+                      imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
+                          std::pair<int, int>(videoWidth, videoHeight);
+    if (const auto deepPicture = deep ? picture.Deep() : std::nullopt) {
+        imaging::SaveParameters parameters = writer.Parameters();
+        parameters.TiffCompress = settings.Picture.TiffCompress;
+        if (auto bytes = imaging::EncodeDeepPicture(*deepPicture, *deepFormat, parameters)) {
+            return std::move(*bytes);
+        }
     }
     TakePicture(writer, picture);
     writer.ResizeWorkingPicture(settings.Size, videoWidth, videoHeight);

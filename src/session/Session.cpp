@@ -154,7 +154,7 @@ frames::CaptureOutcome Session::Capture(std::int64_t atUs, const UserChoices& ch
     std::optional<Preview> ownPreview;
     Preview& preview = preview_ ? *preview_ : ownPreview.emplace(*decoder_, state_, display_);
     preview.MYSeek(atUs);
-    return CaptureCurrent(frames::CaptureLook{choices.Size, choices.Effect}, host);
+    return CaptureCurrent(frames::CaptureLook{choices.Size, choices.Effect, choices.Picture.Depth}, host);
 }
 
 frames::CaptureOutcome Session::CaptureCurrent(const frames::CaptureLook& look, frames::ICaptureHost& host)

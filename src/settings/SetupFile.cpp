@@ -58,6 +58,9 @@ const NumberKey kAnimatedWebpQuality{"AnimatedWebpQuality", kDefaults.AnimatedWe
 const NumberKey kAnimatedWebpLossless{"AnimatedWebpLossless", kDefaults.AnimatedWebpLossless ? 1 : 0, 0, 1};
 const NumberKey kAnimatedWebpDelay{"AnimatedWebpDelay", kDefaultDelay, kShortestDelay, kLongestDelay};
 const NumberKey kApngDelay{"ApngDelay", kDefaultDelay, kShortestDelay, kLongestDelay};
+const NumberKey kToneMapping{"ToneMapping", static_cast<int>(kDefaults.ToneMap.Mode), 0, 1};
+const NumberKey kToneCurve{"ToneCurve", static_cast<int>(kDefaults.ToneMap.Curve), 0, 1};
+const NumberKey kPictureDepth{"PictureDepth", kDefaults.Depth, 8, 16};
 
 SetupFile::SetupFile(const QString& settingsFolder) : settingsFolder_(WithTrailingSeparator(settingsFolder)) {}
 

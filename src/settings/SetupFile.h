@@ -46,6 +46,12 @@ extern const NumberKey kAnimatedWebpQuality;
 extern const NumberKey kAnimatedWebpLossless;
 extern const NumberKey kAnimatedWebpDelay;
 extern const NumberKey kApngDelay;
+// What becomes of videos of a high dynamic range (0 tone mapped, 1 taken as they are), the curve
+// of the tone mapping (0 Möbius, 1 BT.2390), and the bits a sample of PNG and TIFF pictures from
+// videos of more than 8 bits (8 or 16; any other number reads as 8).
+extern const NumberKey kToneMapping;
+extern const NumberKey kToneCurve;
+extern const NumberKey kPictureDepth;
 
 // Setup.ini in the settings folder. Every access opens the file anew, reads or writes one key,
 // and closes it again, so two windows never see stale values. With no settings folder (an empty

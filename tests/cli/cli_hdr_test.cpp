@@ -258,5 +258,107 @@ TEST_F(CliHdr, SixteenBitPngOfYuvVideoHoldsItsOwnColoursAndOrdinaryVideoKeepsEig
     EXPECT_EQ(ReadBytes(OnlyPicture(eight / "16")), eightBits);
 }
 
+// Whether every 16-bit sample of a picture file is the 10-bit sample of the FFV1 clip's first
+// frame, its bits repeated to fill 16; the count of pixels that differ.
+std::size_t PixelsNotWidenedFrom(const fs::path& picture, const fs::path& rgb10)
+{
+    const std::vector<std::uint16_t> written = RawSamples(picture, "rgb48le");
+    const std::vector<std::uint16_t> source = RawSamples(rgb10, "gbrp10le"); // planes G, B, R
+    const std::size_t pixels = 320U * 180U;
+    EXPECT_EQ(written.size(), pixels * 3);
+    EXPECT_EQ(source.size(), pixels * 3);
+    if (written.size() != pixels * 3 || source.size() != pixels * 3) {
+        return pixels;
+    }
+    const auto widened = [](std::uint16_t sample) { return static_cast<std::uint16_t>(sample << 6 | sample >> 4); };
+    std::size_t differing = 0;
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel) {
+        differing += written[3 * pixel] != widened(source[2 * pixels + pixel]) ||
+                     written[3 * pixel + 1] != widened(source[pixel]) ||
+                     written[3 * pixel + 2] != widened(source[pixels + pixel]);
+    }
+    return differing;
+}
+
+// What ImageMagick reads of a picture file: its bits a sample, its ICC profile's description.
+std::string DepthAndProfile(const fs::path& picture)
+{
+    const CliResult identify =
+        testsupport::RunProcess({"identify", "-format", "%z %[icc:description]", picture.string()});
+    EXPECT_EQ(identify.ExitCode, 0) << identify.Err;
+    return identify.Out;
+}
+
+TEST_F(CliHdr, SixteenBitTiffAndCaptureKeepTheTenBitSamplesOfAnOrdinaryVideo)
+{
+    const fs::path rgb10 = scratch_.File("sdr10.mkv");
+    testsupport::WriteSdrRgb10Clip(rgb10);
+    const fs::path out = scratch_.File("deep");
+    fs::create_directory(out);
+    for (const char* compression : {"none", "lzw", "zip", "jpeg"}) {
+        SCOPED_TRACE(compression);
+        const CliResult result = RunCli({"-f", "tif", "--tif-compression", compression, "--depth", "16", "-r", "25",
+                                         "--end", "0.04", "--overwrite", "replace", "-o", out.string(), rgb10.string()},
+                                        scratch_.Path());
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        const fs::path tiff = OnlyPicture(out);
+        ASSERT_FALSE(tiff.empty()) << result.Out;
+        EXPECT_EQ(PixelsNotWidenedFrom(tiff, rgb10), 0U);
+        EXPECT_EQ(DepthAndProfile(tiff), "16 BT.709");
+    }
+
+    // The capture of the first frame, of either deep type.
+    for (const char* name : {"shot.tif", "shot.png"}) {
+        SCOPED_TRACE(name);
+        const fs::path shot = scratch_.File(name);
+        const CliResult result =
+            RunCli({"--capture", "0", "--save", shot.string(), "--depth", "16", rgb10.string()}, scratch_.Path());
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(PixelsNotWidenedFrom(shot, rgb10), 0U);
+        EXPECT_EQ(DepthAndProfile(shot).substr(0, 2), "16");
+    }
+    EXPECT_EQ(PngChunk(ReadBytes(scratch_.File("shot.png")), "cICP"), std::string("\x01\x01\x00\x01", 4))
+        << "BT.709, BT.709, RGB, full range";
+
+    // Without --depth 16 the capture is the 8-bit picture.
+    const fs::path eight = scratch_.File("eight.tif");
+    ASSERT_EQ(RunCli({"--capture", "0", "--save", eight.string(), rgb10.string()}, scratch_.Path()).ExitCode, 0);
+    EXPECT_EQ(DepthAndProfile(eight), "8 ");
+}
+
+TEST_F(CliHdr, SixteenBitTiffOfPqOrHlgVideoIsTheToneMappedEightBitPicture)
+{
+    for (const auto& clip : {clips_.Pq, clips_.Hlg}) {
+        SCOPED_TRACE(clip.filename().string());
+        std::string pictures[2];
+        for (const int depth : {8, 16}) {
+            const fs::path out = scratch_.File("tif" + std::to_string(depth));
+            fs::remove_all(out);
+            fs::create_directory(out);
+            ASSERT_EQ(RunCli({"-f", "tif", "--depth", std::to_string(depth), "-r", "25", "--end", "0.04", "-o",
+                              out.string(), clip.string()},
+                             scratch_.Path())
+                          .ExitCode,
+                      0);
+            pictures[depth / 16] = ReadBytes(OnlyPicture(out));
+        }
+        EXPECT_FALSE(pictures[0].empty());
+        EXPECT_EQ(pictures[1], pictures[0]);
+
+        // The capture likewise, where a PNG keeps the depth.
+        const fs::path tiff = scratch_.File("hdr.tif");
+        const fs::path png = scratch_.File("hdr.png");
+        for (const fs::path& shot : {tiff, png}) {
+            ASSERT_EQ(RunCli({"--capture", "0", "--save", shot.string(), "--depth", "16", "--overwrite", "replace",
+                              clip.string()},
+                             scratch_.Path())
+                          .ExitCode,
+                      0);
+        }
+        EXPECT_EQ(DepthAndProfile(tiff), "8 ");
+        EXPECT_EQ(DepthAndProfile(png), "16 ");
+    }
+}
+
 } // namespace
 } // namespace velmora::clitest

@@ -40,7 +40,7 @@ using testsupport::DialogTestWindow;
 using testsupport::Find;
 
 const char* const kGroups[] = {"jpeg_setup", "bmp_setup",  "gif_setup",  "tga_setup",   "TIF_SETUP", "ICO_SETUP",
-                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup"};
+                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup", "png_setup"};
 
 // Setup.ini read back with Qt's own INI reader, independent of the program's settings class.
 QString StoredFormat(const QString& folder)
@@ -103,7 +103,7 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Format"));
     EXPECT_TRUE(dialog->isModal());
     EXPECT_GT(dialog->Layout().Factor(), 1.0) << "the design is made for a narrower face";
-    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(433, 197)));
+    EXPECT_EQ(dialog->size(), dialog->Layout()(QSize(433, 229)));
     main.ExpectCentred(*dialog);
     EXPECT_EQ(Find<QComboBox>(*dialog, "ComboBox1").currentText(), QStringLiteral("JPEG Bitmap (*.jpg)"));
     EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("jpeg_setup")});
@@ -151,7 +151,7 @@ TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
                           {4, "Targa Bitmap (*.tga)", "tga_setup"},
                           {5, "TIFF Bitmap (*.tif)", "TIF_SETUP"},
                           {6, "PaintBrush (*.pcx)", nullptr},
-                          {7, "Portable Network Graphics (*.png)", nullptr},
+                          {7, "Portable Network Graphics (*.png)", "png_setup"},
                           {8, "Windows Icon (*.ico)", "ICO_SETUP"},
                           {9, "WebP Image (*.webp)", "webp_setup"},
                           {10, "AVIF Image (*.avif)", "avif_setup"},
@@ -315,6 +315,86 @@ TEST_F(FormatDialogTest, NewerFormatPagesGiveTheirOptionsAndSurviveARestart)
     }
 }
 
+// The tone mapping of HDR videos, a row of its own under every format's options, and the 16 bits
+// of PNG and TIFF, one choice shown on both pages: what the dialog gives, what Setup.ini keeps and
+// what a restart reads back; a stored value the dialog never writes reads as the default.
+TEST_F(FormatDialogTest, ToneMappingAndSixteenBitsSurviveARestart)
+{
+    using imaging::ToneCurve;
+    using imaging::ToneMapping;
+    struct Case {
+        int ToneItem;
+        const char* DeepBox; // nullptr: left as it is
+        imaging::ToneMapChoice ToneMap;
+        int Depth;
+        const char* StoredToneMapping;
+        const char* StoredToneCurve;
+    };
+    const Case cases[] = {
+        {0, nullptr, {ToneMapping::Auto, ToneCurve::Mobius}, 8, "0", "0"},
+        {1, "png_deep", {ToneMapping::Auto, ToneCurve::Bt2390}, 16, "0", "1"},
+        {2, "tif_deep", {ToneMapping::Off, ToneCurve::Mobius}, 16, "1", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ToneItem);
+        QTemporaryDir caseDir;
+        const QString caseFolder = caseDir.path() + QStringLiteral("/");
+        {
+            DialogTestWindow window(QStringLiteral("JPG"));
+            TForm_Format dialog(window.Button(), caseFolder, window.Window());
+            DialogTestWindow::Open(dialog);
+            EXPECT_TRUE(Find<QComboBox>(dialog, "tonemap_choice").isVisible()) << "with the JPEG's options";
+            Find<QComboBox>(dialog, "tonemap_choice").setCurrentIndex(c.ToneItem);
+            if (c.DeepBox != nullptr) {
+                Find<QCheckBox>(dialog, c.DeepBox).click();
+                EXPECT_TRUE(Find<QCheckBox>(dialog, "png_deep").isChecked());
+                EXPECT_TRUE(Find<QCheckBox>(dialog, "tif_deep").isChecked());
+            }
+            QTest::mouseClick(&Find<QPushButton>(dialog, "Button1"), Qt::LeftButton);
+            EXPECT_EQ(dialog.Options().ToneMap, c.ToneMap);
+            EXPECT_EQ(dialog.Options().Depth, c.Depth);
+        }
+        QSettings ini(caseFolder + QStringLiteral("Setup.ini"), QSettings::IniFormat);
+        EXPECT_EQ(ini.value(QStringLiteral("Setup/ToneMapping")).toString(), QLatin1String(c.StoredToneMapping));
+        EXPECT_EQ(ini.value(QStringLiteral("Setup/ToneCurve")).toString(), QLatin1String(c.StoredToneCurve));
+        EXPECT_EQ(ini.value(QStringLiteral("Setup/PictureDepth")).toString(), QString::number(c.Depth));
+        EXPECT_EQ(ini.value(QStringLiteral("Setup/OutputFormat")).toString(), QStringLiteral("0"));
+
+        DialogTestWindow restarted(QStringLiteral("JPG"));
+        const TForm_Format dialog(restarted.Button(), caseFolder, restarted.Window());
+        EXPECT_EQ(dialog.Options().ToneMap, c.ToneMap);
+        EXPECT_EQ(dialog.Options().Depth, c.Depth);
+    }
+
+    QTemporaryDir strangeDir;
+    const QString strange = strangeDir.path() + QStringLiteral("/");
+    {
+        QSettings ini(strange + QStringLiteral("Setup.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Setup/ToneMapping"), QStringLiteral("7"));
+        ini.setValue(QStringLiteral("Setup/ToneCurve"), QStringLiteral("x"));
+        ini.setValue(QStringLiteral("Setup/PictureDepth"), QStringLiteral("12"));
+    }
+    const TForm_Format dialog(main.Button(), strange, main.Window());
+    EXPECT_EQ(dialog.Options().ToneMap, imaging::ToneMapChoice{});
+    EXPECT_EQ(dialog.Options().Depth, 8);
+}
+
+// 16 bits a sample go with the TIFF's true colour only, as JPEG compression does.
+TEST_F(FormatDialogTest, TiffSixteenBitsWantTrueColour)
+{
+    auto dialog = Create();
+    DialogTestWindow::Open(*dialog);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(5);
+    auto& deep = Find<QCheckBox>(*dialog, "tif_deep");
+    EXPECT_TRUE(deep.isVisible());
+    EXPECT_TRUE(deep.isEnabled());
+    Find<QRadioButton>(*dialog, "TIF_256").click();
+    EXPECT_FALSE(deep.isEnabled());
+    Find<QRadioButton>(*dialog, "TIF_24").click();
+    EXPECT_TRUE(deep.isEnabled());
+    dialog->reject();
+}
+
 // A lossless box leaves its quality bar without use; the APNG page says it is always lossless.
 TEST_F(FormatDialogTest, LosslessBoxesDisableTheirQualityBars)
 {
@@ -368,6 +448,8 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
     Find<QScrollBar>(*dialog, "avif_speed").setValue(2);
     Find<QScrollBar>(*dialog, "awebp_delay").setValue(40);
     Find<QScrollBar>(*dialog, "apng_delay").setValue(300);
+    Find<QComboBox>(*dialog, "tonemap_choice").setCurrentIndex(2);
+    Find<QCheckBox>(*dialog, "png_deep").click();
 
     switch (GetParam()) {
     case Leave::Cancel: QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton); break;
@@ -396,6 +478,8 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.AvifSpeed, 2);
         EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 40);
         EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 300);
+        EXPECT_EQ(options.ToneMap.Mode, imaging::ToneMapping::Off);
+        EXPECT_EQ(options.Depth, 16);
     } else {
         EXPECT_EQ(options.FormatIndex, 0);
         EXPECT_EQ(options.TiffCompress, imaging::TiffCompression::None);
@@ -417,6 +501,9 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 10);
         EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 10);
         EXPECT_EQ(Find<QLabel>(*dialog, "apng_delay_label").text(), QStringLiteral("Delay : 0.1 s"));
+        EXPECT_EQ(options.ToneMap, imaging::ToneMapChoice{});
+        EXPECT_EQ(options.Depth, 8);
+        EXPECT_FALSE(Find<QCheckBox>(*dialog, "png_deep").isChecked());
     }
 
     // The next showing starts from what the last one left.
@@ -546,12 +633,12 @@ TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
     auto dialog = Create();
     DialogTestWindow::Open(*dialog);
     const QByteArray first = *dialog->Snapshot().Stream();
-    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(7);
+    Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(6);
     Find<QScrollBar>(*dialog, "jpeg_quality").setValue(12);
 
     DialogTestWindow::Reactivate(*dialog);
     EXPECT_EQ(*dialog->Snapshot().Stream(), first);
-    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "PNG has no options";
+    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "PCX has no options";
     EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 12"));
 
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);

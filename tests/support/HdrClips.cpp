@@ -153,6 +153,13 @@ void WriteRgb10Clip(const std::filesystem::path& file)
                "-colorspace", "rgb", "-color_range", "pc", file.string()});
 }
 
+void WriteSdrRgb10Clip(const std::filesystem::path& file)
+{
+    RunFfmpeg({"-loop", "1", "-framerate", "25", "-i", kPhotograph.string(), "-vf", "scale=320:180,format=gbrp10le",
+               "-frames:v", "5", "-c:v", "ffv1", "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace",
+               "rgb", "-color_range", "pc", file.string()});
+}
+
 double MeanDeltaE2000(const imaging::Picture& left, const imaging::Picture& right)
 {
     if (left.Width() != right.Width() || left.Height() != right.Height() || left.Empty()) {

@@ -27,6 +27,9 @@ inline constexpr int kHdrClipFrames = 25;
 // light (FFV1, lossless, gbrp10le), whose samples any decoder gives back exactly.
 void WriteRgb10Clip(const std::filesystem::path& file);
 
+// The same of an ordinary range: 10-bit RGB samples of BT.709 light and primaries.
+void WriteSdrRgb10Clip(const std::filesystem::path& file);
+
 // Writes the three clips into `folder` (sdr.mp4, pq.mp4, hlg.mp4). Throws std::runtime_error
 // when the photograph is missing or the ffmpeg program fails.
 HdrClips WriteHdrClips(const std::filesystem::path& folder);
