@@ -711,6 +711,34 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>Always lossless: every pixel exact.</source>
         <translation>Immer verlustfrei: jedes Pixel exakt.</translation>
     </message>
+    <message>
+        <source>Tone mapped, Möbius curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tone mapped, BT.2390 curve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off: the samples as they are</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How pictures of a video of a high dynamic range (PQ or HLG) are made: its light mapped into the range of an ordinary screen, or taken as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HDR video :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>16 bits a sample from 10- and 12-bit video</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keeps the video&apos;s own samples and colours, not tone mapped, at its own size and without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile describes its light.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>velmora::dialogs::TForm_frames</name>
