@@ -281,14 +281,32 @@ void TForm_frames::RecountChosenFrames()
             }
         }
     } catch (const std::invalid_argument& error) {
-        // OK waits for a list it can read.
-        refusal = QString::fromStdString(error.what());
+        // OK waits for a list it can read; an empty field is not yet worth a word.
+        if (!ModeField().isEmpty()) {
+            refusal = QString::fromStdString(error.what());
+        }
         Button1->setEnabled(false);
     }
     ChoiceRefusal->setText(refusal);
     ChoiceRefusal->setVisible(!refusal.isEmpty());
     Label1->setVisible(refusal.isEmpty());
     Label1->setText(FVideoLoaded ? tr("Output Frames:") + QString::number(FChosenCount) : tr("Output frames:"));
+}
+
+QString TForm_frames::ModeField() const
+{
+    switch (Mode()) {
+    case run::FrameChoiceMode::EveryNthFrame:
+        return EveryN->text();
+    case run::FrameChoiceMode::FrameList:
+        return FrameList->text();
+    case run::FrameChoiceMode::TimeList:
+        return TimeList->text();
+    case run::FrameChoiceMode::PicturesPerSecond:
+    case run::FrameChoiceMode::KeyFrames:
+        break;
+    }
+    return {};
 }
 
 void TForm_frames::EveryNStep(bool up)

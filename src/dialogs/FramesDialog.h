@@ -29,11 +29,12 @@ class TForm_names;
 // on OK; it is not stored and stays when another video is loaded. A cancelled showing restores
 // the text of IPS with its change handler active, so the pictures are counted again.
 //
-// Besides the pictures per second (the default), the list below the box chooses frames by
-// number: every Nth frame of the time window, a list of frame numbers and ranges, a list of times,
-// or the key frames. Their count needs the video's frame stamps, read once per video when such a
-// choice is first counted; a list that cannot be taken is told where the count stands, and OK
-// waits for a list that can be read. The button beside OK opens the picture names dialog.
+// Besides the pictures per second (the default), the list left of OK chooses frames by number:
+// every Nth frame of the time window, a list of frame numbers and ranges, a list of times, or the
+// key frames; the mode's own field takes the place of the pictures-per-second box. Their count
+// needs the video's frame stamps, read once per video when such a choice is first counted; a list
+// that cannot be taken is told where the count stands, and OK waits for a list that can be read.
+// The button right of OK opens the picture names dialog.
 class TForm_frames : public SettingsDialog {
     Q_OBJECT
 public:
@@ -74,6 +75,8 @@ private:
     // The count of a choice by frame, or why it cannot be taken.
     void RecountChosenFrames();
     const std::optional<std::vector<media::FrameStamp>>& Stamps();
+    // The text of the chosen mode's own field (empty for a mode without one).
+    QString ModeField() const;
     void EveryNStep(bool up);
     void NamesButtonClick();
     // The count for the frames button: the rate's, or that of the frames chosen.

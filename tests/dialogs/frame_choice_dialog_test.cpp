@@ -118,7 +118,6 @@ TEST_F(FrameChoiceDialogTest, RefusedListsAreToldAndOkWaitsForAReadableOne)
     };
     for (const Case c :
          {Case{kEveryNth, "EveryN", "0", "\"0\" is not a whole number of frames from 1 up", false},
-          Case{kEveryNth, "EveryN", "", "\"\" is not a whole number of frames from 1 up", false},
           Case{kFrameNumbers, "FrameList", "5,3", "\"3\" does not come after the frames before it", false},
           Case{kFrameNumbers, "FrameList", "4-2", "the range \"4-2\" ends before it starts", false},
           Case{kFrameNumbers, "FrameList", "1,x", "\"x\" is neither a frame number nor a range of them", false},
@@ -135,6 +134,13 @@ TEST_F(FrameChoiceDialogTest, RefusedListsAreToldAndOkWaitsForAReadableOne)
         EXPECT_EQ(dialog->Choice().has_value(), c.okEnabled) << c.text;
         dialog->close();
     }
+    // An empty field is not told, but OK waits for it too.
+    ModeList().setCurrentIndex(kTimes);
+    Find<QLineEdit>(*dialog, "TimeList").setText(QString());
+    EXPECT_FALSE(Refusal().isVisibleTo(dialog.get()));
+    EXPECT_EQ(Count().text(), QStringLiteral("Output Frames:0"));
+    EXPECT_FALSE(Ok().isEnabled());
+
     // Back to the pictures per second: the rate's count, and OK again.
     ModeList().setCurrentIndex(kFrameNumbers);
     Find<QLineEdit>(*dialog, "FrameList").setText(QStringLiteral("9,1"));
