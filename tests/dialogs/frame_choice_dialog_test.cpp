@@ -3,6 +3,8 @@
 // picture names dialog it opens.
 #include "dialogs/FramesDialog.h"
 #include "dialogs/NamesDialog.h"
+#include "run/PictureNames.h"
+#include "settings/SetupFile.h"
 
 #include "support/DialogTestWindow.h"
 #include "support/TestClips.h"
@@ -209,6 +211,7 @@ TEST_F(NamesDialogTest, OkKeepsTheNamesInSetupIniAndANewDialogReadsThem)
 {
     {
         TForm_names names(folder, main.Window());
+        EXPECT_STREQ(settings::kNameTemplate.Default, run::PictureNameTemplate::kDefault);
         EXPECT_EQ(names.NameTemplate(), "{base}{n}");
         EXPECT_EQ(names.IndexFormat(), run::FrameIndexFormat::None);
         EXPECT_TRUE(Refusal(names).text().isEmpty());
