@@ -183,6 +183,12 @@ shoot_window Effects effects.png
 key Escape
 click "${frames_button[@]}"
 shoot_window Frames frames.png
+# Every Nth frame, chosen in the list left of OK (the dialog's own coordinates).
+xdotool mousemove --window "$(window_named Frames)" 56 140 click 1
+sleep 1
+key Down
+key Return
+shoot_window Frames frames-every-nth.png
 key Escape
 click "${format_button[@]}"
 shoot_window Format look-format-gif.png

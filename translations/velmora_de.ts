@@ -432,6 +432,14 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>&quot;%1&quot; is not a number of pictures per second.</source>
         <translation>„%1“ ist keine Anzahl von Bildern pro Sekunde.</translation>
     </message>
+    <message>
+        <source>The picture names &quot;%1&quot; cannot be used: %2.</source>
+        <translation>Die Bildnamen „%1“ können nicht verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <source>These frames cannot be taken: %1.</source>
+        <translation>Diese Bilder können nicht aufgenommen werden: %1.</translation>
+    </message>
 </context>
 <context>
     <name>Tabout_form</name>
@@ -713,31 +721,31 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     </message>
     <message>
         <source>Tone mapped, Möbius curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Tone-Mapping, Möbius-Kurve</translation>
     </message>
     <message>
         <source>Tone mapped, BT.2390 curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Tone-Mapping, BT.2390-Kurve</translation>
     </message>
     <message>
         <source>Off: the samples as they are</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus: die Werte, wie sie sind</translation>
     </message>
     <message>
         <source>How pictures of a video of a high dynamic range (PQ or HLG) are made: its light mapped into the range of an ordinary screen, or taken as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie Bilder aus einem Video mit hohem Dynamikumfang (PQ oder HLG) entstehen: sein Licht in den Umfang eines gewöhnlichen Bildschirms übertragen oder so genommen, wie es ist.</translation>
     </message>
     <message>
         <source>HDR video :</source>
-        <translation type="unfinished"></translation>
+        <translation>HDR-Video:</translation>
     </message>
     <message>
         <source>16 bits a sample from 10- and 12-bit video</source>
-        <translation type="unfinished"></translation>
+        <translation>16 Bit je Wert aus 10- und 12-Bit-Video</translation>
     </message>
     <message>
         <source>Keeps the video&apos;s own samples and colours, not tone mapped, at its own size and without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile describes its light.</source>
-        <translation type="unfinished"></translation>
+        <translation>Behält die eigenen Werte und Farben des Videos, ohne Tone-Mapping, in seiner eigenen Größe und ohne Effekt. Ein TIFF aus PQ- oder HLG-Video behält 8 Bit: Kein TIFF-Farbprofil beschreibt dessen Licht.</translation>
     </message>
 </context>
 <context>
@@ -773,6 +781,105 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>Output frames: </source>
         <translation>Ausgabebilder: </translation>
+    </message>
+    <message>
+        <source>Per second</source>
+        <translation>Pro Sekunde</translation>
+    </message>
+    <message>
+        <source>Every Nth</source>
+        <translation>Jedes N-te</translation>
+    </message>
+    <message>
+        <source>Frame list</source>
+        <translation>Bildliste</translation>
+    </message>
+    <message>
+        <source>Time list</source>
+        <translation>Zeitliste</translation>
+    </message>
+    <message>
+        <source>Key frames</source>
+        <translation>Schlüsselbilder</translation>
+    </message>
+    <message>
+        <source>Which frames the run takes pictures of</source>
+        <translation>Welche Bilder des Videos der Lauf aufnimmt</translation>
+    </message>
+    <message>
+        <source>Names...</source>
+        <translation>Namen...</translation>
+    </message>
+    <message>
+        <source>The names of the pictures and the index file beside them</source>
+        <translation>Die Namen der Bilder und die Indexdatei daneben</translation>
+    </message>
+    <message>
+        <source>Every Nth frame, N =</source>
+        <translation>Jedes N-te Bild, N =</translation>
+    </message>
+    <message>
+        <source>e.g. 0,10,20-30</source>
+        <translation>z. B. 0,10,20-30</translation>
+    </message>
+    <message>
+        <source>Frame numbers and ranges in rising order; the first frame of the video is 0</source>
+        <translation>Bildnummern und Bereiche in aufsteigender Folge; das erste Bild des Videos ist 0</translation>
+    </message>
+    <message>
+        <source>e.g. 1.5,00:01:02.250</source>
+        <translation>z. B. 1.5,00:01:02.250</translation>
+    </message>
+    <message>
+        <source>Times in rising order, in seconds or hh:mm:ss.fff; each takes the first frame at or after it</source>
+        <translation>Zeiten in aufsteigender Folge, in Sekunden oder hh:mm:ss.fff; jede nimmt das erste Bild zu oder nach ihr</translation>
+    </message>
+    <message>
+        <source>The key frames of the time window.</source>
+        <translation>Die Schlüsselbilder des Zeitfensters.</translation>
+    </message>
+    <message>
+        <source>The frames of this video cannot be counted: its file gives its pictures no times.</source>
+        <translation>Die Bilder dieses Videos lassen sich nicht zählen: Seine Datei gibt ihnen keine Zeiten.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_names</name>
+    <message>
+        <source>Picture names</source>
+        <translation>Bildnamen</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Namen:</translation>
+    </message>
+    <message>
+        <source>{base} the video&apos;s name, {n} the picture&apos;s number, {frame} the frame&apos;s number ({frame:06} with 6 digits), {time} the frame&apos;s time</source>
+        <translation>{base} der Name des Videos, {n} die Nummer des Bildes, {frame} die Nummer des Videobildes ({frame:06} mit 6 Ziffern), {time} die Zeit des Videobildes</translation>
+    </message>
+    <message>
+        <source>Index file:</source>
+        <translation>Indexdatei:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file &quot;%1&quot;.</source>
+        <translation>Die Einstellungsdatei „%1“ kann nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>

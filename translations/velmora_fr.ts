@@ -432,6 +432,14 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>&quot;%1&quot; is not a number of pictures per second.</source>
         <translation>« %1 » n’est pas un nombre d’images par seconde.</translation>
     </message>
+    <message>
+        <source>The picture names &quot;%1&quot; cannot be used: %2.</source>
+        <translation>Les noms d’images « %1 » ne peuvent pas servir : %2.</translation>
+    </message>
+    <message>
+        <source>These frames cannot be taken: %1.</source>
+        <translation>Ces images ne peuvent pas être prises : %1.</translation>
+    </message>
 </context>
 <context>
     <name>Tabout_form</name>
@@ -713,31 +721,31 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
     <message>
         <source>Tone mapped, Möbius curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Tons adaptés, courbe de Möbius</translation>
     </message>
     <message>
         <source>Tone mapped, BT.2390 curve</source>
-        <translation type="unfinished"></translation>
+        <translation>Tons adaptés, courbe BT.2390</translation>
     </message>
     <message>
         <source>Off: the samples as they are</source>
-        <translation type="unfinished"></translation>
+        <translation>Désactivé : les valeurs telles quelles</translation>
     </message>
     <message>
         <source>How pictures of a video of a high dynamic range (PQ or HLG) are made: its light mapped into the range of an ordinary screen, or taken as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment sont faites les images d’une vidéo à grande plage dynamique (PQ ou HLG) : sa lumière ramenée à la plage d’un écran ordinaire, ou prise telle quelle.</translation>
     </message>
     <message>
         <source>HDR video :</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidéo HDR :</translation>
     </message>
     <message>
         <source>16 bits a sample from 10- and 12-bit video</source>
-        <translation type="unfinished"></translation>
+        <translation>16 bits par valeur depuis une vidéo 10 et 12 bits</translation>
     </message>
     <message>
         <source>Keeps the video&apos;s own samples and colours, not tone mapped, at its own size and without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile describes its light.</source>
-        <translation type="unfinished"></translation>
+        <translation>Garde les valeurs et les couleurs propres de la vidéo, sans adaptation des tons, à sa propre taille et sans effet. Un TIFF d’une vidéo PQ ou HLG garde 8 bits : aucun profil de couleur TIFF ne décrit sa lumière.</translation>
     </message>
 </context>
 <context>
@@ -773,6 +781,105 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>Output frames: </source>
         <translation>Images produites : </translation>
+    </message>
+    <message>
+        <source>Per second</source>
+        <translation>Par seconde</translation>
+    </message>
+    <message>
+        <source>Every Nth</source>
+        <translation>Une sur N</translation>
+    </message>
+    <message>
+        <source>Frame list</source>
+        <translation>Liste d’images</translation>
+    </message>
+    <message>
+        <source>Time list</source>
+        <translation>Liste de temps</translation>
+    </message>
+    <message>
+        <source>Key frames</source>
+        <translation>Images clés</translation>
+    </message>
+    <message>
+        <source>Which frames the run takes pictures of</source>
+        <translation>Les images de la vidéo que l’exécution enregistre</translation>
+    </message>
+    <message>
+        <source>Names...</source>
+        <translation>Noms...</translation>
+    </message>
+    <message>
+        <source>The names of the pictures and the index file beside them</source>
+        <translation>Les noms des images et le fichier d’index à côté</translation>
+    </message>
+    <message>
+        <source>Every Nth frame, N =</source>
+        <translation>Une image sur N, N =</translation>
+    </message>
+    <message>
+        <source>e.g. 0,10,20-30</source>
+        <translation>p. ex. 0,10,20-30</translation>
+    </message>
+    <message>
+        <source>Frame numbers and ranges in rising order; the first frame of the video is 0</source>
+        <translation>Numéros d’images et plages dans l’ordre croissant ; la première image de la vidéo est la 0</translation>
+    </message>
+    <message>
+        <source>e.g. 1.5,00:01:02.250</source>
+        <translation>p. ex. 1.5,00:01:02.250</translation>
+    </message>
+    <message>
+        <source>Times in rising order, in seconds or hh:mm:ss.fff; each takes the first frame at or after it</source>
+        <translation>Temps dans l’ordre croissant, en secondes ou hh:mm:ss.fff ; chacun prend la première image à ce temps ou après</translation>
+    </message>
+    <message>
+        <source>The key frames of the time window.</source>
+        <translation>Les images clés de la plage de temps.</translation>
+    </message>
+    <message>
+        <source>The frames of this video cannot be counted: its file gives its pictures no times.</source>
+        <translation>Impossible de compter les images de cette vidéo : son fichier ne leur donne aucun temps.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::dialogs::TForm_names</name>
+    <message>
+        <source>Picture names</source>
+        <translation>Noms des images</translation>
+    </message>
+    <message>
+        <source>Names:</source>
+        <translation>Noms :</translation>
+    </message>
+    <message>
+        <source>{base} the video&apos;s name, {n} the picture&apos;s number, {frame} the frame&apos;s number ({frame:06} with 6 digits), {time} the frame&apos;s time</source>
+        <translation>{base} le nom de la vidéo, {n} le numéro de l’image produite, {frame} le numéro de l’image dans la vidéo ({frame:06} sur 6 chiffres), {time} le temps de cette image</translation>
+    </message>
+    <message>
+        <source>Index file:</source>
+        <translation>Fichier d’index :</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file &quot;%1&quot;.</source>
+        <translation>Impossible d’écrire le fichier de réglages « %1 ».</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
+#include "dialogs/NamesDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "dialogs/TimeDialog.h"
 #include "frames/widgets/EffectPicker.h"
@@ -412,7 +413,8 @@ void TForm1::AttachAboutBox(Tabout_form* about)
 void TForm1::AttachDialogs(const Dialogs& dialogs)
 {
     using velmora::dialogs::SettingsDialog;
-    for (SettingsDialog* old : std::initializer_list<SettingsDialog*>{dialogs_.Size, dialogs_.Frames, dialogs_.Format}) {
+    for (SettingsDialog* old :
+         std::initializer_list<SettingsDialog*>{dialogs_.Size, dialogs_.Frames, dialogs_.Format, dialogs_.Names}) {
         if (old != nullptr) {
             disconnect(old, &SettingsDialog::ChoiceKept, this, nullptr);
         }
@@ -424,8 +426,15 @@ void TForm1::AttachDialogs(const Dialogs& dialogs)
         TakeSizeChoice();
     }
     if (dialogs_.Frames != nullptr) {
+        // The dialog counts the frames chosen by number from the loaded video's frame stamps.
+        dialogs_.Frames->SetFrameStampsReader([this] { return session_.FrameStamps(); });
+        dialogs_.Frames->SetNamesDialog(dialogs_.Names);
         connect(dialogs_.Frames, &SettingsDialog::ChoiceKept, this, &TForm1::TakeRateChoice);
         TakeRateChoice();
+    }
+    if (dialogs_.Names != nullptr) {
+        connect(dialogs_.Names, &SettingsDialog::ChoiceKept, this, &TForm1::TakeNamesChoice);
+        TakeNamesChoice();
     }
     if (dialogs_.Format != nullptr) {
         connect(dialogs_.Format, &SettingsDialog::ChoiceKept, this, &TForm1::TakeFormatChoice);
@@ -444,6 +453,16 @@ void TForm1::TakeRateChoice()
     // as typed.
     const std::string typed = dialogs_.Frames->PicturesPerSecondText().toStdString();
     choices_.Rate = velmora::run::PictureRate::Typed(typed, velmora::ParsePicturesPerSecond(typed, 0.0));
+    // OK waits for a list the dialog can read, so a kept showing always gives a choice.
+    if (const std::optional<velmora::run::FrameChoice> frames = dialogs_.Frames->Choice()) {
+        choices_.Frames = *frames;
+    }
+}
+
+void TForm1::TakeNamesChoice()
+{
+    choices_.NameTemplate = dialogs_.Names->NameTemplate();
+    choices_.Index = dialogs_.Names->IndexFormat();
 }
 
 void TForm1::TakeFormatChoice()

@@ -48,6 +48,7 @@ class PictureWriter;
 namespace dialogs {
 class TForm_Format;
 class TForm_frames;
+class TForm_names;
 class TForm_size;
 class TForm_time;
 } // namespace dialogs
@@ -94,6 +95,7 @@ public:
         velmora::dialogs::TForm_Format* Format = nullptr;
         Tsure_Form* Confirm = nullptr; // the overwrite question of the run and the capture
         velmora::dialogs::TForm_time* Time = nullptr;
+        velmora::dialogs::TForm_names* Names = nullptr; // opened from the frames dialog
     };
     void AttachAboutBox(Tabout_form* about);
     void AttachDialogs(const Dialogs& dialogs);
@@ -233,6 +235,10 @@ private:
     // Each dialog's choice taken into the window's choices (on its OK and when attached).
     void TakeSizeChoice();
     void TakeRateChoice();
+    void TakeNamesChoice();
+    // Why a run with the window's choices cannot start (a name template or a list of frames that
+    // cannot be used); empty when it can.
+    QString FrameChoiceRefusal() const;
     void TakeFormatChoice();
     void DrawEffectCaption();
     void ShowSizeDialog();

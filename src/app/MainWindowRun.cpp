@@ -8,6 +8,7 @@
 #include "controls/GlintButton.h"
 #include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
+#include "dialogs/NamesDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "imaging/AnimatedGif.h"
 #include "imaging/NumberText.h"
@@ -31,9 +32,15 @@ void TForm1::RUN_BUTTONClick()
         // The box is read in the user's locale; a text that is no number there would otherwise
         // make Start do nothing at all.
         const std::string& rate = choices_.Rate.TypedText();
-        if (!velmora::imaging::ReadTypedNumber(rate, QLocale())) {
+        if (choices_.Frames.ByRate() && !velmora::imaging::ReadTypedNumber(rate, QLocale())) {
             services_->Inform(this, tr("\"%1\" is not a number of pictures per second.")
                                         .arg(QString::fromStdString(rate)));
+            return;
+        }
+        // Names two pictures could share, or a list the video cannot give, are told before
+        // anything is written.
+        if (const QString refusal = FrameChoiceRefusal(); !refusal.isEmpty()) {
+            services_->Inform(this, refusal);
             return;
         }
     }
@@ -46,6 +53,21 @@ void TForm1::RUN_BUTTONClick()
     }
     // The window was closed during the run: the run stopped, now the decoder can go.
     ReleasePreviewWhenIdle();
+}
+
+QString TForm1::FrameChoiceRefusal() const
+{
+    const QString names =
+        velmora::dialogs::TForm_names::Refusal(choices_.NameTemplate, choices_.Frames.ByRate());
+    if (!names.isEmpty()) {
+        return tr("The picture names \"%1\" cannot be used: %2.")
+            .arg(QString::fromStdString(choices_.NameTemplate), names);
+    }
+    const std::string frames = session_.FrameChoiceRefusal(choices_);
+    if (!frames.empty()) {
+        return tr("These frames cannot be taken: %1.").arg(QString::fromStdString(frames));
+    }
+    return {};
 }
 
 void TForm1::cancel_runClick()

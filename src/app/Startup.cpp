@@ -6,6 +6,7 @@
 #include "dialogs/ConfirmDialog.h"
 #include "dialogs/FormatDialog.h"
 #include "dialogs/FramesDialog.h"
+#include "dialogs/NamesDialog.h"
 #include "dialogs/SizeDialog.h"
 #include "dialogs/TimeDialog.h"
 #include "frames/widgets/EffectPicker.h"
@@ -43,9 +44,10 @@ TStartup::TStartup(Setup setup) : Form1(std::make_unique<TForm1>(std::move(setup
     Form_time = std::make_unique<velmora::dialogs::TForm_time>(
         main->State(), [main](std::int64_t startUs, std::int64_t endUs) { main->SetTimeWindowFromDialog(startUs, endUs); },
         main);
+    Form_names = std::make_unique<velmora::dialogs::TForm_names>(main->SettingsFolder(), main);
     main->AttachAboutBox(about_form.get());
     main->AttachDialogs({Form_Effects.get(), Form_size.get(), Form_frames.get(), Form_Format.get(), sure_Form.get(),
-                         Form_time.get()});
+                         Form_time.get(), Form_names.get()});
 }
 
 TStartup::~TStartup()

@@ -66,5 +66,6 @@ private:
     std::unique_ptr<velmora::dialogs::TForm_frames> Form_frames;
     std::unique_ptr<velmora::dialogs::TForm_Format> Form_Format;
     std::unique_ptr<velmora::dialogs::TForm_time> Form_time;
+    std::unique_ptr<velmora::dialogs::TForm_names> Form_names;
     QString video_;
 };

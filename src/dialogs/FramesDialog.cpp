@@ -2,16 +2,25 @@
 #include "dialogs/FramesDialog.h"
 
 #include "controls/GlintButton.h"
+#include "dialogs/NamesDialog.h"
 #include "imaging/NumberText.h"
+#include "run/TimeText.h"
 #include "ui/Theme.h"
 #include "video/VideoLoader.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
 
 namespace velmora::dialogs {
 
@@ -31,6 +40,22 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 
 // Labels whose text grows after a load keep room up to the bevel's right edge.
 constexpr int kLabelWidth = 230;
+
+// The modes in the order of the list.
+constexpr run::FrameChoiceMode kModes[] = {run::FrameChoiceMode::PicturesPerSecond, run::FrameChoiceMode::EveryNthFrame,
+                                           run::FrameChoiceMode::FrameList, run::FrameChoiceMode::TimeList,
+                                           run::FrameChoiceMode::KeyFrames};
+
+// A whole number of frames from 1 up, as the step of every Nth frame.
+std::int64_t FrameStep(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 1) {
+        throw std::invalid_argument("\"" + text + "\" is not a whole number of frames from 1 up");
+    }
+    return value;
+}
 
 } // namespace
 
@@ -84,6 +109,241 @@ void TForm_frames::BuildControls()
     connect(IPS, &QLineEdit::textChanged, this, [this] { IPSChange(); });
     connect(UpDown1, &ui::UpDownArrows::clicked, this, [this](bool up) { UpDown1Click(up); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    BuildFrameChoiceControls();
+}
+
+void TForm_frames::BuildFrameChoiceControls()
+{
+    // The choice of mode and the names stand beside OK, so that the pictures per second keep the
+    // dialog as it always was.
+    const QFont small = ui::DialogFont(13);
+    FrameMode = new QComboBox(this);
+    FrameMode->setObjectName(QStringLiteral("FrameMode"));
+    FrameMode->addItems({tr("Per second"), tr("Every Nth"), tr("Frame list"), tr("Time list"), tr("Key frames")});
+    FrameMode->setFont(small);
+    FrameMode->setGeometry(kLayout(QRect(8, 110, 82, 25)));
+    FrameMode->setCursor(Qt::PointingHandCursor);
+    FrameMode->setToolTip(tr("Which frames the run takes pictures of"));
+
+    NamesButton = new QToolButton(this);
+    NamesButton->setObjectName(QStringLiteral("NamesButton"));
+    NamesButton->setText(tr("Names..."));
+    NamesButton->setFont(small);
+    NamesButton->setGeometry(kLayout(QRect(177, 110, 87, 25)));
+    NamesButton->setCursor(Qt::PointingHandCursor);
+    NamesButton->setToolTip(tr("The names of the pictures and the index file beside them"));
+
+    EveryNLabel = MakeLabel(this, "EveryNLabel", tr("Every Nth frame, N ="), 26, 47);
+    EveryN = new QLineEdit(QStringLiteral("10"), this);
+    EveryN->setObjectName(QStringLiteral("EveryN"));
+    EveryN->setGeometry(EveryNLabel->geometry().right() + kLayout(6), IPS->y(), kLayout(48), IPS->height());
+    EveryN->installEventFilter(&FKeyFilter);
+    EveryNLabel->move(EveryNLabel->x(), IPS->y() + (IPS->height() - EveryNLabel->height()) / 2);
+    UpDown2 = new ui::UpDownArrows(this);
+    UpDown2->setObjectName(QStringLiteral("UpDown2"));
+    UpDown2->setGeometry(EveryN->geometry().right() + 2, EveryN->y(), kLayout(17), EveryN->height());
+
+    FrameList = new QLineEdit(this);
+    FrameList->setObjectName(QStringLiteral("FrameList"));
+    FrameList->setGeometry(kLayout(QRect(26, 43, 220, 24)));
+    FrameList->setPlaceholderText(tr("e.g. 0,10,20-30"));
+    FrameList->setToolTip(tr("Frame numbers and ranges in rising order; the first frame of the video is 0"));
+    TimeList = new QLineEdit(this);
+    TimeList->setObjectName(QStringLiteral("TimeList"));
+    TimeList->setGeometry(FrameList->geometry());
+    TimeList->setPlaceholderText(tr("e.g. 1.5,00:01:02.250"));
+    TimeList->setToolTip(tr("Times in rising order, in seconds or hh:mm:ss.fff; each takes the first frame at or after it"));
+    KeyFramesLabel = MakeLabel(this, "KeyFramesLabel", tr("The key frames of the time window."), 26, 47);
+    KeyFramesLabel->move(KeyFramesLabel->x(), IPS->y() + (IPS->height() - KeyFramesLabel->height()) / 2);
+
+    ChoiceRefusal = new QLabel(this);
+    ChoiceRefusal->setObjectName(QStringLiteral("ChoiceRefusal"));
+    ui::MakeRefusalText(*ChoiceRefusal);
+    ChoiceRefusal->setGeometry(kLayout(QRect(26, 70, 230, 32)));
+
+    connect(FrameMode, &QComboBox::currentIndexChanged, this, [this] { ModeChange(); });
+    for (QLineEdit* edit : {EveryN, FrameList, TimeList}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { RecountChosenFrames(); });
+    }
+    connect(UpDown2, &ui::UpDownArrows::clicked, this, [this](bool up) { EveryNStep(up); });
+    connect(NamesButton, &QToolButton::clicked, this, [this] { NamesButtonClick(); });
+    ShowModeControls();
+}
+
+run::FrameChoiceMode TForm_frames::Mode() const
+{
+    const int index = FrameMode->currentIndex();
+    return index > 0 && index < static_cast<int>(std::size(kModes)) ? kModes[index]
+                                                                     : run::FrameChoiceMode::PicturesPerSecond;
+}
+
+void TForm_frames::ModeChange()
+{
+    ShowModeControls();
+    if (Mode() != run::FrameChoiceMode::PicturesPerSecond) {
+        RecountChosenFrames();
+    } else if (FVideoLoaded) {
+        RecountOutputPictures();
+    } else {
+        Label1->setText(tr("Output frames:"));
+    }
+}
+
+void TForm_frames::ShowModeControls()
+{
+    const run::FrameChoiceMode mode = Mode();
+    const bool byRate = mode == run::FrameChoiceMode::PicturesPerSecond;
+    for (QWidget* control : std::initializer_list<QWidget*>{IPS, UpDown1, Label6}) {
+        control->setVisible(byRate);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{EveryNLabel, EveryN, UpDown2}) {
+        control->setVisible(mode == run::FrameChoiceMode::EveryNthFrame);
+    }
+    FrameList->setVisible(mode == run::FrameChoiceMode::FrameList);
+    TimeList->setVisible(mode == run::FrameChoiceMode::TimeList);
+    KeyFramesLabel->setVisible(mode == run::FrameChoiceMode::KeyFrames);
+    if (byRate) {
+        ChoiceRefusal->hide();
+        Label1->show();
+        Button1->setEnabled(true);
+    }
+}
+
+run::FrameChoice TForm_frames::ReadChoice() const
+{
+    run::FrameChoice choice;
+    choice.Mode = Mode();
+    switch (choice.Mode) {
+    case run::FrameChoiceMode::EveryNthFrame:
+        choice.EveryN = FrameStep(EveryN->text().toStdString());
+        break;
+    case run::FrameChoiceMode::FrameList:
+        choice.Frames = run::ParseFrameList(FrameList->text().toStdString());
+        break;
+    case run::FrameChoiceMode::TimeList:
+        run::SetTimeList(choice, TimeList->text().toStdString());
+        break;
+    case run::FrameChoiceMode::PicturesPerSecond:
+    case run::FrameChoiceMode::KeyFrames:
+        break;
+    }
+    return choice;
+}
+
+std::optional<run::FrameChoice> TForm_frames::Choice() const
+{
+    try {
+        return ReadChoice();
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+const std::optional<std::vector<media::FrameStamp>>& TForm_frames::Stamps()
+{
+    if (!FStamps) {
+        if (FReadStamps) {
+            // Read from the file's packets without decoding, once per video.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            FStamps = FReadStamps();
+            QApplication::restoreOverrideCursor();
+        } else {
+            FStamps.emplace(std::nullopt);
+        }
+    }
+    return *FStamps;
+}
+
+void TForm_frames::RecountChosenFrames()
+{
+    if (Mode() == run::FrameChoiceMode::PicturesPerSecond) {
+        return;
+    }
+    FChosenCount = 0;
+    QString refusal;
+    try {
+        const run::FrameChoice choice = ReadChoice();
+        Button1->setEnabled(true);
+        if (FVideoLoaded) {
+            const std::optional<std::vector<media::FrameStamp>>& stamps = Stamps();
+            if (!stamps) {
+                refusal = tr("The frames of this video cannot be counted: its file gives its pictures no times.");
+            } else {
+                try {
+                    FChosenCount = static_cast<int>(std::min<std::size_t>(
+                        run::ChooseFrames(choice, *stamps, FState.StartPointUs, FState.EndPointUs, FState.DurationUs).size(),
+                        static_cast<std::size_t>(std::numeric_limits<int>::max())));
+                } catch (const std::invalid_argument& error) {
+                    // A list past the video's end can be chosen (another video may be loaded before
+                    // the run), but the run refuses it.
+                    refusal = QString::fromStdString(error.what());
+                }
+            }
+        }
+    } catch (const std::invalid_argument& error) {
+        // OK waits for a list it can read; an empty field is not yet worth a word.
+        if (!ModeField().isEmpty()) {
+            refusal = QString::fromStdString(error.what());
+        }
+        Button1->setEnabled(false);
+    }
+    ChoiceRefusal->setText(refusal);
+    ChoiceRefusal->setVisible(!refusal.isEmpty());
+    Label1->setVisible(refusal.isEmpty());
+    Label1->setText(FVideoLoaded ? tr("Output Frames:") + QString::number(FChosenCount) : tr("Output frames:"));
+}
+
+QString TForm_frames::ModeField() const
+{
+    switch (Mode()) {
+    case run::FrameChoiceMode::EveryNthFrame:
+        return EveryN->text();
+    case run::FrameChoiceMode::FrameList:
+        return FrameList->text();
+    case run::FrameChoiceMode::TimeList:
+        return TimeList->text();
+    case run::FrameChoiceMode::PicturesPerSecond:
+    case run::FrameChoiceMode::KeyFrames:
+        break;
+    }
+    return {};
+}
+
+void TForm_frames::EveryNStep(bool up)
+{
+    std::int64_t step = 1;
+    try {
+        step = FrameStep(EveryN->text().toStdString());
+    } catch (const std::invalid_argument&) {
+        step = up ? 0 : 2; // an unreadable text steps to 1
+    }
+    step = up ? step + 1 : std::max<std::int64_t>(1, step - 1);
+    EveryN->setText(QString::number(step));
+}
+
+void TForm_frames::NamesButtonClick()
+{
+    if (FNames) {
+        FNames->SetFramesByRate(Mode() == run::FrameChoiceMode::PicturesPerSecond);
+        FNames->exec();
+    }
+}
+
+void TForm_frames::SetFrameStampsReader(FrameStampsReader reader)
+{
+    FReadStamps = std::move(reader);
+    FStamps.reset();
+}
+
+void TForm_frames::SetNamesDialog(TForm_names* names)
+{
+    FNames = names;
+    NamesButton->setEnabled(names != nullptr);
+}
+
+int TForm_frames::PictureCount() const
+{
+    return Mode() == run::FrameChoiceMode::PicturesPerSecond ? FState.OutputPictureCount : FChosenCount;
 }
 
 QString TForm_frames::PicturesPerSecondText() const
@@ -99,7 +359,10 @@ void TForm_frames::IPSChange()
 void TForm_frames::RecountOutputPictures()
 {
     velmora::RecountOutputPictures(FState, IPS->text().toStdString());
-    Label1->setText(tr("Output Frames:") + QString::number(FState.OutputPictureCount));
+    // With the frames chosen otherwise the label counts those.
+    if (Mode() == run::FrameChoiceMode::PicturesPerSecond) {
+        Label1->setText(tr("Output Frames:") + QString::number(FState.OutputPictureCount));
+    }
 }
 
 void TForm_frames::UpDown1Click(bool up)
@@ -129,21 +392,28 @@ void TForm_frames::Button1Click()
 void TForm_frames::SetFramesButtonCaption()
 {
     if (GlintButton7) {
-        GlintButton7->setMYText(QString::number(FState.OutputPictureCount));
+        GlintButton7->setMYText(QString::number(PictureCount()));
     }
 }
 
 void TForm_frames::ApplyLoadedVideo()
 {
+    FVideoLoaded = true;
+    FStamps.reset(); // another video: its own stamps
     velmora::RecountOutputPictures(FState, IPS->text().toStdString());
     Label2->setText(tr("Total frames: ") + QString::number(FState.FrameCount));
-    Label1->setText(tr("Output frames: ") + QString::number(FState.OutputPictureCount));
+    if (Mode() == run::FrameChoiceMode::PicturesPerSecond) {
+        Label1->setText(tr("Output frames: ") + QString::number(FState.OutputPictureCount));
+    } else {
+        RecountChosenFrames();
+    }
     SetFramesButtonCaption();
 }
 
 void TForm_frames::RecountFromTimeWindow()
 {
     RecountOutputPictures();
+    RecountChosenFrames();
     SetFramesButtonCaption();
 }
 

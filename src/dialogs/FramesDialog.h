@@ -2,22 +2,39 @@
 #pragma once
 
 #include "dialogs/SettingsDialog.h"
+#include "media/VideoDecoder.h"
+#include "run/FrameChoice.h"
 #include "video/VideoState.h"
 
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class TGlintButton;
 
 namespace velmora::dialogs {
+
+class TForm_names;
 
 // The pictures-per-second dialog: how many pictures per second of video the run takes, and how
 // many pictures that makes for the current time window. The main window takes the text of `IPS`
 // on OK; it is not stored and stays when another video is loaded. A cancelled showing restores
 // the text of IPS with its change handler active, so the pictures are counted again.
+//
+// Besides the pictures per second (the default), the list left of OK chooses frames by number:
+// every Nth frame of the time window, a list of frame numbers and ranges, a list of times, or the
+// key frames; the mode's own field takes the place of the pictures-per-second box. Their count
+// needs the video's frame stamps, read once per video when such a choice is first counted; a list
+// that cannot be taken is told where the count stands, and OK waits for a list that can be read.
+// The button right of OK opens the picture names dialog.
 class TForm_frames : public SettingsDialog {
     Q_OBJECT
 public:
@@ -28,6 +45,15 @@ public:
 
     // The pictures-per-second text as typed (the window's rate takes it as text and as a number).
     QString PicturesPerSecondText() const;
+    // The frames chosen: by the rate above, or by frame as the list says; nullopt while a list
+    // cannot be read (OK is disabled then).
+    std::optional<run::FrameChoice> Choice() const;
+
+    // Where the dialog reads the loaded video's frame stamps from (the window's session).
+    using FrameStampsReader = std::function<std::optional<std::vector<media::FrameStamp>>()>;
+    void SetFrameStampsReader(FrameStampsReader reader);
+    // The picture names dialog that the button beside OK opens.
+    void SetNamesDialog(TForm_names* names);
 
     // What a video load does: recount, "Total frames: " + FrameCount, "Output frames: " + count,
     // and the count on the frames button.
@@ -38,6 +64,23 @@ public:
 
 private:
     void BuildControls();
+    void BuildFrameChoiceControls();
+    run::FrameChoiceMode Mode() const;
+    void ModeChange();
+    // Shows the controls of the chosen mode and hides the others.
+    void ShowModeControls();
+    // The choice the controls make; throws std::invalid_argument naming the item of a list that
+    // cannot be read.
+    run::FrameChoice ReadChoice() const;
+    // The count of a choice by frame, or why it cannot be taken.
+    void RecountChosenFrames();
+    const std::optional<std::vector<media::FrameStamp>>& Stamps();
+    // The text of the chosen mode's own field (empty for a mode without one).
+    QString ModeField() const;
+    void EveryNStep(bool up);
+    void NamesButtonClick();
+    // The count for the frames button: the rate's, or that of the frames chosen.
+    int PictureCount() const;
     void IPSChange();
     void UpDown1Click(bool up);
     void Button1Click();
@@ -55,6 +98,23 @@ private:
     QLabel* Label6 = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* Button1 = nullptr;
+
+    QComboBox* FrameMode = nullptr;
+    QLabel* EveryNLabel = nullptr;
+    QLineEdit* EveryN = nullptr;
+    ui::UpDownArrows* UpDown2 = nullptr;
+    QLineEdit* FrameList = nullptr;
+    QLineEdit* TimeList = nullptr;
+    QLabel* KeyFramesLabel = nullptr;
+    QLabel* ChoiceRefusal = nullptr;
+    QToolButton* NamesButton = nullptr;
+    QPointer<TForm_names> FNames;
+
+    FrameStampsReader FReadStamps;
+    // The loaded video's stamps once read (nullopt inside: they cannot be counted).
+    std::optional<std::optional<std::vector<media::FrameStamp>>> FStamps;
+    bool FVideoLoaded = false;
+    int FChosenCount = 0;
 };
 
 } // namespace velmora::dialogs

@@ -85,6 +85,14 @@ std::string Session::FrameChoiceRefusal(const UserChoices& choices) const
     return {};
 }
 
+std::optional<std::vector<media::FrameStamp>> Session::FrameStamps() const
+{
+    if (!decoder_ || !loaded_) {
+        return std::nullopt;
+    }
+    return decoder_->FrameStamps();
+}
+
 std::string Session::RunRefusal(const UserChoices& choices) const
 {
     return run::EncoderPathRefusal(RunSettingsFor(choices), state_);

@@ -76,6 +76,9 @@ public:
     // already applied (a list past its last frame, a video whose frames cannot be counted); empty
     // when they can, and for a choice by rate.
     std::string FrameChoiceRefusal(const UserChoices& choices) const;
+    // Every picture of the loaded video in presentation order (see media::IVideoDecoder::FrameStamps,
+    // read once per video); nullopt without a video or when its pictures cannot be counted so.
+    std::optional<std::vector<media::FrameStamp>> FrameStamps() const;
     // The conversion run over the time window already applied, with `host` as its front end.
     // Asked again during a run (from its events), it asks that run to stop.
     run::RunReport Run(const UserChoices& choices, run::IRunHost& host);

@@ -36,6 +36,7 @@ Entry EntryAt(const QString& path)
 } // namespace
 
 const IndexKey kOutputFormat{"OutputFormat", 0, imaging::kOutputFormatCount};
+const IndexKey kFrameIndex{"FrameIndex", 0, 3};
 
 namespace {
 constexpr imaging::PictureOptions kDefaults;
@@ -133,6 +134,16 @@ StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key)
 bool WriteIndex(const SetupFile& file, const IndexKey& key, int index)
 {
     return file.Write(key.Name, QString::number(index));
+}
+
+QString ReadText(const SetupFile& file, const TextKey& key)
+{
+    return file.Read(key.Name).value_or(QString::fromUtf8(key.Default));
+}
+
+bool WriteText(const SetupFile& file, const TextKey& key, const QString& text)
+{
+    return file.Write(key.Name, text);
 }
 
 int ReadNumber(const SetupFile& file, const NumberKey& key)

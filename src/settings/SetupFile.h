@@ -28,7 +28,18 @@ struct NumberKey {
     int Highest;
 };
 
+// A text: absent, `Default`.
+struct TextKey {
+    const char* Name;
+    const char* Default;
+};
+
 inline constexpr FolderKey kOutputDir{"OutputDir"};
+// The names of a run's numbered pictures, as a template of text and fields; the default gives
+// the names runs have always had.
+inline constexpr TextKey kNameTemplate{"NameTemplate", "{base}{n}"};
+// The index file written beside a run's pictures: 0 none, 1 CSV, 2 JSON.
+extern const IndexKey kFrameIndex;
 // The format list's index; its count is the number of output formats.
 extern const IndexKey kOutputFormat;
 
@@ -86,6 +97,9 @@ struct StoredIndex {
 };
 StoredIndex ReadIndex(const SetupFile& file, const IndexKey& key);
 bool WriteIndex(const SetupFile& file, const IndexKey& key, int index);
+
+QString ReadText(const SetupFile& file, const TextKey& key);
+bool WriteText(const SetupFile& file, const TextKey& key, const QString& text);
 
 int ReadNumber(const SetupFile& file, const NumberKey& key);
 bool WriteNumber(const SetupFile& file, const NumberKey& key, int value);

@@ -401,4 +401,13 @@ QFont DialogFont(int cellPixels)
     return artwork::UiFont(cellPixels - 2, false);
 }
 
+void MakeRefusalText(QLabel& label)
+{
+    label.setWordWrap(true);
+    label.setFont(DialogFont(13));
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, QColor(0xff, 0x9e, 0x80));
+    label.setPalette(palette);
+}
+
 } // namespace velmora::ui

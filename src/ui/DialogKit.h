@@ -102,6 +102,10 @@ protected:
 // is `cellPixels` high.
 QFont DialogFont(int cellPixels);
 
+// A label that tells why what was typed cannot be used: small type in a warm tone that reads on
+// the cards.
+void MakeRefusalText(QLabel& label);
+
 // A control that cannot act says why in its hint: while it is disabled, the hint it shows is its
 // own hint (if any) followed by the reason, which is asked for when the hint is shown. Its own
 // hint text stays as it is. The helper lives as long as the control.
