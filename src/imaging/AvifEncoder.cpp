@@ -65,11 +65,13 @@ std::vector<std::uint8_t> AvifEncoder::Encode(const Picture& picture, const Save
         avifImageCreate(picture.Width(), picture.Height(), 8, AVIF_PIXEL_FORMAT_YUV420));
     if (!image)
         throw std::runtime_error("out of memory for an AVIF picture");
-    // sRGB as the colour box (nclx) says it: BT.709 primaries, the sRGB curve, full range.
+    // sRGB as the colour box (nclx) says it: BT.709 primaries, the sRGB curve. The samples keep
+    // the video's own limited range (16-235): at the same quantiser the full range spends about
+    // a sixth more bytes on levels a video picture never had.
     image->colorPrimaries = AVIF_COLOR_PRIMARIES_BT709;
     image->transferCharacteristics = AVIF_TRANSFER_CHARACTERISTICS_SRGB;
     image->matrixCoefficients = AVIF_MATRIX_COEFFICIENTS_BT601;
-    image->yuvRange = AVIF_RANGE_FULL;
+    image->yuvRange = AVIF_RANGE_LIMITED;
 
     avifRGBImage rgb;
     avifRGBImageSetDefaults(&rgb, image.get());
@@ -85,7 +87,8 @@ std::vector<std::uint8_t> AvifEncoder::Encode(const Picture& picture, const Save
     encoder->speed = parameters.AvifSpeed;
     encoder->minQuantizer = quantizer;
     encoder->maxQuantizer = quantizer;
-    encoder->maxThreads = static_cast<int>(EncoderThreadsFor(picture));
+    const EncoderThreadShare threads(picture);
+    encoder->maxThreads = static_cast<int>(threads.Threads());
     AvifOutput output;
     Check(avifEncoderWrite(encoder.get(), image.get(), output.Get()), "AV1 encoder");
     return output.Bytes();

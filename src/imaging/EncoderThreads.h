@@ -3,22 +3,31 @@
 
 #include "imaging/Picture.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <thread>
 
 namespace velmora::imaging {
 
-// How many threads an encoder that can share its work (AV1, JPEG XL) uses for a picture: one
-// for a small picture, whose tiles are too few to share and for which starting threads costs
-// more than it saves; up to eight for a large one, leaving the rest of the machine to the
-// decoding and the other pictures of a run.
-inline std::size_t EncoderThreadsFor(const Picture& picture)
-{
-    constexpr long long kSharedFromPixels = 256LL * 256LL;
-    if (static_cast<long long>(picture.Width()) * picture.Height() < kSharedFromPixels)
-        return 1;
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
+// The processors this process may run on (its affinity, as `taskset` sets it), at least one.
+std::size_t UsableProcessors();
+
+// The threads one encoding that can share its work (AV1, JPEG XL) uses, held for as long as it
+// works. A run encodes its pictures side by side, one encoding for each processor: the threads
+// of all encodings under way together should not outnumber the processors, or they only take
+// turns and wait for each other. An encoding therefore gets the processors the encodings under
+// way beside it leave (one each), at least one thread and at most eight; a lone picture, such as
+// a capture, gets the whole machine up to eight. A small picture gets one thread: its tiles are
+// too few to share, and starting threads costs more than it saves.
+class EncoderThreadShare {
+public:
+    explicit EncoderThreadShare(const Picture& picture);
+    ~EncoderThreadShare();
+    EncoderThreadShare(const EncoderThreadShare&) = delete;
+    EncoderThreadShare& operator=(const EncoderThreadShare&) = delete;
+
+    std::size_t Threads() const { return threads_; }
+
+private:
+    std::size_t threads_ = 1;
+};
 
 } // namespace velmora::imaging

@@ -49,10 +49,10 @@ std::vector<std::uint8_t> JxlEncoder::Encode(const Picture& picture, const SaveP
     const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
     if (!encoder)
         throw std::runtime_error("out of memory for the JPEG XL encoder");
-    const std::size_t threads = EncoderThreadsFor(picture);
+    const EncoderThreadShare threads(picture);
     JxlThreadParallelRunnerPtr runner;
-    if (threads > 1) {
-        runner = JxlThreadParallelRunnerMake(nullptr, threads);
+    if (threads.Threads() > 1) {
+        runner = JxlThreadParallelRunnerMake(nullptr, threads.Threads());
         if (!runner)
             throw std::runtime_error("out of memory for the JPEG XL encoder's threads");
         Check(JxlEncoderSetParallelRunner(encoder.get(), JxlThreadParallelRunner, runner.get()), "threads");

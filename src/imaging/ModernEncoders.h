@@ -15,7 +15,7 @@ public:
 
 // AVIF through libavif (AV1 in a still-image container): 8-bit 4:2:0 at AvifQuality 1..100 and
 // AvifSpeed 0..10, tagged in its colour box as sRGB (BT.709 primaries, sRGB transfer, BT.601
-// matrix, full range).
+// matrix, limited range as a video's samples).
 class AvifEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;

@@ -65,6 +65,8 @@ const char* WebpErrorText(WebPEncodingError error)
 
 namespace {
 
+constexpr int kStillLosslessLevel = 2;
+
 // The encoded bytes collect here; freed with it.
 class WebpMemoryOutput {
 public:
@@ -89,7 +91,14 @@ private:
 std::vector<std::uint8_t> WebpEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {
     CheckEncodable(picture, kWebpMaxSide, "WebP");
-    const WebPConfig config = WebpConfigFor(parameters.WebpLossless, parameters.WebpQuality);
+    WebPConfig config = WebpConfigFor(parameters.WebpLossless, parameters.WebpQuality);
+    if (parameters.WebpLossless) {
+        // A still lossless picture takes libwebp's lossless level 2 (method 2, effort 25) rather
+        // than the library's default level 6 (method 4, effort 75): on pictures of a video the
+        // default takes about twice the time for some 8 % less size.
+        if (!WebPConfigLosslessPreset(&config, kStillLosslessLevel) || !WebPValidateConfig(&config))
+            throw std::invalid_argument("libwebp refuses the WebP settings");
+    }
     WebpInputPicture input(picture, parameters.WebpLossless);
     WebpMemoryOutput output;
     output.AttachTo(input.Get());

@@ -1,28 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/StillPictureWorkers.h"
 
+#include "imaging/EncoderThreads.h"
 #include "imaging/MemoryHeadroom.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <fstream>
 #include <limits>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace velmora::run {
 
-std::size_t UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        return std::max(CPU_COUNT(&set), 1);
-    }
-    return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-}
+std::size_t UsableProcessors() { return imaging::UsableProcessors(); }
 
 std::optional<std::size_t> AvailableMemoryBytes()
 {

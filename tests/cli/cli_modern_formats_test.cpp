@@ -154,8 +154,8 @@ TEST_F(CliModernFormatsTest, EveryFileSaysItIsSrgb)
     Run({"-f", "avif", "--avif-speed", "10"});
     const testsupport::ProcessResult avif = testsupport::RunProcess({"avifdec", "--info", (Pics() / "clip0.avif").string()});
     ASSERT_EQ(avif.ExitCode, 0) << avif.Err;
-    // BT.709 primaries, the sRGB transfer, full range.
-    for (const char* fact : {"Color Primaries: 1\n", "Transfer Char. : 13\n", "Range          : Full\n"}) {
+    // BT.709 primaries, the sRGB transfer, limited range.
+    for (const char* fact : {"Color Primaries: 1\n", "Transfer Char. : 13\n", "Range          : Limited\n"}) {
         EXPECT_NE(avif.Out.find(fact), std::string::npos) << fact << avif.Out;
     }
 

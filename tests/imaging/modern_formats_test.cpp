@@ -202,8 +202,8 @@ TEST(ModernStills, AreTaggedAsSrgb)
     const auto avif = Save(folder.File("tagged.avif"), AvifEncoder().Encode(Smooth(16, 16), fast));
     const testsupport::ProcessResult avifInfo = testsupport::RunProcess({"avifdec", "--info", avif.string()});
     ASSERT_EQ(avifInfo.ExitCode, 0) << avifInfo.Err;
-    // Primaries 1 (BT.709), transfer 13 (sRGB), matrix 6 (BT.601), full range.
-    for (const char* fact : {"Color Primaries: 1\n", "Transfer Char. : 13\n", "Matrix Coeffs. : 6\n", "Range          : Full\n"})
+    // Primaries 1 (BT.709), transfer 13 (sRGB), matrix 6 (BT.601), limited range.
+    for (const char* fact : {"Color Primaries: 1\n", "Transfer Char. : 13\n", "Matrix Coeffs. : 6\n", "Range          : Limited\n"})
         EXPECT_NE(avifInfo.Out.find(fact), std::string::npos) << fact << avifInfo.Out;
 
     for (const bool lossless : {false, true}) {
