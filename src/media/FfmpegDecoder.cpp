@@ -445,6 +445,7 @@ void FfmpegDecoder::NoteRead(const AVPacket& packet)
     if ((packet.flags & AV_PKT_FLAG_KEY) != 0) {
         if (firstKeyPosition_ < 0) {
             firstKeyPosition_ = packet.pos;
+            firstKeyTimestamp_ = packet.pts;
         }
         lastKeyPosition_ = std::max(lastKeyPosition_, packet.pos);
     }
@@ -581,6 +582,32 @@ SeekLanding FfmpegDecoder::LandingOfSeek(std::int64_t targetUs) const
 }
 
 void FfmpegDecoder::DecodeKeyFramesOnly(bool on) { keyFramesOnly_ = on; }
+
+bool FfmpegDecoder::OnlyKeyFrameReadIsCurrent() const
+{
+    // Every packet read after that key frame is then one the key frames leave out; the pieces of a
+    // joined stream place their pictures by a count that reading on would not keep.
+    return codec_ && pictureReady_ && !timeline_.Joined() && firstKeyPosition_ >= 0 &&
+           lastKeyPosition_ == firstKeyPosition_ && firstKeyTimestamp_ != AV_NOPTS_VALUE &&
+           frame_->best_effort_timestamp == firstKeyTimestamp_;
+}
+
+bool FfmpegDecoder::GoOnFromCurrentKeyFrame()
+{
+    if (!keyFramesOnly_ || !OnlyKeyFrameReadIsCurrent()) {
+        return false;
+    }
+    // The current picture is a frame of its own, apart from the codec: the pictures the codec still
+    // holds, or decodes on its threads, are the ones after it, none a key frame, and none is given
+    // out. Reading goes on where it is, and the next key frame is the next packet the codec gets.
+    avcodec_flush_buffers(codec_.get());
+    if (holding_) {
+        av_packet_unref(held_.get());
+        holding_ = false;
+    }
+    mayBeLeftOut_.clear();
+    return true;
+}
 
 std::optional<std::vector<FrameStamp>> FfmpegDecoder::FrameStamps() const
 {

@@ -82,6 +82,7 @@ public:
     SeekLanding LandingOfSeek(std::int64_t targetUs) const override;
     std::optional<std::vector<FrameStamp>> FrameStamps() const override;
     void DecodeKeyFramesOnly(bool on) override;
+    bool GoOnFromCurrentKeyFrame() override;
     std::int64_t PTS() const override;
     bool Seek(std::int64_t targetUs) override;
 
@@ -96,6 +97,8 @@ private:
     bool OpenVideoCodec();
     // Reads the file's packets once more, on an input of its own, for FrameStamps.
     std::optional<std::vector<FrameStamp>> ReadFrameStamps() const;
+    // Whether the current picture is the one key frame read since the last seek (or the start).
+    bool OnlyKeyFrameReadIsCurrent() const;
     // Takes the key frame a seek read into packet_ as the next packet for the codec.
     void HoldKeyFrame();
     // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
@@ -168,6 +171,7 @@ private:
 
     // What was read since the last seek, by byte position in the file (-1: nothing yet).
     std::int64_t firstKeyPosition_ = -1;
+    std::int64_t firstKeyTimestamp_ = 0; // its presentation time in the stream's clock, when it has one
     std::int64_t lastKeyPosition_ = -1;
     std::int64_t lastReadPosition_ = -1;
     std::string lastError_;

@@ -183,6 +183,10 @@ public:
     // While on, only key frames reach the codec: the pictures between them are read past, never
     // decoded, and Decode returns one key frame after the other.
     virtual void DecodeKeyFramesOnly(bool on) { static_cast<void>(on); }
+    // While key frames alone are decoded: when the current picture is a key frame that Decode can
+    // go on from to the key frames after it without a seek, drops the pictures after it that were
+    // read for the codec already and returns true. False when it cannot; nothing changes then.
+    virtual bool GoOnFromCurrentKeyFrame() { return false; }
     // Presentation time of the current picture in microseconds, counted from the video stream's
     // start time; 0 before any picture.
     virtual std::int64_t PTS() const = 0;

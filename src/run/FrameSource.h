@@ -51,6 +51,7 @@ public:
     // See media::IVideoDecoder::FrameStamps and DecodeKeyFramesOnly.
     std::optional<std::vector<media::FrameStamp>> FrameStamps() const { return Decoder().FrameStamps(); }
     void DecodeKeyFramesOnly(bool on) { Decoder().DecodeKeyFramesOnly(on); }
+    bool GoOnFromCurrentKeyFrame() { return Decoder().GoOnFromCurrentKeyFrame(); }
     // The current picture, held apart from the decoder; nullptr when the decoder holds none.
     std::shared_ptr<media::IHeldPicture> HoldCurrent() const { return Decoder().HoldPicture(); }
 

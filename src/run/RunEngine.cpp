@@ -522,7 +522,11 @@ bool RunEngine::MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnl
 {
     // Exact: the decoder's own time of the picture, never a counted one, must be the frame's.
     const bool behind = source_.HasPicture() && source_.DecodedTimeUs() > timeUs;
-    const bool seek = first || behind ||
+    // The key frame the decoder holds already (the first picture, which the load showed) is
+    // taken as it is, and reading goes on from it: no seek back to decode it once more.
+    const bool onItAlready = first && keyFramesOnly && source_.HasPicture() && source_.DecodedTimeUs() == timeUs &&
+                             source_.GoOnFromCurrentKeyFrame();
+    const bool seek = (first && !onItAlready) || behind ||
                       (!keyFramesOnly && source_.LandingOfSeek(timeUs) == media::SeekLanding::AheadOfReading);
     if (seek) {
         if (!source_.SeekTo(timeUs)) {

@@ -30,6 +30,9 @@ constexpr int kFrames = 40;
 struct ChoiceClip {
     const char* Name;
     ClipRecipe Spec;
+    // Key frames from the start take the picture the load decoded, the stream's first key frame,
+    // without a seek back to decode it again.
+    bool KeyFramesGoOnFromLoad;
 };
 
 void PrintTo(const ChoiceClip& clip, std::ostream* out) { *out << clip.Name; }
@@ -63,12 +66,13 @@ std::vector<ChoiceClip> Clips()
     ClipRecipe negative = Recipe(ClipCodec::H264, true);
     negative.StartOffsetUs = -200'000;
     return {
-        {"h264_b_frames.mp4", Recipe(ClipCodec::H264, true)},
-        {"hevc_open_gop.mkv", openGopHevc},
-        {"mpeg4.avi", Recipe(ClipCodec::Mpeg4, false)},
-        {"vp9.webm", Recipe(ClipCodec::Vp9, false)},
-        {"variable_rate.mkv", variable},
-        {"negative_start.mp4", negative},
+        {"h264_b_frames.mp4", Recipe(ClipCodec::H264, true), true},
+        {"hevc_open_gop.mkv", openGopHevc, true},
+        {"mpeg4.avi", Recipe(ClipCodec::Mpeg4, false), true},
+        {"vp9.webm", Recipe(ClipCodec::Vp9, false), true},
+        {"variable_rate.mkv", variable, true},
+        // The first picture shown is no key frame: the one before it is cut by the edit list.
+        {"negative_start.mp4", negative, false},
     };
 }
 
@@ -100,18 +104,20 @@ protected:
     struct Outcome {
         RunReport Report;
         int Decoded = 0;
+        int Seeks = 0;
         std::vector<std::string> IndexLines;
     };
 
-    Outcome Run(const FrameChoice& choice, std::int64_t startUs, double picturesPerSecond = 1.0)
+    Outcome Run(const FrameChoice& choice, std::int64_t startUs, double picturesPerSecond = 1.0, int threads = 8)
     {
         const fs::path out = folder_.File("out" + std::to_string(++runs_));
         fs::create_directories(out);
         // Frame threads hand pictures out many packets late, which must not move any choice.
-        testsupport::CountingDecoder decoder(true, 8);
+        testsupport::CountingDecoder decoder(true, threads);
         VideoState state;
         EXPECT_TRUE(LoadVideo(decoder, video_.string(), state).Ok());
         const int decodedByLoad = decoder.Decoded; // the first picture, which the load shows
+        const int seeksByLoad = decoder.Seeks;
         state.StartPointUs = startUs;
         testsupport::RunTestHost host;
         DecoderFrameSource source(decoder, state, host);
@@ -122,8 +128,9 @@ protected:
         // By rate two pictures may show one frame: their names hold their numbers too.
         settings.NameTemplate = choice.ByRate() ? "{base}_{frame:03}_{n}" : "{base}_{frame:03}";
         settings.Index = FrameIndexFormat::Csv;
-        Outcome outcome{engine.RUN_BUTTONClick(settings), 0, {}};
+        Outcome outcome{engine.RUN_BUTTONClick(settings), 0, 0, {}};
         outcome.Decoded = decoder.Decoded - decodedByLoad;
+        outcome.Seeks = decoder.Seeks - seeksByLoad;
         EXPECT_EQ(outcome.Report.Outcome, RunOutcome::Finished) << ::testing::PrintToString(host.Tips);
         std::istringstream index(testsupport::FileBytes(out / "OutputPics" / (video_.stem().string() + ".frames.csv")));
         for (std::string line; std::getline(index, line);) {
@@ -208,6 +215,25 @@ TEST_P(FrameChoiceTest, EveryModeWritesExactlyTheFramesItNames)
     const Outcome keyRun = Run(keys, shown_[3].TimeUs);
     EXPECT_EQ(Frames(keyRun.Report), expected) << "key frames";
     EXPECT_EQ(keyRun.Decoded, static_cast<int>(expected.size())) << "key frames: pictures decoded";
+
+    // Key frames from the start, with the frame threads of a machine of two processors: the load
+    // read no further than the first key frame's group, so the picture it decoded is written as it
+    // is and reading goes on from it, without a seek; a stream whose first picture shown is no key
+    // frame (or whose times the container does not give) seeks and decodes it once more.
+    std::vector<std::int64_t> allKeys;
+    for (std::int64_t n = 0; n <= last; ++n) {
+        if (IsKey(n)) {
+            allKeys.push_back(n);
+        }
+    }
+    // With eight frame threads the load read on past the next key frame: that one must not be lost.
+    EXPECT_EQ(Frames(Run(keys, 0).Report), allKeys) << "key frames from the start, eight frame threads";
+    const Outcome keysFromStart = Run(keys, 0, 1.0, 2);
+    EXPECT_EQ(Frames(keysFromStart.Report), allKeys) << "key frames from the start";
+    const bool goesOn = GetParam().KeyFramesGoOnFromLoad;
+    EXPECT_EQ(keysFromStart.Seeks, goesOn ? 0 : 1) << "key frames from the start: seeks";
+    EXPECT_EQ(keysFromStart.Decoded, static_cast<int>(allKeys.size()) - (goesOn ? 1 : 0))
+        << "key frames from the start: pictures decoded";
 
     // By rate, the names and the index say which frame each picture is (checked in Run).
     const Outcome byRate = Run(FrameChoice{}, 0, 7.0);

@@ -44,6 +44,7 @@ public:
     }
     std::optional<std::vector<media::FrameStamp>> FrameStamps() const override { return real_.FrameStamps(); }
     void DecodeKeyFramesOnly(bool on) override { real_.DecodeKeyFramesOnly(on); }
+    bool GoOnFromCurrentKeyFrame() override { return shortcuts_ && real_.GoOnFromCurrentKeyFrame(); }
     std::int64_t PTS() const override { return real_.PTS(); }
     bool Seek(std::int64_t targetUs) override
     {
