@@ -2,6 +2,7 @@
 #include "dialogs/FramesDialog.h"
 
 #include "controls/GlintButton.h"
+#include "dialogs/CardDialogFrame.h"
 #include "dialogs/NamesDialog.h"
 #include "imaging/NumberText.h"
 #include "run/TimeText.h"
@@ -26,16 +27,11 @@ namespace velmora::dialogs {
 
 namespace {
 
-// The design's places grow by a sixth for the theme's type, which needs that much more room.
-constexpr ui::DesignScale kLayout(1.15);
+constexpr ui::DesignScale kLayout = kCardDialogLayout;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->resize(label->sizeHint());
-    label->move(kLayout(QPoint(x, y)));
-    return label;
+    return MakeCardDialogLabel(parent, name, caption, x, y);
 }
 
 // Labels whose text grows after a load keep room up to the bevel's right edge.
@@ -70,15 +66,7 @@ TForm_frames::~TForm_frames() = default;
 
 void TForm_frames::BuildControls()
 {
-    setWindowTitle(tr("Frames"));
-    setModal(true);
-    setFont(ui::DialogFont(16));
-    setFixedSize(kLayout(QSize(272, 145)));
-
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    ui::MakeCard(*bevel);
-    bevel->setGeometry(kLayout(QRect(8, 8, 256, 96)));
+    BuildCardDialogFrame(*this, tr("Frames"));
 
     Label2 = MakeLabel(this, "Label2", tr("Total frames:"), 26, 16);
     QFont bold = Label2->font();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/NamesDialog.h"
 
+#include "dialogs/CardDialogFrame.h"
 #include "run/PictureNames.h"
 #include "settings/SetupFile.h"
 #include "ui/Theme.h"
@@ -18,7 +19,7 @@ namespace velmora::dialogs {
 
 namespace {
 
-constexpr ui::DesignScale kLayout(1.15);
+constexpr ui::DesignScale kLayout = kCardDialogLayout;
 
 // The index formats in the order of the list and of the stored key.
 constexpr run::FrameIndexFormat kIndexFormats[] = {run::FrameIndexFormat::None, run::FrameIndexFormat::Csv,
@@ -26,11 +27,7 @@ constexpr run::FrameIndexFormat kIndexFormats[] = {run::FrameIndexFormat::None, 
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->resize(label->sizeHint());
-    label->move(kLayout(QPoint(x, y)));
-    return label;
+    return MakeCardDialogLabel(parent, name, caption, x, y);
 }
 
 } // namespace
@@ -50,15 +47,7 @@ TForm_names::~TForm_names() = default;
 
 void TForm_names::BuildControls()
 {
-    setWindowTitle(tr("Picture names"));
-    setModal(true);
-    setFont(ui::DialogFont(16));
-    setFixedSize(kLayout(QSize(272, 145)));
-
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel1"));
-    ui::MakeCard(*bevel);
-    bevel->setGeometry(kLayout(QRect(8, 8, 256, 96)));
+    BuildCardDialogFrame(*this, tr("Picture names"));
 
     NamesLabel = MakeLabel(this, "NamesLabel", tr("Names:"), 18, 18);
     NameTemplateEdit = new QLineEdit(this);
