@@ -110,6 +110,7 @@ for set in $(core_sets); do
   if [ "$has_jxl" = yes ]; then
     ours velmora-jxl-d1 "$set" -f jxl --jxl-distance 1 --jxl-effort 7
     ours velmora-jxl-lossless "$set" -f jxl --lossless
+    ours velmora-jxl-lossless-e1 "$set" -f jxl --lossless --jxl-effort 1
   fi
 done
 
@@ -148,10 +149,49 @@ row "AVIF q$avif_quality s$avif_speed: velmora / ffmpeg libaom crf $avif_crf" ve
 row "JPEG XL d1 e7: velmora / ffmpeg libjxl" velmora-jxl-d1 ffmpeg-jxl-d1 yes
 row "JPEG XL lossless: velmora / ffmpeg libjxl d0" velmora-jxl-lossless ffmpeg-jxl-lossless yes
 row "WebP lossless velmora / PNG ffmpeg" velmora-webp-lossless ffmpeg-png yes
-row "JPEG XL lossless velmora / PNG ffmpeg" velmora-jxl-lossless ffmpeg-png yes
+row "JPEG XL lossless e1 velmora / PNG ffmpeg" velmora-jxl-lossless-e1 ffmpeg-png yes
+row "JPEG XL lossless e7 velmora / PNG ffmpeg" velmora-jxl-lossless ffmpeg-png no
 row "WebP lossless velmora / PNG velmora" velmora-webp-lossless velmora-png no
 row "JPEG XL lossless velmora / PNG velmora" velmora-jxl-lossless velmora-png no
 row "PNG velmora / PNG ffmpeg" velmora-png ffmpeg-png no
 row "(ffmpeg) WebP lossless / PNG" ffmpeg-webp-lossless ffmpeg-png no
 row "(ffmpeg) JPEG XL lossless / PNG" ffmpeg-jxl-lossless ffmpeg-png no
+
+# The same quantiser is not the same quality in two AV1 encoders: libavif encodes a still picture
+# in libaom's all-intra mode, ffmpeg in its usual mode. So the AVIF pictures are also compared at
+# equal quality: Velmora's size at ffmpeg's SSIM, found between the quality asked for and the
+# next quantiser up (one step of quality lower), from the pictures of the first set of cores.
+# mean_ssim FOLDER: the mean SSIM (all planes) of the folder's pictures against the clip's frames.
+mean_ssim() {
+  local list="$work/ssim-list.txt"
+  # The work folder is made by mktemp: no quote in its name.
+  find "$1" -type f -name '*.avif' | sort | sed "s/^/file '/; s/\$/'/" > "$list"
+  ffmpeg -nostdin -hide_banner -i "$clip" -f concat -safe 0 -i "$list" \
+    -lavfi "[0:v]settb=1/25,setpts=N[a];[1:v]format=yuv420p,settb=1/25,setpts=N[b];[a][b]ssim" -f null - 2>&1 |
+    sed -n 's/.* All:\([0-9.]*\).*/\1/p' | tail -1
+}
+if [ "$has_avif" = yes ]; then
+  first_set=$(core_sets | awk '{ print $1 }')
+  lower_quality=$((avif_quality - 1))
+  ours velmora-avif-lower "$first_set" -f avif --avif-quality "$lower_quality" --avif-speed "$avif_speed" 2> /dev/null
+  ssim_ours=$(mean_ssim "$work/velmora-avif")
+  ssim_lower=$(mean_ssim "$work/velmora-avif-lower")
+  ssim_theirs=$(mean_ssim "$work/ffmpeg-avif")
+  size_ours=${bytes["velmora-avif $first_set"]}
+  size_lower=${bytes["velmora-avif-lower $first_set"]}
+  size_theirs=${bytes["ffmpeg-avif $first_set"]}
+  # Linear between the two qualities; outside them the nearer one stands for it.
+  size_at_theirs=$(awk -v s1="$ssim_ours" -v s2="$ssim_lower" -v st="$ssim_theirs" -v b1="$size_ours" -v b2="$size_lower" \
+    'BEGIN { if (s1 == s2) { print b1; exit } f = (s1 - st) / (s1 - s2); if (f < 0) f = 0; if (f > 1) f = 1; printf "%d", b1 + f * (b2 - b1) }')
+  equal_quality_ratio=$(ratio "$size_at_theirs" "$size_theirs")
+  verdict=met
+  if above "$equal_quality_ratio" 1; then verdict=MISSED; status=2; fi
+  echo
+  echo "AVIF at equal quality (mean SSIM of every picture against the clip's frame):"
+  printf '  velmora q%s: SSIM %s, %.1f MB; velmora q%s: SSIM %s, %.1f MB; ffmpeg crf %s: SSIM %s, %.1f MB\n' \
+    "$avif_quality" "$ssim_ours" "$(awk -v b="$size_ours" 'BEGIN { print b / 1e6 }')" \
+    "$lower_quality" "$ssim_lower" "$(awk -v b="$size_lower" 'BEGIN { print b / 1e6 }')" \
+    "$avif_crf" "$ssim_theirs" "$(awk -v b="$size_theirs" 'BEGIN { print b / 1e6 }')"
+  echo "  velmora's size at ffmpeg's SSIM / ffmpeg's size: $equal_quality_ratio ($verdict)"
+fi
 exit "$status"
