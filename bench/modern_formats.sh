@@ -159,8 +159,9 @@ row "(ffmpeg) JPEG XL lossless / PNG" ffmpeg-jxl-lossless ffmpeg-png no
 
 # The same quantiser is not the same quality in two AV1 encoders: libavif encodes a still picture
 # in libaom's all-intra mode, ffmpeg in its usual mode. So the AVIF pictures are also compared at
-# equal quality: Velmora's size at ffmpeg's SSIM, found between the quality asked for and the
-# next quantiser up (one step of quality lower), from the pictures of the first set of cores.
+# equal quality: Velmora's pictures are written again at the qualities of the next finer and the
+# next coarser quantiser, and Velmora's size at ffmpeg's SSIM is read from the curve (a parabola)
+# through the three, measured on the first set of cores.
 # mean_ssim FOLDER: the mean SSIM (all planes) of the folder's pictures against the clip's frames.
 mean_ssim() {
   local list="$work/ssim-list.txt"
@@ -170,28 +171,32 @@ mean_ssim() {
     -lavfi "[0:v]settb=1/25,setpts=N[a];[1:v]format=yuv420p,settb=1/25,setpts=N[b];[a][b]ssim" -f null - 2>&1 |
     sed -n 's/.* All:\([0-9.]*\).*/\1/p' | tail -1
 }
+# quality_of_quantiser K: the highest AVIF quality whose quantiser is K.
+quality_of_quantiser() {
+  awk -v k="$1" 'BEGIN { for (q = 100; q >= 1; q--) if (int(((100 - q) * 63 + 50) / 100) == k) { print q; exit } }'
+}
 if [ "$has_avif" = yes ]; then
   first_set=$(core_sets | awk '{ print $1 }')
-  lower_quality=$((avif_quality - 1))
-  ours velmora-avif-lower "$first_set" -f avif --avif-quality "$lower_quality" --avif-speed "$avif_speed" 2> /dev/null
-  ssim_ours=$(mean_ssim "$work/velmora-avif")
-  ssim_lower=$(mean_ssim "$work/velmora-avif-lower")
-  ssim_theirs=$(mean_ssim "$work/ffmpeg-avif")
-  size_ours=${bytes["velmora-avif $first_set"]}
-  size_lower=${bytes["velmora-avif-lower $first_set"]}
-  size_theirs=${bytes["ffmpeg-avif $first_set"]}
-  # Linear between the two qualities; outside them the nearer one stands for it.
-  size_at_theirs=$(awk -v s1="$ssim_ours" -v s2="$ssim_lower" -v st="$ssim_theirs" -v b1="$size_ours" -v b2="$size_lower" \
-    'BEGIN { if (s1 == s2) { print b1; exit } f = (s1 - st) / (s1 - s2); if (f < 0) f = 0; if (f > 1) f = 1; printf "%d", b1 + f * (b2 - b1) }')
-  equal_quality_ratio=$(ratio "$size_at_theirs" "$size_theirs")
-  verdict=met
-  if above "$equal_quality_ratio" 1; then verdict=MISSED; status=2; fi
+  finer_quality=$(quality_of_quantiser $((avif_crf - 1)))
+  coarser_quality=$(quality_of_quantiser $((avif_crf + 1)))
+  ours velmora-avif-finer "$first_set" -f avif --avif-quality "$finer_quality" --avif-speed "$avif_speed" 2> /dev/null
+  ours velmora-avif-coarser "$first_set" -f avif --avif-quality "$coarser_quality" --avif-speed "$avif_speed" 2> /dev/null
   echo
   echo "AVIF at equal quality (mean SSIM of every picture against the clip's frame):"
-  printf '  velmora q%s: SSIM %s, %.1f MB; velmora q%s: SSIM %s, %.1f MB; ffmpeg crf %s: SSIM %s, %.1f MB\n' \
-    "$avif_quality" "$ssim_ours" "$(awk -v b="$size_ours" 'BEGIN { print b / 1e6 }')" \
-    "$lower_quality" "$ssim_lower" "$(awk -v b="$size_lower" 'BEGIN { print b / 1e6 }')" \
-    "$avif_crf" "$ssim_theirs" "$(awk -v b="$size_theirs" 'BEGIN { print b / 1e6 }')"
+  points=""
+  for name in velmora-avif-finer velmora-avif velmora-avif-coarser ffmpeg-avif; do
+    ssim=$(mean_ssim "$work/$name")
+    points="$points $ssim ${bytes["$name $first_set"]}"
+    printf '  %-22s SSIM %s, %.2f MB\n' "$name" "$ssim" "$(awk -v b="${bytes["$name $first_set"]}" 'BEGIN { print b / 1e6 }')"
+  done
+  # Newton's form of the parabola through the three points of Velmora's, read at ffmpeg's SSIM.
+  equal_quality_ratio=$(awk -v p="$points" 'BEGIN {
+    split(p, v, " "); x1 = v[1]; y1 = v[2]; x2 = v[3]; y2 = v[4]; x3 = v[5]; y3 = v[6]; x = v[7]; theirs = v[8]
+    m12 = (y2 - y1) / (x2 - x1); m23 = (y3 - y2) / (x3 - x2); c = (m23 - m12) / (x3 - x1)
+    y = y1 + m12 * (x - x1) + c * (x - x1) * (x - x2)
+    printf "%.3f", y / theirs }')
+  verdict=met
+  if above "$equal_quality_ratio" 1; then verdict=MISSED; status=2; fi
   echo "  velmora's size at ffmpeg's SSIM / ffmpeg's size: $equal_quality_ratio ($verdict)"
 fi
 exit "$status"
