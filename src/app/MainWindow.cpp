@@ -298,8 +298,8 @@ void TForm1::BuildBottomBar()
 
     Image9 = MakeImage(Panel5, "Image9", SeekBar(), true);
     Image_pro = MakeImage(Panel5, "Image_pro", ProgressStrip(), true);
-    // The progress strip lies over the seek bar up to the current position and takes the clicks
-    // there itself, doing nothing with them: only the bar beyond the position seeks.
+    // The progress strip lies over the seek bar up to the current position; the grip over both
+    // takes the pointer for the whole bar.
     work_image = MakeImage(Panel5, "work_image", WorkStrip(), true);
     // Over the bar and its strips, under the markers, which keep their own drag.
     SeekGrip = new SeekBarGrip(Panel5);
@@ -325,9 +325,6 @@ void TForm1::BuildBottomBar()
     for (QWidget* piece : std::initializer_list<QWidget*>{Image9, Image_pro, Panel1, Panel2, work_image, SeekGrip}) {
         piece->hide();
     }
-    connect(Image9, &TImage::mousePressed, this, [this](Qt::MouseButton, QPoint at) {
-        RunPlayer([at](velmora::Player& p) { p.Image9MouseDown(at.x()); });
-    });
     ConnectSeekBarGrip();
 
     STOP_BUTTON = MakeButton(Panel5, "STOP_BUTTON", PlayerButtonStrip(PlayerGlyph::Stop), tr("Stop"));
