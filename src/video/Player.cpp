@@ -213,6 +213,7 @@ void Player::SeekBarPressed(int x)
         return;
     }
     barDragging_ = true;
+    barShownFrame_.reset();
     SeekToBarPixel(x, false);
 }
 
@@ -255,11 +256,18 @@ void Player::SeekToBarPixel(int x, bool dragging)
     while (pendingBarFrame_ && !closing_) {
         const std::int64_t wanted = *pendingBarFrame_;
         pendingBarFrame_.reset();
+        // A move within the pixels of the frame shown decodes nothing again.
+        if (wanted == barShownFrame_) {
+            continue;
+        }
         state.CurrentFrame = wanted;
         const std::int64_t t = TimeOfFrame(wanted, state.FramesPerSecond);
         playbackExhausted_ = false;
         if (preview_.MYSeek(t)) {
             SetProgressFromTime(t);
+            barShownFrame_ = wanted;
+        } else {
+            barShownFrame_.reset();
         }
     }
     pendingBarFrame_.reset();

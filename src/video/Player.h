@@ -132,6 +132,8 @@ private:
     // A step under way: the keys that come while it decodes (a held key repeats) are let go.
     int stepDepth_ = 0;
     std::optional<std::int64_t> pendingBarFrame_;
+    // The frame the drag's last seek showed.
+    std::optional<std::int64_t> barShownFrame_;
     PlaybackPacer pacer_;
 };
 
