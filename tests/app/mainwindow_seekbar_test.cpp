@@ -5,6 +5,7 @@
 #include "controls/PictureBox.h"
 #include "dialogs/FramesDialog.h"
 #include "imaging/Rounding.h"
+#include "media/FfmpegDecoder.h"
 #include "mainwindow_fixture.h"
 #include "ui/PictureImage.h"
 #include "video/PlayerSeekBar.h"
@@ -155,6 +156,34 @@ TEST_F(MainWindowSeekBarTest, ArrowKeysStepOneFrameAcrossKeyFramesAndStopAtTheEn
         Key(Qt::Key_Right);
         EXPECT_EQ(ShownFrame(), 1);
     }
+}
+
+// A recording of pieces joined one after the other gives its pictures no list of times to step
+// by: the steps go by the frame duration, exactly all the same, over the join too.
+TEST_F(MainWindowSeekBarTest, ArrowKeysStepOneFrameInAJoinedRecordingToo)
+{
+    const fs::path joined = scratch.File("joined.ts");
+    std::vector<ClipRecipe> pieces;
+    for (const int first : {0, 15}) {
+        pieces.push_back({.FrameCount = 15, .GopSize = 5, .Codec = testsupport::ClipCodec::H264, .FirstIndex = first});
+    }
+    testsupport::WriteJoinedClips(joined, pieces);
+    media::FfmpegDecoder probe;
+    ASSERT_TRUE(probe.LoadFile(joined.string()));
+    ASSERT_FALSE(probe.FrameStamps().has_value());
+    LoadThroughDialog(Q(joined));
+    ASSERT_TRUE(window->Video().HasVideo());
+    ASSERT_EQ(ShownFrame(), 0);
+    for (int frame = 1; frame <= 18; ++frame) {
+        Key(Qt::Key_Right);
+        ASSERT_EQ(ShownFrame(), frame);
+    }
+    for (int frame = 17; frame >= 0; --frame) {
+        Key(Qt::Key_Left);
+        ASSERT_EQ(ShownFrame(), frame);
+    }
+    Key(Qt::Key_Left);
+    EXPECT_EQ(ShownFrame(), 0);
 }
 
 TEST_F(MainWindowSeekBarTest, ShiftArrowsStepASecondWithinTheVideo)
