@@ -287,6 +287,7 @@ void TForm1::BuildDisplay()
     Display = new TPaintBox(Panel3);
     Display->setObjectName(QStringLiteral("Display"));
     connect(Display, &TPaintBox::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.displayClick(); }); });
+    BuildDisplayMenu();
 }
 
 void TForm1::BuildBottomBar()
@@ -610,6 +611,35 @@ void TForm1::ShowTimeUnderPointer(int x, QPoint globalAt)
     const QString time = QString::fromStdString(velmora::PositionClockText(player_->TimeAtBarPixel(x)));
     SeekGrip->setToolTip(time);
     QToolTip::showText(globalAt, time, SeekGrip);
+}
+
+void TForm1::BuildDisplayMenu()
+{
+    DisplayMenu = new QMenu(this);
+    DisplayMenu->setObjectName(QStringLiteral("DisplayMenu"));
+    // The keys are shown beside the entries; the window's key handler answers them.
+    QAction* start = DisplayMenu->addAction(tr("Set start here") + QStringLiteral("\tI"));
+    QAction* end = DisplayMenu->addAction(tr("Set end here") + QStringLiteral("\tO"));
+    connect(start, &QAction::triggered, this, [this] {
+        if (timeWindow_ && !session_.Closing()) {
+            timeWindow_->SetStartAtShownPicture();
+        }
+    });
+    connect(end, &QAction::triggered, this, [this] {
+        if (timeWindow_ && !session_.Closing()) {
+            timeWindow_->SetEndAtShownPicture();
+        }
+    });
+    Display->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Display, &QWidget::customContextMenuRequested, this, &TForm1::ShowDisplayMenu);
+}
+
+void TForm1::ShowDisplayMenu(QPoint at)
+{
+    if (!FVideoState.HasVideo() || RunUnderWay() || session_.Closing()) {
+        return;
+    }
+    DisplayMenu->popup(Display->mapToGlobal(at));
 }
 
 void TForm1::NameLoadedFileInTitle(bool loaded)

@@ -220,6 +220,10 @@ private:
     // pointer.
     void ConnectSeekBarGrip();
     void ShowTimeUnderPointer(int x, QPoint globalAt);
+    // The display's menu (right button): set the start or end point at the picture shown, as the
+    // keys I and O do.
+    void BuildDisplayMenu();
+    void ShowDisplayMenu(QPoint at);
     // "clip.mp4 - Velmora" while a video is loaded, "Velmora" without one.
     void NameLoadedFileInTitle(bool loaded);
     QString WhyDisabled(const TGlintButton* button) const;
@@ -358,4 +362,5 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made at the first capture, then remembers its folder
     bool capturing_ = false;
     QMenu* PopupMenu = nullptr;
+    QMenu* DisplayMenu = nullptr;
 };

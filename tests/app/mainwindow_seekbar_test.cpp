@@ -11,6 +11,7 @@
 #include "video/PlayerSeekBar.h"
 #include "video/PreviewFit.h"
 
+#include <QMenu>
 #include <QToolTip>
 #include <QWindow>
 
@@ -240,6 +241,30 @@ TEST_F(MainWindowSeekBarTest, IAndOSetThePointsAtTheFrameShownAndTheCountFollows
     Click(Button("PREV_BUTTON"));
     EXPECT_EQ(video.StartPointUs, 200'000);
     EXPECT_EQ(Button("GlintButton7")->MYText(), "3");
+}
+
+// The display's menu sets the points as I and O do.
+TEST_F(MainWindowSeekBarTest, DisplayMenuSetsThePointsAtTheFrameShown)
+{
+    LoadClip({.FrameCount = 100, .GopSize = 12});
+    auto* display = Child<TPaintBox>("Display");
+    auto* menu = Child<QMenu>("DisplayMenu");
+    const auto choose = [&](int entry) {
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, display->mapTo(window.get(), QPoint(40, 40)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_GT(actions.size(), entry);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[entry]).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    };
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    choose(0);
+    EXPECT_EQ(window->Video().StartPointUs, 1'000'000);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    choose(1);
+    EXPECT_EQ(window->Video().EndPointUs, 2'000'000);
+    EXPECT_EQ(LabelText("Label12"), "End point: 00:00:02");
+    EXPECT_EQ(Button("GlintButton7")->MYText(), "1");
 }
 
 // The player buttons that move the points say so in their hints.
