@@ -42,14 +42,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
-#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -588,67 +586,6 @@ void TForm1::PlaceOptionRow(int w)
     cancel_run->move(RUN_BUTTON->pos());
 }
 
-void TForm1::ConnectSeekBarGrip()
-{
-    connect(SeekGrip, &SeekBarGrip::pressed, this,
-            [this](int x) { RunPlayer([x](velmora::Player& p) { p.SeekBarPressed(x); }); });
-    connect(SeekGrip, &SeekBarGrip::moved, this, [this](int x, QPoint globalAt) {
-        if (player_ && player_->SeekBarDragging()) {
-            RunPlayer([x](velmora::Player& p) { p.SeekBarDragged(x); });
-        }
-        ShowTimeUnderPointer(x, globalAt);
-    });
-    connect(SeekGrip, &SeekBarGrip::released, this,
-            [this](int x) { RunPlayer([x](velmora::Player& p) { p.SeekBarReleased(x); }); });
-    connect(SeekGrip, &SeekBarGrip::leftBand, this, [] { QToolTip::hideText(); });
-}
-
-void TForm1::ShowTimeUnderPointer(int x, QPoint globalAt)
-{
-    if (!player_ || !FVideoState.HasVideo() || RunUnderWay()) {
-        return;
-    }
-    const QString time = QString::fromStdString(velmora::PositionClockText(player_->TimeAtBarPixel(x)));
-    SeekGrip->setToolTip(time);
-    QToolTip::showText(globalAt, time, SeekGrip);
-}
-
-void TForm1::BuildDisplayMenu()
-{
-    DisplayMenu = new QMenu(this);
-    DisplayMenu->setObjectName(QStringLiteral("DisplayMenu"));
-    // The keys are shown beside the entries; the window's key handler answers them.
-    QAction* start = DisplayMenu->addAction(tr("Set start here") + QStringLiteral("\tI"));
-    QAction* end = DisplayMenu->addAction(tr("Set end here") + QStringLiteral("\tO"));
-    connect(start, &QAction::triggered, this, [this] {
-        if (timeWindow_ && !session_.Closing()) {
-            timeWindow_->SetStartAtShownPicture();
-        }
-    });
-    connect(end, &QAction::triggered, this, [this] {
-        if (timeWindow_ && !session_.Closing()) {
-            timeWindow_->SetEndAtShownPicture();
-        }
-    });
-    Display->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Display, &QWidget::customContextMenuRequested, this, &TForm1::ShowDisplayMenu);
-}
-
-void TForm1::ShowDisplayMenu(QPoint at)
-{
-    if (!FVideoState.HasVideo() || RunUnderWay() || session_.Closing()) {
-        return;
-    }
-    DisplayMenu->popup(Display->mapToGlobal(at));
-}
-
-void TForm1::NameLoadedFileInTitle(bool loaded)
-{
-    const QString name = loaded ? QFileInfo(velmora::imaging::LocalFileNameText(session_.VideoPath())).fileName()
-                                : QString();
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Velmora") : name + QStringLiteral(" - Velmora"));
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -1139,17 +1076,6 @@ void TForm1::SetProgressWidth(int width)
 {
     Image_pro->resize(std::max(0, width), kSeekBarHeight);
     SeekGrip->SetPlayheadX(FVideoState.HasVideo() ? std::max(0, width) : -1);
-}
-
-void TForm1::SetPositionTime(std::int64_t timeUs)
-{
-    PositionTime->setText(QStringLiteral("%1 / %2").arg(QString::fromStdString(velmora::PositionClockText(timeUs)),
-                                                        QString::fromStdString(velmora::PositionClockText(FVideoState.DurationUs))));
-}
-
-void TForm1::TimeWindowChanged()
-{
-    RecountPictures();
 }
 
 int TForm1::StartMarkerLeft() const
