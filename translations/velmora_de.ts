@@ -317,20 +317,12 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <translation>Anhalten</translation>
     </message>
     <message>
-        <source>Previous frame</source>
-        <translation>Vorheriges Bild</translation>
-    </message>
-    <message>
         <source>Play</source>
         <translation>Abspielen</translation>
     </message>
     <message>
         <source>Pause</source>
         <translation>Pausieren</translation>
-    </message>
-    <message>
-        <source>Next frame</source>
-        <translation>Nächstes Bild</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -439,6 +431,22 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>These frames cannot be taken: %1.</source>
         <translation>Diese Bilder können nicht aufgenommen werden: %1.</translation>
+    </message>
+    <message>
+        <source>Move start point back</source>
+        <translation>Startpunkt früher setzen</translation>
+    </message>
+    <message>
+        <source>Move end point forward</source>
+        <translation>Endpunkt später setzen</translation>
+    </message>
+    <message>
+        <source>Set start here</source>
+        <translation>Start hier setzen</translation>
+    </message>
+    <message>
+        <source>Set end here</source>
+        <translation>Ende hier setzen</translation>
     </message>
 </context>
 <context>

@@ -317,20 +317,12 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <translation>Arrêter</translation>
     </message>
     <message>
-        <source>Previous frame</source>
-        <translation>Image précédente</translation>
-    </message>
-    <message>
         <source>Play</source>
         <translation>Lire</translation>
     </message>
     <message>
         <source>Pause</source>
         <translation>Mettre en pause</translation>
-    </message>
-    <message>
-        <source>Next frame</source>
-        <translation>Image suivante</translation>
     </message>
     <message>
         <source>Capture</source>
@@ -439,6 +431,22 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>These frames cannot be taken: %1.</source>
         <translation>Ces images ne peuvent pas être prises : %1.</translation>
+    </message>
+    <message>
+        <source>Move start point back</source>
+        <translation>Reculer le point de départ</translation>
+    </message>
+    <message>
+        <source>Move end point forward</source>
+        <translation>Avancer le point de fin</translation>
+    </message>
+    <message>
+        <source>Set start here</source>
+        <translation>Définir le début ici</translation>
+    </message>
+    <message>
+        <source>Set end here</source>
+        <translation>Définir la fin ici</translation>
     </message>
 </context>
 <context>
