@@ -30,6 +30,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class MainWindowKeys;
 class TGlintButton;
 class TImage;
 class TPaintBox;
@@ -343,4 +344,6 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made at the first capture, then remembers its folder
     bool capturing_ = false;
     QMenu* PopupMenu = nullptr;
+    // Tab order, the buttons' accessible names and the shortcuts; a child of the window.
+    MainWindowKeys* keys_ = nullptr;
 };
