@@ -982,7 +982,7 @@ void TForm1::keyReleaseEvent(QKeyEvent* event)
 void TForm1::ShowPlayButton(bool play)
 {
     // The focus on the one goes over to the other that takes its place.
-    const bool focused = PLAY_BUTTON->hasFocus() || PAUSE_BUTTON->hasFocus();
+    const bool focused = focusWidget() == PLAY_BUTTON || focusWidget() == PAUSE_BUTTON;
     PLAY_BUTTON->setVisible(play);
     PAUSE_BUTTON->setVisible(!play);
     if (focused) {

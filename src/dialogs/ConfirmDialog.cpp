@@ -172,7 +172,7 @@ void Tsure_Form::keyPressEvent(QKeyEvent* event)
     // default one.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
         const std::vector<QWidget*> shown = ShownButtons();
-        if (!shown.empty() && std::none_of(shown.begin(), shown.end(), [](const QWidget* b) { return b->hasFocus(); })) {
+        if (!shown.empty() && std::none_of(shown.begin(), shown.end(), [](const QWidget* b) { return velmora::ui::HoldsFocus(*b); })) {
             DefaultButton()->click();
             event->accept();
             return;

@@ -442,6 +442,11 @@ void PlaceInDesktopOrder(const std::vector<QWidget*>& affirmativeFirst, int layo
     }
 }
 
+bool HoldsFocus(const QWidget& control)
+{
+    return control.window()->focusWidget() == &control;
+}
+
 bool MoveFocusAlongRow(const std::vector<QWidget*>& row, bool right)
 {
     std::vector<QWidget*> shown;
@@ -451,7 +456,8 @@ bool MoveFocusAlongRow(const std::vector<QWidget*>& row, bool right)
         }
     }
     std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
-    const auto focused = std::find_if(shown.begin(), shown.end(), [](const QWidget* b) { return b->hasFocus(); });
+    // The window's own focus, also while the desktop has not yet made it the active window.
+    const auto focused = std::find_if(shown.begin(), shown.end(), [](const QWidget* b) { return HoldsFocus(*b); });
     if (focused == shown.end()) {
         return false;
     }

@@ -132,6 +132,9 @@ bool AffirmativeButtonLast(int layout);
 // comes last. Tab then goes through them left to right.
 void PlaceInDesktopOrder(const std::vector<QWidget*>& affirmativeFirst, int layout = DesktopButtonLayout());
 
+// Whether a control is its window's focused one (whether or not the window is the active one).
+bool HoldsFocus(const QWidget& control);
+
 // Moves the focus from the focused button of a row to its neighbour on the right or the left
 // among those shown, round from one end to the other; false when no button of the row has it.
 bool MoveFocusAlongRow(const std::vector<QWidget*>& row, bool right);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -40,7 +41,7 @@ using testsupport::DialogTestWindow;
 using testsupport::Find;
 
 const char* const kGroups[] = {"jpeg_setup", "bmp_setup",  "gif_setup",  "tga_setup",   "TIF_SETUP", "ICO_SETUP",
-                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup", "png_setup"};
+                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup", "png_setup", "none_setup"};
 
 // Setup.ini read back with Qt's own INI reader, independent of the program's settings class.
 QString StoredFormat(const QString& folder)
@@ -137,7 +138,9 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     dialog->reject();
 }
 
-TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
+// Each format shows its own option group; one without options says so in the same place, so
+// that no empty area is left.
+TEST_F(FormatDialogTest, EachFormatShowsItsOwnOptionGroupOrSaysItHasNone)
 {
     struct Case {
         int index;
@@ -164,10 +167,23 @@ TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
     for (const Case& c : cases) {
         list.setCurrentIndex(c.index);
         EXPECT_EQ(list.currentText(), QLatin1String(c.item));
-        const std::vector<QString> expected =
-            c.group ? std::vector<QString>{QLatin1String(c.group)} : std::vector<QString>{};
+        const std::vector<QString> expected = {QLatin1String(c.group ? c.group : "none_setup")};
         EXPECT_EQ(VisibleGroups(*dialog), expected) << c.item;
+        if (c.group == nullptr) {
+            const auto& words = Find<QLabel>(*dialog, "no_options");
+            EXPECT_EQ(words.text(), QStringLiteral("No options"));
+            EXPECT_TRUE(words.isVisible());
+        }
     }
+    // The values that slide are on sliders, not on scroll bars.
+    EXPECT_TRUE(dialog->findChildren<QScrollBar*>().isEmpty());
+    for (const char* bar : {"jpeg_quality", "ScrollBar1", "webp_quality", "avif_quality", "avif_speed", "jxl_quality",
+                            "jxl_effort", "awebp_delay", "awebp_quality", "apng_delay"}) {
+        EXPECT_EQ(Find<QSlider>(*dialog, bar).orientation(), Qt::Horizontal) << bar;
+    }
+    // A dialog of a fixed size: no maximising.
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->reject();
 }
 
@@ -638,7 +654,7 @@ TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
 
     DialogTestWindow::Reactivate(*dialog);
     EXPECT_EQ(*dialog->Snapshot().Stream(), first);
-    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "PCX has no options";
+    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("none_setup")}) << "PCX has no options";
     EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 12"));
 
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
@@ -699,8 +715,8 @@ TEST_F(FormatDialogTest, QualityAndDelayBarsMoveByKeyAndByPage)
         option.singleStep = bar.singleStep();
         option.pageStep = bar.pageStep();
         option.subControls = QStyle::SC_All;
-        const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
-        const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+        const QRect handle = bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &bar);
+        const QRect groove = bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &bar);
         ASSERT_LT(handle.right() + 4, groove.right()) << c.bar;
         QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint((handle.right() + groove.right()) / 2, groove.center().y()));
         EXPECT_EQ(bar.value(), c.start + c.page) << c.bar;

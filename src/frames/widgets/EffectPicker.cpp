@@ -226,8 +226,10 @@ void TForm_Effects::keyPressEvent(QKeyEvent* event)
 
 int TForm_Effects::FocusedTag() const
 {
+    // The picker's own focus, also while the desktop has not yet made it the active window.
+    const QWidget* focused = focusWidget();
     for (int tag = 0; tag < PictureEffectCount; ++tag) {
-        if (FButtons[static_cast<std::size_t>(tag)]->hasFocus()) {
+        if (FButtons[static_cast<std::size_t>(tag)] == focused) {
             return tag;
         }
     }
