@@ -166,6 +166,9 @@ UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent)
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setCursor(Qt::PointingHandCursor);
     }
+    // Faces without words: assistive technology reads these names.
+    up_->setAccessibleName(tr("Step up"));
+    down_->setAccessibleName(tr("Step down"));
     connect(up_, &QAbstractButton::clicked, this, [this] { emit clicked(true); });
     connect(down_, &QAbstractButton::clicked, this, [this] { emit clicked(false); });
     setCursor(Qt::PointingHandCursor);
