@@ -161,8 +161,13 @@ void Tsure_Form::FormActivate()
 
 void Tsure_Form::keyPressEvent(QKeyEvent* event)
 {
-    // The arrows walk the row of answers; Enter and Space press the focused one, Esc closes the
-    // box as its close box does.
+    // The arrows walk the row of answers; Enter and Space press the focused one. Esc is the
+    // desktop's "do not": Cancel, which writes over nothing (the close box keeps its own meaning).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel_button->click();
+        event->accept();
+        return;
+    }
     if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
         velmora::ui::MoveFocusAlongRow(ShownButtons(), event->key() == Qt::Key_Right)) {
         event->accept();

@@ -12,9 +12,9 @@ class TGlintButton;
 // The program's own question box for a picture file that already exists. The caller sets the
 // button layout (SureMode) and the question (SureMessage), shows it modally and reads the answer
 // flags afterwards; they are cleared at every activation, so they describe only the last showing.
-// Closing it with the title-bar close box (or Esc) leaves all three answer flags false. The box is
-// as large as its question; its answers stand in the desktop's order, the one that replaces
-// nothing has the focus, the arrows and Tab move it, Enter and Space press the focused answer.
+// Closing it with the title-bar close box leaves all three answer flags false. The box is as large
+// as its question; its answers stand in the desktop's order, the one that replaces nothing has the
+// focus, the arrows and Tab move it, Enter and Space press the focused answer, Esc presses Cancel.
 class Tsure_Form : public QDialog {
     Q_OBJECT
 public:

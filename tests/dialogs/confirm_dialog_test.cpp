@@ -119,7 +119,7 @@ TEST(ConfirmDialog, LayoutsFitTheQuestionAndFollowTheDesktopsOrder)
 }
 
 // The question answered with the keys alone: the answer that replaces nothing has the focus, Tab
-// or the arrows reach Replace, Enter or Space presses it; Esc is the close box.
+// or the arrows reach Replace, Enter or Space presses it; Esc is Cancel, which writes over nothing.
 TEST(ConfirmDialog, KeysAloneAnswerTheQuestion)
 {
     struct Case {
@@ -140,7 +140,8 @@ TEST(ConfirmDialog, KeysAloneAnswerTheQuestion)
         {"one step to Replace all", Tsure_Form::kReplaceAllSkipOrCancel, {towardsReplace, Qt::Key_Return}, true, true, false},
         {"two steps to Replace", Tsure_Form::kReplaceAllSkipOrCancel, {towardsReplace, towardsReplace, Qt::Key_Return},
          true, false, false},
-        {"Esc is the close box", Tsure_Form::kReplaceAllSkipOrCancel, {Qt::Key_Escape}, false, false, false},
+        {"Esc cancels the run", Tsure_Form::kReplaceAllSkipOrCancel, {Qt::Key_Escape}, false, false, true},
+        {"Esc keeps the file (capture)", Tsure_Form::kReplaceOrCancel, {Qt::Key_Escape}, false, false, true},
     };
     Tsure_Form dialog;
     for (const Case& c : cases) {
