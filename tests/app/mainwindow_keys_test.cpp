@@ -46,6 +46,7 @@ protected:
     }
 
     QWidget* Focused() const { return window->focusWidget(); }
+    QString FocusedName() const { return Focused() != nullptr ? Focused()->objectName() : QStringLiteral("(none)"); }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -64,13 +65,17 @@ protected:
         ASSERT_EQ(Focused(), control) << control->objectName().toStdString();
     }
 
+    void PickerKey(Qt::Key key) const
+    {
+        QTest::keyClick(effects->focusWidget() != nullptr ? effects->focusWidget() : effects.get(), key);
+    }
+
     std::vector<QString> TabWalk(int steps)
     {
         std::vector<QString> walk;
         for (int i = 0; i < steps; ++i) {
             Key(Qt::Key_Tab);
-            walk.push_back(Focused() != nullptr ? Focused()->objectName()
-                                                                  : QStringLiteral("(none)"));
+            walk.push_back(FocusedName());
         }
         return walk;
     }
@@ -94,9 +99,9 @@ TEST_F(MainWindowKeysTest, TabReachesEveryControlInItsOrder)
         }
     }
     Key(Qt::Key_Backtab);
-    EXPECT_EQ(Focused()->objectName(), QStringLiteral("GlintButton3"));
+    EXPECT_EQ(FocusedName(), QStringLiteral("GlintButton3"));
     Key(Qt::Key_Backtab);
-    EXPECT_EQ(Focused()->objectName(), QStringLiteral("GlintButton4"));
+    EXPECT_EQ(FocusedName(), QStringLiteral("GlintButton4"));
 }
 
 TEST_F(MainWindowKeysTest, SpaceAndEnterPressTheFocusedControl)
@@ -135,8 +140,8 @@ TEST_F(MainWindowKeysTest, SpaceAndEnterPressTheFocusedControl)
     QString focusedInPicker;
     QTimer::singleShot(0, effects.get(), [&] {
         focusedInPicker = effects->focusWidget() != nullptr ? effects->focusWidget()->objectName() : QString();
-        QTest::keyClick(effects->focusWidget() != nullptr ? effects->focusWidget() : effects.get(), Qt::Key_Right);
-        QTest::keyClick(effects->focusWidget(), Qt::Key_Return);
+        PickerKey(Qt::Key_Right);
+        PickerKey(Qt::Key_Return);
     });
     Key(Qt::Key_Space);
     EXPECT_EQ(focusedInPicker, QStringLiteral("GlintButton1")); // "None", the effect in use
@@ -146,8 +151,8 @@ TEST_F(MainWindowKeysTest, SpaceAndEnterPressTheFocusedControl)
     // Esc closes the picker without a change; Down moves a row.
     QTimer::singleShot(0, effects.get(), [&] {
         focusedInPicker = effects->focusWidget() != nullptr ? effects->focusWidget()->objectName() : QString();
-        QTest::keyClick(effects->focusWidget(), Qt::Key_Down);
-        QTest::keyClick(effects->focusWidget(), Qt::Key_Escape);
+        PickerKey(Qt::Key_Down);
+        PickerKey(Qt::Key_Escape);
     });
     Key(Qt::Key_Return);
     EXPECT_EQ(focusedInPicker, QStringLiteral("GlintButton2")); // Black/White, chosen before
