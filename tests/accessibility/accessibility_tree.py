@@ -99,10 +99,10 @@ def main_window(app):
     return shown[0] if shown else None
 
 
-def open_dialog(app, main, button_name):
-    target = [b for b in buttons(main) if b.name == button_name]
+def open_dialog(app, owner, button_name):
+    target = [b for b in buttons(owner) if b.name == button_name]
     if not target:
-        fail("the main window has no button %r" % button_name)
+        fail("%r has no button %r" % (owner.name, button_name))
         return None
     before = {w.name for w in windows(app)}
     press(target[0])
@@ -136,7 +136,16 @@ for button_name, expected in dialogs:
     dialog = open_dialog(app, main, button_name)
     if dialog is None:
         continue
-    check_window(dialog, "dialog %r (from %s)" % (dialog.name, button_name), expected)
+    found = check_window(dialog, "dialog %r (from %s)" % (dialog.name, button_name), expected)
+    if button_name == "Frames":
+        # The picture names dialog opens from the frames dialog.
+        names = [b for b in found if b.name == "Names..."]
+        if names:
+            inner = open_dialog(app, dialog, "Names...")
+            check_window(inner, "dialog %r (from Names...)" % inner.name, ["OK"])
+            close_by_escape(app, inner)
+        else:
+            fail("the frames dialog has no Names... button")
     close_by_escape(app, dialog)
 
 # The overwrite question: a second run finds the first run's pictures.
@@ -148,7 +157,8 @@ for attempt in (1, 2):
     question = wait_for("a question after run %d" % attempt,
                         lambda: next((w for w in windows(app) if w.name not in before and buttons(w)), None), 60)
     if attempt == 1:
-        # The completion question: the answer "No" leaves the folder unopened.
+        # The completion question; Esc, its "No", leaves the folder unopened.
+        check_window(question, "completion question %r" % question.name, ["Yes", "No"])
         close_by_escape(app, question)
         continue
     found = check_window(question, "overwrite question %r" % question.name,
