@@ -9,6 +9,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -95,7 +97,8 @@ TEST_F(KeyboardAccess, SpaceEnterAndReturnPressTheFocusedButtonOnce)
     QSignalSpy clicks(second, &TGlintButton::clicked);
     second->setFocus(Qt::TabFocusReason);
     QTest::keyPress(second, Qt::Key_Space);
-    QTest::keyPress(second, Qt::Key_Space, Qt::NoModifier, -1);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(second, &repeated);
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(second->Count(), 255);
     QTest::keyRelease(second, Qt::Key_Space);
