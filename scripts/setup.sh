@@ -29,6 +29,7 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm webp libavif-bin libjxl-tools
   xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
+  at-spi2-core dbus python3-pyatspi
   fonts-liberation fonts-dejavu-core desktop-base
   qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales

@@ -7,6 +7,7 @@
 #include "ui/DialogKit.h"
 #include "ui/PictureImage.h"
 #include "app/Links.h"
+#include "app/MainWindowKeys.h"
 #include "app/MarkerHook.h"
 #include "app/SeekBarGrip.h"
 #include "app/WindowRunHost.h"
@@ -198,6 +199,12 @@ TForm1::TForm1(Setup setup)
     FormCreate();
     ArrangeControls();
     ExplainDisabledControls();
+    keys_ = new MainWindowKeys(*this,
+                               {Image1, OPEN_BUTTON, GlintButton4, GlintButton3, Display,
+                                {STOP_BUTTON, PREV_BUTTON, PLAY_BUTTON, PAUSE_BUTTON, NEXT_BUTTON, CAP_BUTTON},
+                                CAP_BUTTON, GlintButton8, {GlintButton2, GlintButton5, GlintButton7, GlintButton6},
+                                RUN_BUTTON, cancel_run, Image11, GlintButton1},
+                               [this] { return RunUnderWay(); });
     RunPlayer([](velmora::Player& p) { p.FormResize(); });
 }
 
@@ -837,6 +844,10 @@ void TForm1::FinishLoad()
     OPEN_BUTTON->setEnabled(true);
     unsetCursor();
     Display->setCursor(Qt::PointingHandCursor);
+    // A loaded video takes the keys: Space plays and pauses it.
+    if (FVideoState.HasVideo()) {
+        Display->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---- drops ----
@@ -1038,8 +1049,13 @@ void TForm1::keyReleaseEvent(QKeyEvent* event)
 
 void TForm1::ShowPlayButton(bool play)
 {
+    // The focus on the one goes over to the other that takes its place.
+    const bool focused = focusWidget() == PLAY_BUTTON || focusWidget() == PAUSE_BUTTON;
     PLAY_BUTTON->setVisible(play);
     PAUSE_BUTTON->setVisible(!play);
+    if (focused) {
+        (play ? PLAY_BUTTON : PAUSE_BUTTON)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TForm1::EnableFrameButtons(bool enabled)
@@ -1188,6 +1204,7 @@ void TForm1::ShowSizeDialog()
 void TForm1::ShowEffectPicker()
 {
     if (!RunUnderWay() && dialogs_.Effects != nullptr) {
+        dialogs_.Effects->SetCurrentEffect(choices_.Effect);
         dialogs_.Effects->exec();
     }
 }

@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class SeekBarGrip;
+class MainWindowKeys;
 class TGlintButton;
 class TImage;
 class TPaintBox;
@@ -363,4 +364,6 @@ private:
     bool capturing_ = false;
     QMenu* PopupMenu = nullptr;
     QMenu* DisplayMenu = nullptr;
+    // Tab order, the buttons' accessible names and the shortcuts; a child of the window.
+    MainWindowKeys* keys_ = nullptr;
 };

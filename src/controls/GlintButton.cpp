@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/GlintButton.h"
 
+#include "controls/ControlAccessibility.h"
+
 #include "ui/Artwork.h"
 #include "ui/CoreTexts.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,6 +74,10 @@ TGlintButton::TGlintButton(QWidget* owner) : QWidget(owner)
     resize(kDefaultSide, kDefaultSide);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Tab brings the focus; a click does not take it, so that the keys keep acting where they did
+    // (Space on the preview plays and pauses).
+    setFocusPolicy(Qt::TabFocus);
+    velmora::controls::InstallControlAccessibility();
     Fbmp1 = QImage(0, 0, QImage::Format_RGB888);
     Fbmp2 = QImage(0, 0, QImage::Format_RGB888);
     MYTIME.setInterval(kFadeIntervalMs);
@@ -101,12 +109,21 @@ void TGlintButton::setMYText(const QString& text)
 {
     FMYText = text;
     ShowRestingFace();
+    velmora::controls::AnnounceNameChange(*this);
 }
 
 void TGlintButton::setMYTextTranslated(bool on)
 {
     FMYTextTranslated = on;
     ShowRestingFace();
+    velmora::controls::AnnounceNameChange(*this);
+}
+
+void TGlintButton::click()
+{
+    if (isEnabled()) {
+        emit clicked();
+    }
 }
 
 QString TGlintButton::MYTextShown() const
@@ -251,6 +268,71 @@ void TGlintButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), shown_);
+    if (hasFocus()) {
+        velmora::controls::PaintFocusRing(painter, *this);
+    }
+}
+
+namespace {
+
+bool PressesButton(const QKeyEvent& key)
+{
+    // Enter of the number pad carries the keypad modifier; any other modifier makes a shortcut.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier &&
+           (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+} // namespace
+
+void TGlintButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!PressesButton(*event) || !isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || pressingKey_ != 0) {
+        return;
+    }
+    // Down while the key is held, as under the mouse; the release presses it.
+    pressingKey_ = event->key();
+    StopFade();
+    FCount = kLastStep;
+    Show(Face(2));
+}
+
+void TGlintButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != pressingKey_ || pressingKey_ == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    pressingKey_ = 0;
+    FCount = 0;
+    ShowRestingFace();
+    click();
+}
+
+void TGlintButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TGlintButton::focusOutEvent(QFocusEvent* event)
+{
+    // A key held while the focus leaves presses nothing.
+    if (pressingKey_ != 0) {
+        pressingKey_ = 0;
+        ShowRestingFace();
+    }
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TGlintButton::enterEvent(QEnterEvent* event)

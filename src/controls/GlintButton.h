@@ -12,7 +12,10 @@
 #include <cstdint>
 
 // A push button drawn from a horizontal strip of four faces (normal, hover, pressed, disabled),
-// cross-fading between the normal and the hover face, with an optional centred caption.
+// cross-fading between the normal and the hover face, with an optional centred caption. The
+// keyboard reaches it with Tab (a click leaves the focus where it was); Space, Enter and Return
+// press it, and a ring shows where the focus is. Assistive technology sees a push button named by
+// its accessible name, its caption or its hint.
 class TGlintButton : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +55,9 @@ public:
     // The picture currently shown (face plus caption).
     QImage ShownFace() const;
 
+    // The same as a click with the mouse: an enabled button reports `clicked`.
+    void click();
+
     // One cross-fade tick, as the 10 ms timer runs it.
     void AnimationTick();
 
@@ -70,6 +76,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Face k (0 normal, 1 hover, 2 pressed, 3 disabled) cut from the strip at the control's size.
@@ -101,4 +111,6 @@ private:
     int FMYTextTop_Space = 0;
     QFont captionFont_;
     QImage shown_;
+    // The key that holds the button down (pressed face) until it is released; 0 when none.
+    int pressingKey_ = 0;
 };

@@ -1,12 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/PictureBox.h"
 
+#include "controls/ControlAccessibility.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <qdrawutil.h>
 
-TImage::TImage(QWidget* owner) : QWidget(owner) {}
+TImage::TImage(QWidget* owner) : QWidget(owner)
+{
+    velmora::controls::InstallControlAccessibility();
+}
+
+void TImage::setKeyboardButton(bool on)
+{
+    keyboardButton_ = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    // The role follows: the interface is made afresh.
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+}
+
+void TImage::click()
+{
+    if (isEnabled()) {
+        emit clicked();
+    }
+}
 
 void TImage::setPicture(const QImage& picture)
 {
@@ -42,6 +64,35 @@ void TImage::paintEvent(QPaintEvent*)
     } else {
         qDrawBorderPixmap(&painter, rect(), border_, QPixmap::fromImage(picture_));
     }
+    if (keyboardButton_ && hasFocus()) {
+        velmora::controls::PaintFocusRing(painter, *this);
+    }
+}
+
+void TImage::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!keyboardButton_ || !press || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) {
+        click();
+    }
+}
+
+void TImage::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TImage::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
@@ -60,6 +111,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
 
 TPaintBox::TPaintBox(QWidget* owner) : QWidget(owner)
 {
+    velmora::controls::InstallControlAccessibility();
     // The picture covers the whole surface; nothing underneath needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

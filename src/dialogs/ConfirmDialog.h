@@ -4,13 +4,17 @@
 #include <QDialog>
 #include <QString>
 
+#include <vector>
+
 class QLabel;
 class TGlintButton;
 
 // The program's own question box for a picture file that already exists. The caller sets the
 // button layout (SureMode) and the question (SureMessage), shows it modally and reads the answer
 // flags afterwards; they are cleared at every activation, so they describe only the last showing.
-// Closing it with the title-bar close box leaves all three answer flags false.
+// Closing it with the title-bar close box leaves all three answer flags false. The box is as large
+// as its question; its answers stand in the desktop's order, the one that replaces nothing has the
+// focus, the arrows and Tab move it, Enter and Space press the focused answer, Esc presses Cancel.
 class Tsure_Form : public QDialog {
     Q_OBJECT
 public:
@@ -36,14 +40,23 @@ public:
     TGlintButton* no_button = nullptr;
     TGlintButton* cancel_button = nullptr;
 
+    // The answers of the layout, affirmative first, and the one that has the focus at first.
+    std::vector<QWidget*> ShownButtons() const;
+    TGlintButton* DefaultButton() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Sizes the box to the question and its answers and places them.
+    void FitToQuestion();
     void FormActivate();
     void ok_buttonClick();
     void yesall_buttonClick();
     void no_buttonClick();
     void cancel_buttonClick();
     void ClearAnswer();
+
+    QLabel* background_ = nullptr;
 };

@@ -25,7 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
+#include <QSlider>
 #include <QStandardItemModel>
 
 #include <algorithm>
@@ -52,7 +52,7 @@ constexpr int kBottomMargin = 4;
 constexpr int kRowGap = 6;
 // The icon's three rows stand closer together.
 constexpr int kTightRowGap = 5;
-// Scroll bars are as high as the style's arrows are wide.
+// A slider is as high as its knob with its focus ring.
 constexpr int kBarHeight = 16;
 // The TIFF compression list's "JPEG", and why it and the 1-bit and palette choices exclude
 // each other.
@@ -207,17 +207,18 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, int designHeight)
     return group;
 }
 
-QScrollBar* MakeBar(QWidget* parent, const char* name, int minimum, int maximum, int value)
+QSlider* MakeBar(QWidget* parent, const char* name, int minimum, int maximum, int value)
 {
-    auto* bar = Make<QScrollBar>(parent, name);
+    // The values slide: a knob on a groove that fills up to it.
+    auto* bar = Make<QSlider>(parent, name);
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(minimum, maximum);
     bar->setSingleStep(1);
     // A click in the trough, or Page Up and Page Down, moves by a tenth of the range, rounded.
     bar->setPageStep(std::max(1, (maximum - minimum + 1 + 5) / 10));
     bar->setValue(value);
-    // The keys move it too, once it has the focus (by Tab or a click). It sets a value rather
-    // than scrolling a view, so the keys go as on a slider: left, down and Page Down for less.
+    // The keys move it too, once it has the focus (by Tab or a click): left, down and Page Down
+    // for less, Home and End to the ends.
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setInvertedControls(false);
     bar->setCursor(Qt::PointingHandCursor);
@@ -324,6 +325,7 @@ void TForm_Format::BuildControls()
     BuildAnimatedWebpSetup();
     BuildApngSetup();
     BuildPngSetup();
+    BuildNoOptions();
     BuildToneMapRow();
 
     Button1 = Make<QPushButton>(this, "Button1", tr("OK"));
@@ -334,10 +336,12 @@ void TForm_Format::BuildControls()
     Button2->setGeometry(kLayout(QRect(246, 192, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
     Button2->setAutoDefault(false);
+    // OK and Cancel keep their places; the desktop decides which stands first.
+    ui::PlaceInDesktopOrder({Button1, Button2});
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(jpeg_quality, &QScrollBar::valueChanged, this, [this] { jpeg_qualityChange(); });
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
+    connect(jpeg_quality, &QSlider::valueChanged, this, [this] { jpeg_qualityChange(); });
+    connect(ScrollBar1, &QSlider::valueChanged, this, [this] { ScrollBar1Change(); });
     connect(ico_c, &ColorSwatch::pressed, this, [this] { ico_cMouseDown(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -379,6 +383,18 @@ void TForm_Format::BuildPngSetup()
     // The PNG's and the TIFF's box are one choice, shown on either group.
     connect(png_deep, &QCheckBox::toggled, this, [this](bool on) { tif_deep->setChecked(on); });
     connect(tif_deep, &QCheckBox::toggled, this, [this](bool on) { png_deep->setChecked(on); });
+}
+
+void TForm_Format::BuildNoOptions()
+{
+    // A format without options says so where the options of the others stand.
+    none_setup = MakeGroup(this, "none_setup", 40);
+    const QRect area = InnerArea(*none_setup);
+    auto* label = Make<QLabel>(none_setup, "no_options", tr("No options"));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(area.left(), area.top(), area.width(), label->sizeHint().height());
+    CentreVertically(*none_setup);
 }
 
 void TForm_Format::BuildJpegSetup()
@@ -586,7 +602,7 @@ void TForm_Format::BuildIcoSetup()
     CentreVertically(*ICO_SETUP);
 }
 
-QScrollBar* TForm_Format::BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum,
+QSlider* TForm_Format::BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum,
                                   int maximum, int value, int rowTop, const QString& widest,
                                   std::function<QString(int value)> reading)
 {
@@ -597,10 +613,10 @@ QScrollBar* TForm_Format::BarRow(QGroupBox* group, const char* barName, const ch
     const int rowHeight = std::max(label->sizeHint().height(), kBarHeight);
     label->setGeometry(area.left(), rowTop + (rowHeight - label->sizeHint().height()) / 2, readingWidth,
                        label->sizeHint().height());
-    QScrollBar* bar = MakeBar(group, barName, minimum, maximum, value);
+    QSlider* bar = MakeBar(group, barName, minimum, maximum, value);
     const int barLeft = area.left() + readingWidth + kRowGap;
     bar->setGeometry(barLeft, rowTop + (rowHeight - kBarHeight) / 2, area.right() + 1 - barLeft, kBarHeight);
-    connect(bar, &QScrollBar::valueChanged, label, [label, reading = std::move(reading)](int now) {
+    connect(bar, &QSlider::valueChanged, label, [label, reading = std::move(reading)](int now) {
         label->setText(reading(now));
     });
     return bar;
@@ -834,17 +850,19 @@ QGroupBox* TForm_Format::OptionGroupOf(imaging::OutputFormat format) const
 void TForm_Format::LayoutOptionGroups()
 {
     for (QGroupBox* group : {jpeg_setup, bmp_setup, tga_setup, gif_setup, TIF_SETUP, ICO_SETUP, webp_setup, avif_setup,
-                             jxl_setup, awebp_setup, apng_setup, png_setup}) {
+                             jxl_setup, awebp_setup, apng_setup, png_setup, none_setup}) {
         group->hide();
     }
     const int index = ComboBox1->currentIndex();
     if (index < 0 || index >= kFormatCount) {
         return;
     }
-    if (QGroupBox* group = OptionGroupOf(imaging::kOutputFormats[static_cast<std::size_t>(index)].Format)) {
-        group->move(kLayout(kGroupPlace));
-        group->show();
+    QGroupBox* group = OptionGroupOf(imaging::kOutputFormats[static_cast<std::size_t>(index)].Format);
+    if (group == nullptr) {
+        group = none_setup;
     }
+    group->move(kLayout(kGroupPlace));
+    group->show();
 }
 
 void TForm_Format::ComboBox1Change()

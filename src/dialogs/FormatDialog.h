@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
+class QSlider;
 class TGlintButton;
 
 namespace velmora::dialogs {
@@ -92,6 +92,8 @@ private:
     void BuildAnimatedWebpSetup();
     void BuildApngSetup();
     void BuildPngSetup();
+    // The group that says a format has no options.
+    void BuildNoOptions();
     // The row under the option groups, for every format: how videos of a high dynamic range are
     // tone mapped.
     void BuildToneMapRow();
@@ -99,7 +101,7 @@ private:
     QCheckBox* MakeDeepBox(QGroupBox* group, const char* name);
     // A row of a modern format's group: its reading on the left ("Quality : 90"), the bar filling
     // the rest; the reading follows the bar. `widest` is the longest reading it shows.
-    QScrollBar* BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum, int maximum,
+    QSlider* BarRow(QGroupBox* group, const char* barName, const char* readingName, int minimum, int maximum,
                        int value, int rowTop, const QString& widest,
                        std::function<QString(int value)> reading);
     // A quality bar is of no use while its lossless box is checked.
@@ -136,7 +138,7 @@ private:
     QPushButton* Button2 = nullptr;
 
     QGroupBox* jpeg_setup = nullptr;
-    QScrollBar* jpeg_quality = nullptr;
+    QSlider* jpeg_quality = nullptr;
     QLabel* Label8 = nullptr;
 
     QGroupBox* bmp_setup = nullptr;
@@ -153,7 +155,7 @@ private:
     QCheckBox* tga_comession = nullptr;
 
     QGroupBox* gif_setup = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
+    QSlider* ScrollBar1 = nullptr;
     QLabel* Label12 = nullptr;
     QLineEdit* ani_delay = nullptr;
     QComboBox* ComboBox2 = nullptr;
@@ -176,29 +178,31 @@ private:
     QRadioButton* ico_32 = nullptr;
 
     QGroupBox* webp_setup = nullptr;
-    QScrollBar* webp_quality = nullptr;
+    QSlider* webp_quality = nullptr;
     QCheckBox* webp_lossless = nullptr;
 
     QGroupBox* avif_setup = nullptr;
-    QScrollBar* avif_quality = nullptr;
-    QScrollBar* avif_speed = nullptr;
+    QSlider* avif_quality = nullptr;
+    QSlider* avif_speed = nullptr;
 
     QGroupBox* jxl_setup = nullptr;
-    QScrollBar* jxl_quality = nullptr;
-    QScrollBar* jxl_effort = nullptr;
+    QSlider* jxl_quality = nullptr;
+    QSlider* jxl_effort = nullptr;
     QCheckBox* jxl_lossless = nullptr;
 
     QGroupBox* awebp_setup = nullptr;
-    QScrollBar* awebp_delay = nullptr;
-    QScrollBar* awebp_quality = nullptr;
+    QSlider* awebp_delay = nullptr;
+    QSlider* awebp_quality = nullptr;
     QCheckBox* awebp_lossless = nullptr;
 
     QGroupBox* apng_setup = nullptr;
-    QScrollBar* apng_delay = nullptr;
+    QSlider* apng_delay = nullptr;
 
     QGroupBox* png_setup = nullptr;
     QCheckBox* png_deep = nullptr;
     QCheckBox* tif_deep = nullptr;
+
+    QGroupBox* none_setup = nullptr;
 
     QLabel* tonemap_label = nullptr;
     QComboBox* tonemap_choice = nullptr;

@@ -147,6 +147,8 @@ void TForm_size::BuildControls()
     Button2->setCursor(Qt::PointingHandCursor);
     Button1->setDefault(true);
     Button2->setAutoDefault(false);
+    // OK and Cancel keep their places; the desktop decides which stands first.
+    ui::PlaceInDesktopOrder({Button1, Button2});
 
     // In the design the first choice stands close under the card's rim and the last row has room
     // to spare below it; the card's contents move down a little to keep clear of its rounded top.

@@ -106,6 +106,8 @@ void TForm_time::BuildControls()
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(kLayout(QRect(137, 101, 75, 25)));
     Button2->setCursor(Qt::PointingHandCursor);
+    // OK and Cancel keep their places; the desktop decides which stands first.
+    ui::PlaceInDesktopOrder({Button1, Button2});
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }

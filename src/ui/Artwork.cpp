@@ -482,21 +482,21 @@ QImage DialogButtonStrip(const QString& face)
     return FaceStrip({95, 33}, kBottomBarColour, FaceShape::Rounded, TextContent(face, 13));
 }
 
-QImage QuestionBackground()
+QImage QuestionBackground(QSize size, int cardHeight, QPoint textTopLeft)
 {
-    QImage picture(443, 266, QImage::Format_RGB888);
+    QImage picture(size, QImage::Format_RGB888);
     picture.fill(kBottomBarColour);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The question stands on a card; the answers below it on the dialog's own colour.
-    const QRectF card(12.5, 12.5, 418, 176);
+    const QRectF card(12.5, 12.5, size.width() - 25, cardHeight);
     painter.setPen(QPen(Rgb(kCardBorder), 1));
     painter.setBrush(Rgb(kCardFill));
     painter.drawRoundedRect(card, 8, 8);
-    painter.fillRect(QRectF(13, 13, 417, 3), Rgb(kAccent));
-    // A round question mark left of the text, which begins at (48, 54).
-    const QPointF mark(30, 62);
+    painter.fillRect(QRectF(13, 13, size.width() - 26, 3), Rgb(kAccent));
+    // A round question mark left of the text's first line.
+    const QPointF mark(textTopLeft.x() - 18, textTopLeft.y() + 8);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Rgb(kAccent));
     painter.drawEllipse(mark, 11, 11);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -66,7 +67,9 @@ QImage TimeButtonStrip();   // four 34 x 34 faces with a clock
 // The question dialog: four 95 x 33 faces reading the given word ("Replace", "Skip", ...), and its
 // 443 x 266 background in the dialogs' colours, with a question mark beside the text.
 QImage DialogButtonStrip(const QString& face);
-QImage QuestionBackground();
+// The question box's background at its size: a card of the given height for the question, whose
+// text begins at textTopLeft, with a question mark left of it.
+QImage QuestionBackground(QSize size, int cardHeight, QPoint textTopLeft);
 
 // A button face strip in the theme, for strips drawn elsewhere too (the effect picker's): four
 // faces side by side, each a body of the given shape with its content drawn over it in the face's

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -164,6 +166,9 @@ UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent)
         arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setCursor(Qt::PointingHandCursor);
     }
+    // Faces without words: assistive technology reads these names.
+    up_->setAccessibleName(tr("Step up"));
+    down_->setAccessibleName(tr("Step down"));
     connect(up_, &QAbstractButton::clicked, this, [this] { emit clicked(true); });
     connect(down_, &QAbstractButton::clicked, this, [this] { emit clicked(false); });
     setCursor(Qt::PointingHandCursor);
@@ -408,6 +413,61 @@ void MakeRefusalText(QLabel& label)
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, QColor(0xff, 0x9e, 0x80));
     label.setPalette(palette);
+}
+
+int DesktopButtonLayout()
+{
+    return QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout);
+}
+
+bool AffirmativeButtonLast(int layout)
+{
+    return layout == QDialogButtonBox::GnomeLayout || layout == QDialogButtonBox::MacLayout;
+}
+
+void PlaceInDesktopOrder(const std::vector<QWidget*>& affirmativeFirst, int layout)
+{
+    std::vector<QPoint> places;
+    places.reserve(affirmativeFirst.size());
+    for (const QWidget* button : affirmativeFirst) {
+        places.push_back(button->pos());
+    }
+    std::sort(places.begin(), places.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    std::vector<QWidget*> leftToRight = affirmativeFirst;
+    if (AffirmativeButtonLast(layout)) {
+        std::reverse(leftToRight.begin(), leftToRight.end());
+    }
+    for (std::size_t i = 0; i < leftToRight.size(); ++i) {
+        leftToRight[i]->move(places[i]);
+        if (i > 0) {
+            QWidget::setTabOrder(leftToRight[i - 1], leftToRight[i]);
+        }
+    }
+}
+
+bool HoldsFocus(const QWidget& control)
+{
+    return control.window()->focusWidget() == &control;
+}
+
+bool MoveFocusAlongRow(const std::vector<QWidget*>& row, bool right)
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* button : row) {
+        if (!button->isHidden() && button->isEnabled()) {
+            shown.push_back(button);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    // The window's own focus, also while the desktop has not yet made it the active window.
+    const auto focused = std::find_if(shown.begin(), shown.end(), [](const QWidget* b) { return HoldsFocus(*b); });
+    if (focused == shown.end()) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(focused - shown.begin());
+    const std::size_t next = right ? (index + 1) % shown.size() : (index + shown.size() - 1) % shown.size();
+    shown[next]->setFocus(right ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace velmora::ui

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QFileDialog;
@@ -120,5 +121,22 @@ void ExplainWhenDisabled(QWidget& control, DisabledReason reason);
 // letters. ClearFileName empties its name field before the next showing.
 void TidyFileDialog(QFileDialog& dialog);
 void ClearFileName(QFileDialog& dialog);
+
+// The order of a dialog's buttons on this desktop: the style's QDialogButtonBox layout. GNOME
+// (and macOS) put the affirmative button at the right end, KDE and Windows first.
+int DesktopButtonLayout();
+bool AffirmativeButtonLast(int layout);
+
+// Buttons given affirmative first (OK before Cancel, Replace before Skip) take the places they
+// hold now in the desktop's order: as given where the affirmative comes first, mirrored where it
+// comes last. Tab then goes through them left to right.
+void PlaceInDesktopOrder(const std::vector<QWidget*>& affirmativeFirst, int layout = DesktopButtonLayout());
+
+// Whether a control is its window's focused one (whether or not the window is the active one).
+bool HoldsFocus(const QWidget& control);
+
+// Moves the focus from the focused button of a row to its neighbour on the right or the left
+// among those shown, round from one end to the other; false when no button of the row has it.
+bool MoveFocusAlongRow(const std::vector<QWidget*>& row, bool right);
 
 } // namespace velmora::ui

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolTip>
@@ -232,6 +233,51 @@ void PaintScrollBar(const QStyle& style, QPainter& painter, const QStyleOptionSl
     paintArrow(addLine, QStyle::SC_ScrollBarAddLine, horizontal ? Qt::RightArrow : Qt::DownArrow);
 }
 
+void PaintSlider(const QStyle& style, QPainter& painter, const QStyleOptionSlider& slider, const QWidget* widget)
+{
+    const bool horizontal = slider.orientation == Qt::Horizontal;
+    const QRect handle = style.subControlRect(QStyle::CC_Slider, &slider, QStyle::SC_SliderHandle, widget);
+    const QRect area = slider.rect;
+    const bool enabled = Enabled(slider);
+    const bool focused =
+        slider.state.testFlag(QStyle::State_HasFocus) && slider.state.testFlag(QStyle::State_KeyboardFocusChange);
+    // A slim groove across the whole length, filled with the accent up to the knob.
+    constexpr double kGroove = 4;
+    const QPointF centre = QRectF(handle).center();
+    QRectF groove = horizontal ? QRectF(area.left() + 1, area.center().y() + 0.5 - kGroove / 2, area.width() - 2, kGroove)
+                               : QRectF(area.center().x() + 0.5 - kGroove / 2, area.top() + 1, kGroove, area.height() - 2);
+    PaintRoundedField(painter, groove, enabled ? QColor(0x2a, 0x2e, 0x34) : QColor(0x25, 0x28, 0x2d),
+                      Rgb(artwork::kFieldBorder), kGroove / 2);
+    QRectF filled = groove;
+    if (horizontal) {
+        filled.setRight(centre.x());
+    } else {
+        filled.setTop(centre.y());
+    }
+    PaintRoundedField(painter, filled, enabled ? Accent() : Rgb(artwork::kInkDisabled), QColor(), kGroove / 2);
+
+    // The knob: a light disc with the accent's rim; a halo of the accent while the keys move it.
+    const double radius = std::min(handle.width(), handle.height()) / 2.0 - 1.5;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (focused) {
+        QColor halo = Accent();
+        halo.setAlpha(110);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(halo);
+        painter.drawEllipse(centre, radius + 1.5, radius + 1.5);
+    }
+    const bool active = slider.activeSubControls.testFlag(QStyle::SC_SliderHandle);
+    QColor knob = enabled ? Rgb(artwork::kInkLight) : Rgb(artwork::kInkDisabled);
+    if (enabled && active) {
+        knob = slider.state.testFlag(QStyle::State_Sunken) ? knob.darker(115) : Qt::white;
+    }
+    painter.setPen(QPen(enabled ? Accent() : Rgb(artwork::kCardBorder), 1.5));
+    painter.setBrush(knob);
+    painter.drawEllipse(centre, radius - 1, radius - 1);
+    painter.restore();
+}
+
 void PaintComboBox(const QStyle& style, QPainter& painter, const QStyleOptionComboBox& combo, const QWidget* widget)
 {
     const bool open = combo.state.testFlag(QStyle::State_On);
@@ -363,7 +409,8 @@ void ThemeStyle::polish(QWidget* widget)
     QProxyStyle::polish(widget);
     // These show the pointer over them.
     if (qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
-        qobject_cast<QScrollBar*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr ||
+        qobject_cast<QScrollBar*>(widget) != nullptr || qobject_cast<QSlider*>(widget) != nullptr ||
+        qobject_cast<QLineEdit*>(widget) != nullptr ||
         qobject_cast<QAbstractSpinBox*>(widget) != nullptr) {
         widget->setAttribute(Qt::WA_Hover, true);
     }
@@ -394,6 +441,10 @@ int ThemeStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
         return 16;
     case PM_ScrollBarSliderMin:
         return 22;
+    case PM_SliderLength:
+    case PM_SliderThickness:
+    case PM_SliderControlThickness:
+        return 16; // the knob, round, with room for its focus halo
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical:
         return 0; // a pressed button's label moves with its face, drawn here
@@ -597,6 +648,13 @@ void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     case CC_ScrollBar:
         if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
             PaintScrollBar(*this, *painter, *bar, widget);
+            return;
+        }
+        break;
+    case CC_Slider:
+        if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+            slider && slider->tickPosition == QSlider::NoTicks) {
+            PaintSlider(*this, *painter, *slider, widget);
             return;
         }
         break;

@@ -11,7 +11,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -39,37 +42,123 @@ void AskAndAct(Tsure_Form& dialog, int mode, const QString& message, const QStri
     dialog.AskModally(&main, mode, message, hint);
 }
 
-TEST(ConfirmDialog, LayoutsPlaceTheirButtonsLeftToRight)
+// The buttons of a layout from left to right.
+std::vector<QString> RowOrder(const Tsure_Form& dialog)
+{
+    std::vector<TGlintButton*> shown;
+    for (TGlintButton* button : dialog.findChildren<TGlintButton*>()) {
+        if (button->isVisible()) {
+            shown.push_back(button);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    std::vector<QString> names;
+    for (const TGlintButton* button : shown) {
+        names.push_back(button->objectName());
+    }
+    return names;
+}
+
+std::vector<QString> InDesktopOrder(std::vector<QString> affirmativeFirst)
+{
+    if (velmora::ui::AffirmativeButtonLast(velmora::ui::DesktopButtonLayout())) {
+        std::reverse(affirmativeFirst.begin(), affirmativeFirst.end());
+    }
+    return affirmativeFirst;
+}
+
+// The box is as large as its question and its answers, which stand in one row below the question
+// in the desktop's order, evenly spaced and centred.
+TEST(ConfirmDialog, LayoutsFitTheQuestionAndFollowTheDesktopsOrder)
 {
     Tsure_Form dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tips"));
-    EXPECT_EQ(dialog.size(), QSize(443, 266));
-
-    struct Shown {
-        bool ok, yesall, no, cancel;
-        int okLeft, cancelLeft;
-    } shown{};
-    auto record = [&] {
-        shown = {dialog.ok_button->isVisible(), dialog.yesall_button->isVisible(), dialog.no_button->isVisible(),
-                 dialog.cancel_button->isVisible(), dialog.ok_button->x(), dialog.cancel_button->x()};
+    struct Case {
+        int mode;
+        std::vector<QString> affirmativeFirst;
     };
-    AskAndAct(dialog, Tsure_Form::kReplaceOrCancel, QStringLiteral("q"), {}, record);
-    EXPECT_TRUE(shown.ok && shown.cancel && !shown.yesall && !shown.no);
-    EXPECT_EQ(shown.okLeft, 122);
-    EXPECT_EQ(shown.cancelLeft, 227);
+    const Case cases[] = {
+        {Tsure_Form::kReplaceOrCancel, {"ok_button", "cancel_button"}},
+        {Tsure_Form::kReplaceAllSkipOrCancel, {"ok_button", "yesall_button", "no_button", "cancel_button"}},
+    };
+    const QString question = QStringLiteral("holiday_000123.jpg\nalready exist,overwrite currently file?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::vector<QString> order;
+        QRect label;
+        QSize size;
+        std::vector<QRect> places;
+        AskAndAct(dialog, c.mode, question, {}, [&] {
+            order = RowOrder(dialog);
+            label = dialog.Label1->geometry();
+            size = dialog.size();
+            for (const QString& name : order) {
+                places.push_back(dialog.findChild<TGlintButton*>(name)->geometry());
+            }
+        });
+        EXPECT_EQ(order, InDesktopOrder(c.affirmativeFirst));
+        ASSERT_EQ(places.size(), c.affirmativeFirst.size());
+        // Compact: no more than a margin of room around the question and the row.
+        EXPECT_LT(size.height(), 200);
+        EXPECT_LE(size.width(), std::max({360, label.right() + 40, places.back().right() + 30}));
+        EXPECT_GE(places.front().left(), 12);
+        EXPECT_LE(places.back().right(), size.width() - 12);
+        EXPECT_LE(std::abs(places.front().left() - (size.width() - 1 - places.back().right())), 1);
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_GT(places[i].top(), label.bottom());
+            EXPECT_LT(places[i].bottom(), size.height());
+            if (i > 0) {
+                EXPECT_EQ(places[i].left() - places[i - 1].right() - 1, 10);
+                EXPECT_EQ(places[i].top(), places[0].top());
+            }
+        }
+    }
+    // A fixed box: the title bar offers no maximising.
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+}
 
-    int yesallLeft = 0, noLeft = 0;
-    AskAndAct(dialog, Tsure_Form::kReplaceAllSkipOrCancel, QStringLiteral("q"), {}, [&] {
-        record();
-        yesallLeft = dialog.yesall_button->x();
-        noLeft = dialog.no_button->x();
-    });
-    EXPECT_TRUE(shown.ok && shown.yesall && shown.no && shown.cancel);
-    EXPECT_EQ(shown.okLeft, 17);
-    EXPECT_EQ(yesallLeft, 122);
-    EXPECT_EQ(noLeft, 227);
-    EXPECT_EQ(shown.cancelLeft, 332);
-    EXPECT_EQ(dialog.ok_button->y(), 208);
+// The question answered with the keys alone: the answer that replaces nothing has the focus, Tab
+// or the arrows reach Replace, Enter or Space presses it; Esc is Cancel, which writes over nothing.
+TEST(ConfirmDialog, KeysAloneAnswerTheQuestion)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        std::vector<Qt::Key> keys;
+        bool answer, yesToAll, cancel;
+    };
+    const bool mirrored = velmora::ui::AffirmativeButtonLast(velmora::ui::DesktopButtonLayout());
+    // Towards Replace from the focused default along the row.
+    const Qt::Key towardsReplace = mirrored ? Qt::Key_Right : Qt::Key_Left;
+    const Case cases[] = {
+        {"Enter keeps the file (capture)", Tsure_Form::kReplaceOrCancel, {Qt::Key_Return}, false, false, true},
+        {"Tab, Enter replaces", Tsure_Form::kReplaceOrCancel, {Qt::Key_Tab, Qt::Key_Return}, true, false, false},
+        {"Right, Enter replaces", Tsure_Form::kReplaceOrCancel, {Qt::Key_Right, Qt::Key_Return}, true, false, false},
+        {"Left, Space replaces", Tsure_Form::kReplaceOrCancel, {Qt::Key_Left, Qt::Key_Space}, true, false, false},
+        {"Enter skips (run)", Tsure_Form::kReplaceAllSkipOrCancel, {Qt::Key_Enter}, false, false, false},
+        {"one step to Replace all", Tsure_Form::kReplaceAllSkipOrCancel, {towardsReplace, Qt::Key_Return}, true, true, false},
+        {"two steps to Replace", Tsure_Form::kReplaceAllSkipOrCancel, {towardsReplace, towardsReplace, Qt::Key_Return},
+         true, false, false},
+        {"Esc cancels the run", Tsure_Form::kReplaceAllSkipOrCancel, {Qt::Key_Escape}, false, false, true},
+        {"Esc keeps the file (capture)", Tsure_Form::kReplaceOrCancel, {Qt::Key_Escape}, false, false, true},
+    };
+    Tsure_Form dialog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool stillOpen = true;
+        AskAndAct(dialog, c.mode, QStringLiteral("shot.png"), {}, [&] {
+            for (Qt::Key key : c.keys) {
+                QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+                QTest::keyClick(target, key);
+            }
+            stillOpen = dialog.isVisible();
+        });
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(dialog.SureAnswer, c.answer);
+        EXPECT_EQ(dialog.SureYesToAll, c.yesToAll);
+        EXPECT_EQ(dialog.SureCancel, c.cancel);
+    }
 }
 
 TEST(ConfirmDialog, EachWayOfClosingLeavesItsAnswer)

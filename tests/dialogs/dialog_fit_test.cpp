@@ -16,7 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,9 +155,9 @@ TEST_F(DialogFitTest, FormatDialogWithEveryOptionGroup)
         ExpectFits(dialog, formats.currentText());
     }
     // The longest texts the delay and the quality readings take.
-    Find<QScrollBar>(dialog, "jpeg_quality").setValue(100);
+    Find<QSlider>(dialog, "jpeg_quality").setValue(100);
     for (const int delay : {499, 2}) {
-        Find<QScrollBar>(dialog, "ScrollBar1").setValue(delay);
+        Find<QSlider>(dialog, "ScrollBar1").setValue(delay);
         for (const int index : {0, 2}) {
             formats.setCurrentIndex(index);
             ExpectFits(dialog, formats.currentText());

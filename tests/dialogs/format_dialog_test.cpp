@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -40,7 +41,7 @@ using testsupport::DialogTestWindow;
 using testsupport::Find;
 
 const char* const kGroups[] = {"jpeg_setup", "bmp_setup",  "gif_setup",  "tga_setup",   "TIF_SETUP", "ICO_SETUP",
-                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup", "png_setup"};
+                               "webp_setup", "avif_setup", "jxl_setup", "awebp_setup", "apng_setup", "png_setup", "none_setup"};
 
 // Setup.ini read back with Qt's own INI reader, independent of the program's settings class.
 QString StoredFormat(const QString& folder)
@@ -137,7 +138,9 @@ TEST_F(FormatDialogTest, FirstShowingWithoutSettingsFileShowsJpegAndItsQuality)
     dialog->reject();
 }
 
-TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
+// Each format shows its own option group; one without options says so in the same place, so
+// that no empty area is left.
+TEST_F(FormatDialogTest, EachFormatShowsItsOwnOptionGroupOrSaysItHasNone)
 {
     struct Case {
         int index;
@@ -164,10 +167,23 @@ TEST_F(FormatDialogTest, EachFormatShowsAtMostItsOwnOptionGroup)
     for (const Case& c : cases) {
         list.setCurrentIndex(c.index);
         EXPECT_EQ(list.currentText(), QLatin1String(c.item));
-        const std::vector<QString> expected =
-            c.group ? std::vector<QString>{QLatin1String(c.group)} : std::vector<QString>{};
+        const std::vector<QString> expected = {QLatin1String(c.group ? c.group : "none_setup")};
         EXPECT_EQ(VisibleGroups(*dialog), expected) << c.item;
+        if (c.group == nullptr) {
+            const auto& words = Find<QLabel>(*dialog, "no_options");
+            EXPECT_EQ(words.text(), QStringLiteral("No options"));
+            EXPECT_TRUE(words.isVisible());
+        }
     }
+    // The values that slide are on sliders, not on scroll bars.
+    EXPECT_TRUE(dialog->findChildren<QScrollBar*>().isEmpty());
+    for (const char* bar : {"jpeg_quality", "ScrollBar1", "webp_quality", "avif_quality", "avif_speed", "jxl_quality",
+                            "jxl_effort", "awebp_delay", "awebp_quality", "apng_delay"}) {
+        EXPECT_EQ(Find<QSlider>(*dialog, bar).orientation(), Qt::Horizontal) << bar;
+    }
+    // A dialog of a fixed size: no maximising.
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->reject();
 }
 
@@ -289,7 +305,7 @@ TEST_F(FormatDialogTest, NewerFormatPagesGiveTheirOptionsAndSurviveARestart)
             DialogTestWindow::Open(dialog);
             Find<QComboBox>(dialog, "ComboBox1").setCurrentIndex(c.Index);
             for (const auto& [bar, value] : c.Bars) {
-                Find<QScrollBar>(dialog, bar).setValue(value);
+                Find<QSlider>(dialog, bar).setValue(value);
             }
             for (const char* box : c.Checked) {
                 Find<QCheckBox>(dialog, box).click();
@@ -402,15 +418,15 @@ TEST_F(FormatDialogTest, LosslessBoxesDisableTheirQualityBars)
     DialogTestWindow::Open(*dialog);
     for (const auto& [box, bar] : {std::pair{"webp_lossless", "webp_quality"}, std::pair{"jxl_lossless", "jxl_quality"},
                                    std::pair{"awebp_lossless", "awebp_quality"}}) {
-        EXPECT_TRUE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+        EXPECT_TRUE(Find<QSlider>(*dialog, bar).isEnabled()) << bar;
         Find<QCheckBox>(*dialog, box).click();
-        EXPECT_FALSE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+        EXPECT_FALSE(Find<QSlider>(*dialog, bar).isEnabled()) << bar;
         Find<QCheckBox>(*dialog, box).click();
-        EXPECT_TRUE(Find<QScrollBar>(*dialog, bar).isEnabled()) << bar;
+        EXPECT_TRUE(Find<QSlider>(*dialog, bar).isEnabled()) << bar;
     }
     EXPECT_EQ(Find<QLabel>(*dialog, "apng_note").text(), QStringLiteral("Always lossless: every pixel exact."));
     EXPECT_EQ(Find<QLabel>(*dialog, "jxl_quality_label").text(), QStringLiteral("Quality : 90 (distance 1)"));
-    Find<QScrollBar>(*dialog, "apng_delay").setValue(2);
+    Find<QSlider>(*dialog, "apng_delay").setValue(2);
     EXPECT_EQ(Find<QLabel>(*dialog, "apng_delay_label").text(), QStringLiteral("Delay : 0.02 s, the shortest"));
     dialog->reject();
 }
@@ -431,10 +447,10 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
     format.setCurrentIndex(5);
     Find<QComboBox>(*dialog, "TIF_COMBOBOX1").setCurrentIndex(1);
     Find<QRadioButton>(*dialog, "TIF_BW").click();
-    Find<QScrollBar>(*dialog, "jpeg_quality").setValue(40);
+    Find<QSlider>(*dialog, "jpeg_quality").setValue(40);
     Find<QCheckBox>(*dialog, "tga_comession").click();
     Find<QCheckBox>(*dialog, "DitherColor").click();
-    Find<QScrollBar>(*dialog, "ScrollBar1").setValue(250);
+    Find<QSlider>(*dialog, "ScrollBar1").setValue(250);
     auto& transparent = Find<QCheckBox>(*dialog, "ico_tc");
     transparent.click();
     pickerAnswer = QColor(Qt::red);
@@ -443,11 +459,11 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
     format.setCurrentIndex(5);
     ASSERT_EQ(Find<ColorSwatch>(*dialog, "ico_c").color(), QColor(Qt::red));
     // The pages of the newer formats.
-    Find<QScrollBar>(*dialog, "webp_quality").setValue(33);
+    Find<QSlider>(*dialog, "webp_quality").setValue(33);
     Find<QCheckBox>(*dialog, "jxl_lossless").click();
-    Find<QScrollBar>(*dialog, "avif_speed").setValue(2);
-    Find<QScrollBar>(*dialog, "awebp_delay").setValue(40);
-    Find<QScrollBar>(*dialog, "apng_delay").setValue(300);
+    Find<QSlider>(*dialog, "avif_speed").setValue(2);
+    Find<QSlider>(*dialog, "awebp_delay").setValue(40);
+    Find<QSlider>(*dialog, "apng_delay").setValue(300);
     Find<QComboBox>(*dialog, "tonemap_choice").setCurrentIndex(2);
     Find<QCheckBox>(*dialog, "png_deep").click();
 
@@ -476,8 +492,8 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.WebpQuality, 33);
         EXPECT_TRUE(options.JxlLossless);
         EXPECT_EQ(options.AvifSpeed, 2);
-        EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 40);
-        EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 300);
+        EXPECT_EQ(Find<QSlider>(*dialog, "awebp_delay").value(), 40);
+        EXPECT_EQ(Find<QSlider>(*dialog, "apng_delay").value(), 300);
         EXPECT_EQ(options.ToneMap.Mode, imaging::ToneMapping::Off);
         EXPECT_EQ(options.Depth, 16);
     } else {
@@ -490,16 +506,16 @@ TEST_P(FormatDialogLeaveTest, ChangesAreUndoneUnlessAccepted)
         EXPECT_EQ(options.AniDelaySeconds, 0.1);
         EXPECT_FALSE(options.IcoTransparent);
         EXPECT_EQ(options.IcoTransparentRgb, 0xFFFFFFu);
-        EXPECT_EQ(Find<QScrollBar>(*dialog, "ScrollBar1").value(), 10);
+        EXPECT_EQ(Find<QSlider>(*dialog, "ScrollBar1").value(), 10);
         EXPECT_EQ(Find<QLabel>(*dialog, "Label12").text(), label12);
         EXPECT_EQ(main.Button()->MYText(), QStringLiteral("JPG"));
         EXPECT_EQ(StoredFormat(folder), QStringLiteral("<no file>"));
         EXPECT_EQ(options.WebpQuality, 90);
         EXPECT_FALSE(options.JxlLossless);
-        EXPECT_TRUE(Find<QScrollBar>(*dialog, "jxl_quality").isEnabled());
+        EXPECT_TRUE(Find<QSlider>(*dialog, "jxl_quality").isEnabled());
         EXPECT_EQ(options.AvifSpeed, 6);
-        EXPECT_EQ(Find<QScrollBar>(*dialog, "awebp_delay").value(), 10);
-        EXPECT_EQ(Find<QScrollBar>(*dialog, "apng_delay").value(), 10);
+        EXPECT_EQ(Find<QSlider>(*dialog, "awebp_delay").value(), 10);
+        EXPECT_EQ(Find<QSlider>(*dialog, "apng_delay").value(), 10);
         EXPECT_EQ(Find<QLabel>(*dialog, "apng_delay_label").text(), QStringLiteral("Delay : 0.1 s"));
         EXPECT_EQ(options.ToneMap, imaging::ToneMapChoice{});
         EXPECT_EQ(options.Depth, 8);
@@ -634,11 +650,11 @@ TEST_F(FormatDialogTest, ActivationAgainTakesNoNewSnapshot)
     DialogTestWindow::Open(*dialog);
     const QByteArray first = *dialog->Snapshot().Stream();
     Find<QComboBox>(*dialog, "ComboBox1").setCurrentIndex(6);
-    Find<QScrollBar>(*dialog, "jpeg_quality").setValue(12);
+    Find<QSlider>(*dialog, "jpeg_quality").setValue(12);
 
     DialogTestWindow::Reactivate(*dialog);
     EXPECT_EQ(*dialog->Snapshot().Stream(), first);
-    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{}) << "PCX has no options";
+    EXPECT_EQ(VisibleGroups(*dialog), std::vector<QString>{QStringLiteral("none_setup")}) << "PCX has no options";
     EXPECT_EQ(Find<QLabel>(*dialog, "Label8").text(), QStringLiteral("Quality : 12"));
 
     QTest::mouseClick(&Find<QPushButton>(*dialog, "Button2"), Qt::LeftButton);
@@ -659,7 +675,7 @@ TEST_F(FormatDialogTest, QualityAndDelayBarsMoveByKeyAndByPage)
     };
     for (const Case c : {Case{0, "jpeg_quality", 90, 10}, Case{2, "ScrollBar1", 10, 50}}) {
         formats.setCurrentIndex(c.format);
-        auto& bar = Find<QScrollBar>(*dialog, c.bar);
+        auto& bar = Find<QSlider>(*dialog, c.bar);
         ASSERT_EQ(bar.value(), c.start) << c.bar;
         EXPECT_EQ(bar.pageStep(), c.page) << c.bar;
         // The keyboard reaches the bar with Tab and moves it.
@@ -699,8 +715,8 @@ TEST_F(FormatDialogTest, QualityAndDelayBarsMoveByKeyAndByPage)
         option.singleStep = bar.singleStep();
         option.pageStep = bar.pageStep();
         option.subControls = QStyle::SC_All;
-        const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
-        const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+        const QRect handle = bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &bar);
+        const QRect groove = bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &bar);
         ASSERT_LT(handle.right() + 4, groove.right()) << c.bar;
         QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint((handle.right() + groove.right()) / 2, groove.center().y()));
         EXPECT_EQ(bar.value(), c.start + c.page) << c.bar;
@@ -711,7 +727,7 @@ TEST_F(FormatDialogTest, QualityAndDelayBarsMoveByKeyAndByPage)
 TEST_F(FormatDialogTest, DelayBarWritesTheDelayAndItsLabel)
 {
     auto dialog = Create();
-    auto& bar = Find<QScrollBar>(*dialog, "ScrollBar1");
+    auto& bar = Find<QSlider>(*dialog, "ScrollBar1");
     auto& label = Find<QLabel>(*dialog, "Label12");
     auto& delay = Find<QLineEdit>(*dialog, "ani_delay");
     // Bar and delay agree from the start, on the 0.1 seconds that the writer uses by default.

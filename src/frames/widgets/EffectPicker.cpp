@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -175,9 +176,64 @@ void TForm_Effects::BuildControls()
         button->setPicture(EffectButtonStrip(static_cast<PictureEffect>(tag)));
         button->move(kColumnX[tag % 2], kFirstRowY + (tag / 2) * kRowStep);
         button->setCursor(Qt::PointingHandCursor);
+        button->setAccessibleName(ui::CoreText(EffectCaption(static_cast<PictureEffect>(tag))));
         connect(button, &TGlintButton::clicked, this, &TForm_Effects::GlintButton1Click);
         FButtons[static_cast<std::size_t>(tag)] = button;
+        if (tag > 0) {
+            // Tab reads the grid row by row, as the tags go.
+            setTabOrder(FButtons[static_cast<std::size_t>(tag - 1)], button);
+        }
     }
+}
+
+void TForm_Effects::SetCurrentEffect(PictureEffect effect)
+{
+    FCurrent = effect;
+}
+
+void TForm_Effects::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows move through the grid of two columns; Enter and Space press the focused effect,
+    // Esc closes the picker without a change.
+    const int focused = FocusedTag();
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -2;
+        break;
+    case Qt::Key_Down:
+        step = 2;
+        break;
+    default:
+        break;
+    }
+    if (step != 0 && focused >= 0) {
+        const int next = focused + step;
+        if (next >= 0 && next < PictureEffectCount) {
+            FButtons[static_cast<std::size_t>(next)]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int TForm_Effects::FocusedTag() const
+{
+    // The picker's own focus, also while the desktop has not yet made it the active window.
+    const QWidget* focused = focusWidget();
+    for (int tag = 0; tag < PictureEffectCount; ++tag) {
+        if (FButtons[static_cast<std::size_t>(tag)] == focused) {
+            return tag;
+        }
+    }
+    return -1;
 }
 
 TGlintButton* TForm_Effects::ButtonWithTag(int tag) const
@@ -197,6 +253,8 @@ void TForm_Effects::showEvent(QShowEvent* event)
 void TForm_Effects::FormShow()
 {
     ui::CentreOnWindow(*this, FMainWindow);
+    // The effect in use has the focus: Enter keeps it.
+    ButtonWithTag(static_cast<int>(FCurrent))->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm_Effects::GlintButton1Click()
