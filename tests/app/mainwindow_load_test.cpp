@@ -128,7 +128,7 @@ TEST_F(MainWindowLoadTest, OpenDialogOffersTheMediaFiltersWithAllMediaSelected)
     EXPECT_EQ(filters[6], "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms *.rm "
                           "*.rmvb *.mp4 *.3gp *.mov *.mkv)");
     EXPECT_EQ(selected, filters[6]);
-    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
 
     // Cancelling changed nothing, not even the path box.
     EXPECT_EQ(EditText("path"), pathBefore);
