@@ -4,7 +4,6 @@
 // them one after the other with the window's choices, each over its own time window. A queue of
 // one video is the window as it always was: no panel.
 #include "app/MainWindow.h"
-#include "app/QueueInputs.h"
 #include "app/QueuePanel.h"
 #include "app/QueueRunHost.h"
 #include "app/VideoQueue.h"
@@ -14,9 +13,13 @@
 #include "controls/PictureBox.h"
 #include "dialogs/FormatDialog.h"
 #include "imaging/LocalFileName.h"
+#include "imaging/OutputFormats.h"
+#include "media/MediaKind.h"
 #include "media/FfmpegDecoder.h"
+#include "run/BatchNaming.h"
 #include "run/OutputNaming.h"
 #include "run/RunProgress.h"
+#include "run/VideoCollection.h"
 #include "ui/CoreTexts.h"
 #include "video/ClockText.h"
 #include "video/Player.h"
@@ -99,23 +102,38 @@ void TForm1::QueueVideos(const QStringList& files)
     for (const QString& file : files) {
         named.push_back(velmora::imaging::LocalFileNameBytes(file));
     }
-    const std::vector<std::string> videos = velmora::VideosOfPaths(named);
-    if (videos.size() <= 1) {
+    // The videos as the command line collects them: a named file whatever it holds (its load says
+    // what is wrong with it), the videos FFmpeg finds directly in a named folder. They stay in the
+    // order they were named in, a folder's in the order of their names.
+    velmora::run::VideoCollection collected;
+    for (const std::string& path : named) {
+        const velmora::run::VideoCollection ofPath = velmora::run::CollectVideos(
+            {path}, false, [](const std::string& file) { return velmora::media::ProbeMediaKind(file); });
+        for (const velmora::run::CollectedVideo& video : ofPath.Videos) {
+            const bool taken = std::any_of(collected.Videos.begin(), collected.Videos.end(),
+                                           [&](const velmora::run::CollectedVideo& had) { return had.Path == video.Path; });
+            if (!taken) {
+                collected.Videos.push_back(video);
+            }
+        }
+    }
+    if (collected.Videos.size() <= 1) {
         // One video, or none to be found: the load as of a single file, which says what is wrong.
-        LoadFileAsDropped(videos.empty() ? files.constFirst() : velmora::imaging::LocalFileNameText(videos.front()));
+        LoadFileAsDropped(collected.Videos.empty() ? files.constFirst()
+                                                   : velmora::imaging::LocalFileNameText(collected.Videos.front().Path));
         return;
     }
     std::vector<velmora::QueuedVideo> queued;
-    for (const std::string& file : videos) {
+    for (const velmora::run::CollectedVideo& found : collected.Videos) {
         velmora::QueuedVideo video;
-        video.Path = file;
-        video.DurationUs = LengthOf(file);
+        video.Path = found.Path;
+        video.DurationUs = LengthOf(found.Path);
         queued.push_back(std::move(video));
     }
     queue_->Replace(std::move(queued));
     ShowQueue();
     // The first video is loaded as a single video always was.
-    mtv = velmora::imaging::LocalFileNameText(videos.front());
+    mtv = velmora::imaging::LocalFileNameText(collected.Videos.front().Path);
     loadingQueued_ = true;
     OPEN_BUTTONClick();
     loadingQueued_ = false;
@@ -239,17 +257,20 @@ void TForm1::ShowQueueProgress(const velmora::run::RunProgress& progress)
 
 void TForm1::RunQueue()
 {
-    std::vector<std::string> videos;
+    std::vector<velmora::run::CollectedVideo> videos;
     for (const velmora::QueuedVideo& video : queue_->Videos()) {
-        videos.push_back(video.Path);
+        videos.push_back({.Path = video.Path, .Below = {}, .Named = true});
     }
-    // Two videos never write over each other's pictures: the queue does not start.
-    if (const auto clash = velmora::ClashingVideos(videos, choices_.NameTemplate)) {
+    // Two videos never write over each other's pictures: as on the command line without its own
+    // folder for each video, the queue does not start.
+    const bool oneFile =
+        velmora::imaging::WritesOneFile(velmora::imaging::WrittenOutputFormat(choices_.Picture.FormatIndex).Format);
+    if (const auto clash = velmora::run::FindNameClash(videos, false, choices_.NameTemplate, oneFile)) {
         services_->Inform(
             this, tr("The pictures of \"%1\" and \"%2\" would take the same names in the output folder. Take one "
                      "of them out of the queue, or rename one of the videos.")
-                      .arg(velmora::imaging::LocalFileNameText(velmora::run::FileNamePart(clash->first)),
-                           velmora::imaging::LocalFileNameText(velmora::run::FileNamePart(clash->second))));
+                      .arg(velmora::imaging::LocalFileNameText(velmora::run::FileNamePart(clash->First)),
+                           velmora::imaging::LocalFileNameText(velmora::run::FileNamePart(clash->Second))));
         return;
     }
     NoteLoadedWindow();
