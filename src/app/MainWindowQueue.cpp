@@ -397,8 +397,9 @@ void TForm1::RunQueue()
     if (stopped) {
         return;
     }
-    const QString folder =
-        QDir::toNativeSeparators(QString::fromStdString(choices_.OutputFolder) + QLatin1String(velmora::run::kOutputSubfolder));
+    // The folder the pictures went to, named without its trailing separator.
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(
+        QString::fromStdString(choices_.OutputFolder) + QLatin1String(velmora::run::kOutputSubfolder)));
     if (finished == 0) {
         services_->InformTips(this, tr("No video of the queue could be converted; each row says why."));
         return;
