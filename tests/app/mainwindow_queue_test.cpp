@@ -190,6 +190,30 @@ TEST_F(MainWindowQueueTest, ThreeDroppedVideosRunInTurnAndCancelInTheSecondLeave
     ExpectOnlyWholePictures();
 }
 
+TEST_F(MainWindowQueueTest, ClosingTheWindowDuringTheQueueStopsItAtTheCurrentVideo)
+{
+    const fs::path first = Clip("first.mp4", 25);
+    const fs::path second = Clip("second.mp4", 100);
+    const fs::path third = Clip("third.mp4", 25);
+    Drop({QUrl::fromLocalFile(Q(first)), QUrl::fromLocalFile(Q(second)), QUrl::fromLocalFile(Q(third))});
+    SetRate("5");
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (Own("cancel_run")->isVisible() && Cell(1, kState) == "Running") {
+            window->close();
+        }
+    });
+    closer.start();
+    Click(Own("RUN_BUTTON"));
+    closer.stop();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(States(), QStringList({"Done", "Cancelled", "Not run"}));
+    EXPECT_TRUE(PicturesOf("third").empty());
+    EXPECT_TRUE(desktop->Messages.isEmpty()) << desktop->Messages.join("|").toStdString();
+    ExpectOnlyWholePictures();
+}
+
 TEST_F(MainWindowQueueTest, AVideoThatCannotBeReadIsToldInItsRowAndTheOthersStillRun)
 {
     const fs::path folder = scratch.File("holiday");
