@@ -306,6 +306,7 @@ void TForm1::RunQueue()
         const std::size_t index = order[next];
         velmora::QueuedVideo& video = queue_->At(index);
         video.State = velmora::QueuedState::Running;
+        video.Written = 0;
         queuePanel_->ShowRow(*queue_, index);
         queuePanel_->ShowTotal(queueDone_, queueTotal_, 0.0);
         QString problem;

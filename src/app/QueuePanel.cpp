@@ -167,8 +167,9 @@ void QueuePanel::Fill(QTreeWidgetItem& item, const velmora::QueuedVideo& video) 
     item.setText(kState, StateText(video.State));
     const QString problem = QString::fromStdString(video.Problem);
     item.setToolTip(kState, problem);
-    const bool ran = video.State != velmora::QueuedState::Queued && video.State != velmora::QueuedState::NotRun &&
-                     video.State != velmora::QueuedState::Failed;
+    // The pictures a run wrote, once it has ended.
+    const bool ran = video.State == velmora::QueuedState::Done || video.State == velmora::QueuedState::DoneWithProblems ||
+                     video.State == velmora::QueuedState::Cancelled;
     item.setText(kPictures, ran || video.Written > 0 ? QString::number(video.Written) : QString());
     item.setTextAlignment(kPictures, Qt::AlignRight | Qt::AlignVCenter);
     const bool troubled =
@@ -228,7 +229,13 @@ void QueuePanel::ShowTotal(int done, int total, double share)
 
 void QueuePanel::SetRunning(bool running)
 {
-    list_->setEnabled(!running);
+    // The rows stay in their colours, so that the run can be followed in them, but take no
+    // choice: the mouse and the keys pass them by.
+    list_->setAttribute(Qt::WA_TransparentForMouseEvents, running);
+    list_->setFocusPolicy(running ? Qt::NoFocus : Qt::StrongFocus);
+    if (running) {
+        list_->clearFocus();
+    }
     remove_->setEnabled(!running);
     clear_->setEnabled(!running);
 }
