@@ -704,6 +704,7 @@ void TForm1::LoadNamedFile()
     }
 
     const velmora::LoadResult result = session_.Load(file);
+    lastLoadProblem_ = result.Ok() ? QString() : velmora::ui::CoreText(result.Message);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
         services_->Inform(this, velmora::ui::CoreText(result.Message));

@@ -314,6 +314,7 @@ private:
     std::unique_ptr<velmora::VideoQueue> queue_;
     std::unique_ptr<QueueRunHost> queueRunHost_;
     QueuePanel* queuePanel_ = nullptr;
+    QString lastLoadProblem_;     // why the last load failed; empty when it did not
     bool loadingQueued_ = false;  // a load of the queue's own: the queue stays as it is
     bool queueRunning_ = false;   // from the queue's Start to its last video's end
     bool queueCancelled_ = false;

@@ -135,8 +135,16 @@ void TForm1::QueueVideos(const QStringList& files)
     // The first video is loaded as a single video always was.
     mtv = velmora::imaging::LocalFileNameText(collected.Videos.front().Path);
     loadingQueued_ = true;
+    lastLoadProblem_.clear();
     OPEN_BUTTONClick();
     loadingQueued_ = false;
+    if (!lastLoadProblem_.isEmpty() && queue_->Size() > 0) {
+        // Told as a single video's failed load is, and kept in its row; a click on another row
+        // loads that one.
+        queue_->At(0).State = velmora::QueuedState::Failed;
+        queue_->At(0).Problem = lastLoadProblem_.toStdString();
+        queuePanel_->ShowRow(*queue_, 0);
+    }
 }
 
 void TForm1::NoteLoadedWindow()

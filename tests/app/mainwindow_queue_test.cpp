@@ -245,6 +245,21 @@ TEST_F(MainWindowQueueTest, AVideoThatCannotBeReadIsToldInItsRowAndTheOthersStil
     EXPECT_EQ(EditText("path"), Q(folder / "a.mp4"));
 }
 
+TEST_F(MainWindowQueueTest, AFirstVideoThatCannotBeLoadedIsToldAndAnotherRowLoadsTheNext)
+{
+    const fs::path broken = clips / "broken.mp4";
+    testsupport::WriteRandomBytes(broken, 4096);
+    const fs::path good = Clip("good.mp4", 25);
+    Drop({QUrl::fromLocalFile(Q(broken)), QUrl::fromLocalFile(Q(good))});
+    ASSERT_EQ(desktop->Messages.size(), 1);
+    EXPECT_EQ(desktop->Messages[0], "Fail to recognize the video format!");
+    EXPECT_EQ(States(), QStringList({"Failed", "Queued"}));
+    EXPECT_EQ(List()->topLevelItem(0)->toolTip(kState), "Fail to recognize the video format!");
+    ClickRow(1);
+    EXPECT_EQ(EditText("path"), Q(good));
+    EXPECT_TRUE(Own("RUN_BUTTON")->isEnabled());
+}
+
 TEST_F(MainWindowQueueTest, OneDroppedFileShowsNoPanelAndTheWindowAsItAlwaysWas)
 {
     const fs::path first = Clip("first.mp4", 25);
