@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainWindow.h"
+#include "app/QueuePanel.h"
+#include "app/QueueRunHost.h"
+#include "app/VideoQueue.h"
 
 #include "app/AboutBox.h"
 #include "ui/Artwork.h"
@@ -41,6 +44,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -193,6 +197,7 @@ TForm1::TForm1(Setup setup)
 
     BuildTopBar();
     BuildDisplay();
+    BuildQueuePanel();
     BuildBottomBar();
     BuildMenu();
     BuildOpenDialog();
@@ -247,6 +252,8 @@ void TForm1::FormCreate()
     timeWindow_ = std::make_unique<velmora::frames::TimeWindow>(*player_, *preview_, *this, *this);
     InstallMarkerHook();
     runHost_ = std::make_unique<WindowRunHost>(*this);
+    queueRunHost_ = std::make_unique<QueueRunHost>(
+        *runHost_, [this](const velmora::run::RunProgress& progress) { ShowQueueProgress(progress); });
 
     Timer1.setInterval(200);
     connect(&Timer1, &QTimer::timeout, this, [this] { RunPlayer([](velmora::Player& p) { p.Timer1Timer(); }); });
@@ -399,7 +406,8 @@ void TForm1::BuildOpenDialog()
 {
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // Several files chosen at once fill the queue.
+    OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setOption(QFileDialog::ReadOnly, true);
     OpenDialog1->setSizeGripEnabled(true);
@@ -526,8 +534,11 @@ void TForm1::ArrangeControls()
     OPEN_BUTTON->move(GlintButton4->x() - 10 - OPEN_BUTTON->width(), 4);
     PlaceBox(Image10, Image1, path, 96, 5, OPEN_BUTTON->x() - 8);
 
-    Panel3->setGeometry(0, kTopBarHeight, w, displayHeight);
-    Display->setGeometry(0, 0, w, displayHeight);
+    // The queue panel, while it shows, stands right of the preview.
+    const int queueWidth = QueuePanelWidth();
+    Panel3->setGeometry(0, kTopBarHeight, w - queueWidth, displayHeight);
+    Display->setGeometry(0, 0, w - queueWidth, displayHeight);
+    queuePanel_->PlaceBeside(QRect(w - queueWidth, kTopBarHeight, queueWidth, displayHeight));
 
     Panel5->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
     Image8->setGeometry(0, 0, w, kBottomBarHeight);
@@ -689,12 +700,22 @@ void TForm1::OPEN_BUTTONClick()
     }
     if (mtv.isEmpty()) {
         PrepareOpenDialog();
-        const QString chosen = services_->RunOpenDialog(*OpenDialog1);
+        QStringList chosen = services_->RunOpenDialogForFiles(*OpenDialog1);
         if (chosen.isEmpty()) {
             return;
         }
         // The dialog shows a byte of a name that is no UTF-8 as U+FFFD; the file is the one it shows.
-        mtv = velmora::imaging::ExistingFileShownAs(chosen);
+        for (QString& file : chosen) {
+            file = velmora::imaging::ExistingFileShownAs(file);
+        }
+        if (chosen.size() > 1) {
+            QueueVideos(chosen);
+            return;
+        }
+        mtv = chosen.constFirst();
+    }
+    if (!loadingQueued_) {
+        QueueOnly(mtv);
     }
     {
         const velmora::session::Session::LoadScope underWay(session_);
@@ -719,6 +740,7 @@ void TForm1::LoadNamedFile()
     }
 
     const velmora::LoadResult result = session_.Load(file);
+    lastLoadProblem_ = result.Ok() ? QString() : velmora::ui::CoreText(result.Message);
     switch (result.Stage) {
     case velmora::LoadStage::LibrariesMissing:
         services_->Inform(this, velmora::ui::CoreText(result.Message));
@@ -750,7 +772,7 @@ void TForm1::ShowLoadedVideo()
 {
     preview_->ShowCurrentFrame();
 
-    Label8->setText(velmora::ui::WithTranslatedLead(QString::fromStdString(velmora::OriginalInfoText(FVideoState)), kOriginalInfoLead, "TForm1"));
+    ShowOriginalInfo();
     ResetSizeDialogForVideo();
     choices_.Effect = velmora::PictureEffect::None;
     DrawEffectCaption();
@@ -764,6 +786,11 @@ void TForm1::ShowLoadedVideo()
     EnableVideoControls();
     // The new effect caption must show on the first frame too.
     RepaintDisplay();
+}
+
+void TForm1::ShowOriginalInfo()
+{
+    Label8->setText(velmora::ui::WithTranslatedLead(QString::fromStdString(velmora::OriginalInfoText(FVideoState)), kOriginalInfoLead, "TForm1"));
 }
 
 void TForm1::ShowNoVideo()
@@ -854,45 +881,51 @@ void TForm1::FinishLoad()
 
 namespace {
 
-QString FirstLocalFile(const QMimeData* data)
+QStringList LocalFiles(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls()) {
         return {};
     }
+    QStringList files;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
             // The path's bytes as the address spells them: a byte that is no UTF-8 (%E9) stays one.
             const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            return velmora::imaging::LocalFileNameText(path.toStdString());
+            files << velmora::imaging::LocalFileNameText(path.toStdString());
         }
     }
-    return {};
+    return files;
 }
 
 } // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!FirstLocalFile(event->mimeData()).isEmpty()) {
+    if (!LocalFiles(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const QString file = FirstLocalFile(event->mimeData());
-    if (file.isEmpty()) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
         return;
     }
     event->acceptProposedAction();
-    LoadFileAsDropped(file);
+    // One file loads as it always did; several files or a folder fill the queue.
+    if (files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
+        LoadFileAsDropped(files.constFirst());
+    } else {
+        QueueVideos(files);
+    }
 }
 
 // ---- output folder, help, menu ----
@@ -1079,8 +1112,9 @@ void TForm1::SetPositionTimer(bool running)
 
 bool TForm1::RunUnderWay() const
 {
-    // The engine knows: it is converting from its first check to its last step.
-    return session_.Converting();
+    // The engine knows: it is converting from its first check to its last step. A run of the
+    // queue lasts from its Start to the end of its last video.
+    return session_.Converting() || queueRunning_;
 }
 
 int TForm1::SeekBarWidth() const

@@ -15,10 +15,12 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,8 @@ class QLineEdit;
 class QMenu;
 class SeekBarGrip;
 class MainWindowKeys;
+class QueuePanel;
+class QueueRunHost;
 class TGlintButton;
 class TImage;
 class TPaintBox;
@@ -42,10 +46,14 @@ class WindowRunHost;
 namespace velmora {
 class MarkerHook;
 class WindowSlot;
+class VideoQueue;
 class Player;
 class Preview;
 namespace imaging {
 class PictureWriter;
+}
+namespace run {
+struct RunProgress;
 }
 namespace dialogs {
 class TForm_Format;
@@ -269,6 +277,26 @@ private:
     void RUN_BUTTONClick();
     void cancel_runClick();
 
+    // The queue of videos (MainWindowQueue.cpp): the panel beside the preview while it holds more
+    // than one video, the queue's own loads, which keep the window's choices, and its run.
+    void BuildQueuePanel();
+    int QueuePanelWidth() const;
+    void ShowQueue();
+    // A load of one file makes it the whole queue; several files or a folder fill the queue.
+    void QueueOnly(const QString& file);
+    void QueueVideos(const QStringList& files);
+    // Keeps the loaded video's time window in its row.
+    void NoteLoadedWindow();
+    // Loads the queued video into the preview; why it could not be loaded, empty when it was.
+    QString LoadQueued(std::size_t index);
+    void ChooseQueuedVideo(int index);
+    void RemoveQueuedVideo(int index);
+    void ClearQueue();
+    bool RunsQueue() const;
+    void RunQueue();
+    void ShowQueueProgress(const velmora::run::RunProgress& progress);
+    void ShowOriginalInfo();
+
     // The capture (MainWindowCapture.cpp): the core's capture flow, with the save dialog and the
     // replace question as the window's part of it.
     class WindowCaptureHost;
@@ -301,6 +329,15 @@ private:
     std::unique_ptr<velmora::frames::TimeWindow> timeWindow_;
     std::unique_ptr<velmora::MarkerHook> markerHook_;
     std::unique_ptr<WindowRunHost> runHost_;
+    std::unique_ptr<velmora::VideoQueue> queue_;
+    std::unique_ptr<QueueRunHost> queueRunHost_;
+    QueuePanel* queuePanel_ = nullptr;
+    QString lastLoadProblem_;     // why the last load failed; empty when it did not
+    bool loadingQueued_ = false;  // a load of the queue's own: the queue stays as it is
+    bool queueRunning_ = false;   // from the queue's Start to its last video's end
+    bool queueCancelled_ = false;
+    int queueDone_ = 0;
+    int queueTotal_ = 0;
     QString mtv;
     QImage startupPicture_;
     QTimer Timer1;

@@ -44,6 +44,11 @@ void TForm1::RUN_BUTTONClick()
             services_->Inform(this, refusal);
             return;
         }
+        if (RunsQueue()) {
+            RunQueue();
+            ReleasePreviewWhenIdle();
+            return;
+        }
     }
     const velmora::run::RunReport report = session_.Run(choices_, *runHost_);
     if (dialogs_.Format != nullptr && report.AniDelaySeconds) {
@@ -73,6 +78,8 @@ QString TForm1::FrameChoiceRefusal() const
 
 void TForm1::cancel_runClick()
 {
+    // Cancel stops the current video; the queue's later videos are not run.
+    queueCancelled_ = queueRunning_;
     session_.CancelRun();
 }
 

@@ -40,6 +40,14 @@ QString PlatformServices::RunOpenDialog(QFileDialog& dialog)
     return dialog.selectedFiles().constFirst();
 }
 
+QStringList PlatformServices::RunOpenDialogForFiles(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
 PlatformServices::SaveChoice PlatformServices::RunSaveDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

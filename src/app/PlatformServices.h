@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QFileDialog;
@@ -24,6 +25,8 @@ public:
     virtual bool AskTips(QWidget* parent, const QString& text);
     // Runs the prepared open dialog; the chosen file, or empty when the user cancelled.
     virtual QString RunOpenDialog(QFileDialog& dialog);
+    // Runs the prepared open dialog of several files; the chosen files, none when cancelled.
+    virtual QStringList RunOpenDialogForFiles(QFileDialog& dialog);
     // What the user chose in a save dialog: the file as typed or picked, and the type selected
     // when the dialog closed (one of its name filters).
     struct SaveChoice {

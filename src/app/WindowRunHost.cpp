@@ -17,19 +17,13 @@
 
 #include <algorithm>
 
-namespace {
-
-// The run's messages in the user's language: its fixed texts whole, a failure's caption before
-// the reason that the encoder or the file system gave (which stays as it is).
-QString RunMessage(const std::string& text)
+QString WindowRunHost::MessageText(const std::string& text)
 {
     if (text.starts_with(velmora::run::kCannotConvertText)) {
         return velmora::ui::WithTranslatedLead(QString::fromStdString(text), velmora::run::kCannotConvertText, "CoreTexts");
     }
     return velmora::ui::CoreText(text);
 }
-
-} // namespace
 
 WindowRunHost::WindowRunHost(IRunView& view) : view_(view) {}
 
@@ -91,12 +85,12 @@ velmora::run::OverwriteAnswer WindowRunHost::AskOverwrite(const velmora::run::Ov
 
 void WindowRunHost::ShowMessage(const std::string& text)
 {
-    view_.Services().Inform(&view_.DialogOwner(), RunMessage(text));
+    view_.Services().Inform(&view_.DialogOwner(), MessageText(text));
 }
 
 void WindowRunHost::ShowTips(const std::string& text)
 {
-    view_.Services().InformTips(&view_.DialogOwner(), RunMessage(text));
+    view_.Services().InformTips(&view_.DialogOwner(), MessageText(text));
 }
 
 bool WindowRunHost::AskCompletion()

@@ -3,6 +3,8 @@
 
 #include "run/RunEngine.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,10 @@ public:
     void ShowTips(const std::string& text) override;
     bool AskCompletion() override;
     void OpenOutput(const std::string& lastFile) override;
+
+    // A message of the run in the user's language: its fixed texts whole, a failure's caption
+    // before the reason the encoder or the file system gave (which stays as it is).
+    static QString MessageText(const std::string& text);
 
 private:
     IRunView& view_;

@@ -21,7 +21,12 @@ media::GifTaskRequest GifTaskRequestFor(const PictureRate& rate, const imaging::
 
 std::string EncoderOutputName(const std::string& outputFolder, const std::string& videoPath)
 {
-    return outputFolder + kOutputSubfolder + FileNamePart(videoPath) + ".gif";
+    return EncoderOutputNameIn(outputFolder + kOutputSubfolder, videoPath);
+}
+
+std::string EncoderOutputNameIn(const std::string& pictureFolder, const std::string& videoPath)
+{
+    return pictureFolder + FileNamePart(videoPath) + ".gif";
 }
 
 } // namespace velmora::run

@@ -20,5 +20,7 @@ media::GifTaskRequest GifTaskRequestFor(const PictureRate& rate, const imaging::
 // The animated GIF the encoder writes: OutputPics under the output folder, the video's whole file
 // name with its extension, then ".gif" (clip.mp4 -> OutputPics/clip.mp4.gif).
 std::string EncoderOutputName(const std::string& outputFolder, const std::string& videoPath);
+// The same name in the folder `pictureFolder` itself (with its trailing separator).
+std::string EncoderOutputNameIn(const std::string& pictureFolder, const std::string& videoPath);
 
 } // namespace velmora::run

@@ -31,7 +31,13 @@ std::string PictureBaseName(const std::string& videoPath)
 std::string PictureFileName(const std::string& outputFolder, const std::string& base, std::int32_t number,
                             std::int32_t pictureCount, const std::string& extension, bool animatedGif)
 {
-    const std::string dir = imaging::WithTrailingSeparator(outputFolder) + kOutputSubfolder;
+    return PictureFileNameIn(imaging::WithTrailingSeparator(outputFolder) + kOutputSubfolder, base, number,
+                             pictureCount, extension, animatedGif);
+}
+
+std::string PictureFileNameIn(const std::string& dir, const std::string& base, std::int32_t number,
+                              std::int32_t pictureCount, const std::string& extension, bool animatedGif)
+{
     if (animatedGif) {
         return dir + base + "." + extension;
     }

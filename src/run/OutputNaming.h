@@ -23,6 +23,9 @@ std::string FileNamePart(const std::string& path);
 // picture count has; one name without a number for the animated GIF.
 std::string PictureFileName(const std::string& outputFolder, const std::string& base, std::int32_t number,
                             std::int32_t pictureCount, const std::string& extension, bool animatedGif);
+// The same name in the folder `pictureFolder` itself (with its trailing separator).
+std::string PictureFileNameIn(const std::string& pictureFolder, const std::string& base, std::int32_t number,
+                              std::int32_t pictureCount, const std::string& extension, bool animatedGif);
 
 // The overwrite question for an existing file: the shown name is the file name part, cut to its
 // first 40 characters followed by "..." when longer; the hint then carries the whole name.

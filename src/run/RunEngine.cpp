@@ -73,6 +73,11 @@ bool IsAnimation(const RunSettings& settings)
 
 } // namespace
 
+std::string PictureFolderOf(const RunSettings& settings)
+{
+    return imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder + settings.PictureSubfolder;
+}
+
 bool TakesEncoderPath(const RunSettings& settings)
 {
     // Frames chosen one by one go into the animated GIF picture by picture, in the same palette.
@@ -183,10 +188,14 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
         host_.SetOutputFolderText(settings.OutputFolder);
     }
     // Only the subfolder is made: an output folder that does not exist is an error.
-    const fs::path pictureFolder = settings.OutputFolder + kOutputSubfolder;
+    const fs::path pictureFolder = PictureFolderOf(settings);
     std::error_code error;
     if (!fs::is_directory(pictureFolder, error)) {
-        if (!fs::create_directory(pictureFolder, error) || error) {
+        // OutputPics itself only where the output folder exists; a subfolder with its parents.
+        const fs::path outputPics = settings.OutputFolder + kOutputSubfolder;
+        const bool made = (fs::is_directory(outputPics, error) || fs::create_directory(outputPics, error)) && !error &&
+                          (settings.PictureSubfolder.empty() || fs::create_directories(pictureFolder, error)) && !error;
+        if (!made) {
             host_.ShowMessage(kPathDisabledText);
             report.Outcome = RunOutcome::OutputFolderError;
             report.FailureText = error ? error.message() : std::string{};
@@ -269,8 +278,8 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         const std::string fileName =
             names.IsDefault() || animated
-                ? PictureFileName(settings.OutputFolder, base, j, count, extension, animated)
-                : imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder +
+                ? PictureFileNameIn(PictureFolderOf(settings), base, j, count, extension, animated)
+                : PictureFolderOf(settings) +
                       names.Render(base, j, count, frame ? frame->Number : 0, frame ? frame->TimeUs : 0) + "." +
                       extension;
         report.LastFile = fileName;
@@ -281,6 +290,9 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         if (decision == NameDecision::Write && frame) {
             NotePicture(fileName, j, *frame, animated, report);
+        }
+        if (decision == NameDecision::SkipPicture && frame && settings.ListKeptPictures && !animated) {
+            report.KeptPictures.push_back(PictureRecord{j, FileNamePart(fileName), frame->Number, frame->TimeUs, frame->Key});
         }
         if (decision == NameDecision::Write &&
             WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
@@ -509,10 +521,14 @@ void RunEngine::WriteFrameIndex(const RunSettings& settings, const RunReport& re
     if (settings.Index == FrameIndexFormat::None || IsAnimation(settings)) {
         return;
     }
-    const std::string path = FrameIndexPath(imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder,
+    const std::string path = FrameIndexPath(PictureFolderOf(settings),
                                             PictureBaseName(settings.VideoPath), settings.Index);
     try {
-        imaging::WriteFileAtomically(path, FrameIndexBytes(report.Pictures, settings.Index));
+        std::vector<PictureRecord> listed = report.Pictures;
+        listed.insert(listed.end(), report.KeptPictures.begin(), report.KeptPictures.end());
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const PictureRecord& a, const PictureRecord& b) { return a.Number < b.Number; });
+        imaging::WriteFileAtomically(path, FrameIndexBytes(listed, settings.Index));
     } catch (const std::exception& error) {
         throw std::runtime_error("The index of the pictures could not be written to " + path + ": " + error.what());
     }
@@ -549,7 +565,7 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
     const bool animated = IsAnimation(settings);
     const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
     const std::string base = PictureBaseName(settings.VideoPath);
-    const std::string folder = imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder;
+    const std::string folder = PictureFolderOf(settings);
     const PictureNameTemplate names(settings.NameTemplate);
 
     const std::vector<ChosenFrame> frames =
@@ -600,12 +616,15 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
         }
         state_.PositionUs = frame.TimeUs;
         const std::string fileName =
-            animated ? PictureFileName(settings.OutputFolder, base, j, count, extension, true)
+            animated ? PictureFileNameIn(folder, base, j, count, extension, true)
                      : folder + names.Render(base, j, count, frame.Number, frame.TimeUs) + "." + extension;
         report.LastFile = fileName;
         const NameDecision decision = DecideOnName(fileName, animated, report);
         if (decision == NameDecision::StopRun) {
             break;
+        }
+        if (decision == NameDecision::SkipPicture && settings.ListKeptPictures && !animated) {
+            report.KeptPictures.push_back(PictureRecord{j, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key});
         }
         if (decision == NameDecision::Write) {
             NotePicture(fileName, j, frame, animated, report);

@@ -41,6 +41,9 @@ namespace velmora::run {
 // Everything a run reads from the window's controls, taken once when RUN is pressed.
 struct RunSettings {
     std::string OutputFolder;          // the output-folder box
+    // A folder below OutputPics for this run's files ("day1/clip/", with its trailing "/"), made
+    // by the run; empty: OutputPics itself, as always.
+    std::string PictureSubfolder;
     std::string VideoPath;             // the path box: the loaded video's full name
     // Pictures per second, as each front end read it from its own text (the window in the
     // user's locale, the command line with "."); a run with a rate of 0 or less does nothing.
@@ -56,6 +59,10 @@ struct RunSettings {
     // Whether the report lists the frame of every picture written (RunReport::Pictures) also
     // where neither the names nor an index need it.
     bool RecordFrames = false;
+    // Whether a picture left as it was because its file exists is listed in the index beside the
+    // ones written (RunReport::KeptPictures): a run that goes on where an earlier one of the same
+    // settings stopped keeps that run's pictures, and its index lists them all.
+    bool ListKeptPictures = false;
 };
 
 enum class OverwriteAnswer {
@@ -130,6 +137,9 @@ struct RunReport {
     // The pictures written with their frames, in the order of their numbers, when the run knew
     // its frames (a choice by frame, names or an index that need them, or RecordFrames).
     std::vector<PictureRecord> Pictures;
+    // The pictures whose existing files were kept, with their frames, when the settings ask for
+    // them (RunSettings::ListKeptPictures).
+    std::vector<PictureRecord> KeptPictures;
 
     // True when some numbers of the run have no whole picture (failed, not decoded, past the end
     // of the stream) or a failure ended the run.
@@ -138,6 +148,10 @@ struct RunReport {
         return Outcome == RunOutcome::Failed || Failed > 0 || NotDecoded > 0 || PastStreamEnd > 0;
     }
 };
+
+// The folder a run's files go into: OutputPics under the output folder, and the run's subfolder
+// below it; with a trailing separator.
+std::string PictureFolderOf(const RunSettings& settings);
 
 // Whether a run with these settings writes its animated GIF through the encoder ("Windows 256
 // Colors") rather than picture by picture.

@@ -74,7 +74,7 @@ bool RunEngine::StartEncoderTask(const RunSettings& settings)
         return failWith(unreadable);
     }
     media::EncoderOutputOptions output;
-    output.FileName = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
+    output.FileName = EncoderOutputNameIn(PictureFolderOf(settings), settings.VideoPath);
     output.DurationUs = request.DurationUs;
     output.FrameRate = request.FrameRate;
     output.Size = request.Size;
@@ -130,7 +130,7 @@ void RunEngine::EncoderPath(const RunSettings& settings, RunReport& report)
         Converting_ = false;
         return;
     }
-    report.LastFile = EncoderOutputName(settings.OutputFolder, settings.VideoPath);
+    report.LastFile = EncoderOutputNameIn(PictureFolderOf(settings), settings.VideoPath);
     Report(ProgressStage::Encoding, 0, 0);
     while (EncoderRunning_) {
         source_.ProcessEvents();

@@ -140,8 +140,17 @@ run::RunEngine& Session::EngineFor(run::IRunHost& host)
         source_ = std::make_unique<run::DecoderFrameSource>(*decoder_, state_, display_);
     }
     engine_ = std::make_unique<run::RunEngine>(*source_, state_, writer_, host);
+    engine_->SetStillEncodingsAtOnce(stillEncodingsAtOnce_);
     engineHost_ = &host;
     return *engine_;
+}
+
+void Session::SetStillEncodingsAtOnce(std::size_t encodings)
+{
+    stillEncodingsAtOnce_ = encodings;
+    if (engine_ != nullptr && !engine_->Converting()) {
+        engine_->SetStillEncodingsAtOnce(encodings);
+    }
 }
 
 void Session::CancelRun()

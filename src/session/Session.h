@@ -13,6 +13,7 @@
 #include "video/VideoLoader.h"
 #include "video/VideoState.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,6 +85,10 @@ public:
     run::RunReport Run(const UserChoices& choices, run::IRunHost& host);
     // The same with the settings a front end read from its controls.
     run::RunReport Run(const run::RunSettings& settings, run::IRunHost& host);
+    // How many still pictures a run encodes side by side (see run::RunEngine::SetStillEncodingsAtOnce);
+    // 0, the default: as many as the processors and the memory allow. Several sessions running at
+    // once share the processors this way.
+    void SetStillEncodingsAtOnce(std::size_t encodings);
     // Asks a run under way to stop after the current picture (the cancel button, Ctrl-C).
     void CancelRun();
     bool Converting() const { return engine_ != nullptr && engine_->Converting(); }
@@ -135,6 +140,7 @@ private:
     std::unique_ptr<run::IFrameSource> source_;
     std::unique_ptr<run::RunEngine> engine_;
     run::IRunHost* engineHost_ = nullptr; // the host engine_ was made with
+    std::size_t stillEncodingsAtOnce_ = 0;
     int loadDepth_ = 0;
     bool closing_ = false;
 };

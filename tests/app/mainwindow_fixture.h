@@ -46,6 +46,8 @@ public:
     int OpenDialogShown = 0;
     // Answers the open dialog; empty means the user cancelled.
     std::function<QString(QFileDialog&)> OnOpenDialog;
+    // Answers the open dialog with several files; unset, OnOpenDialog gives the one file.
+    std::function<QStringList(QFileDialog&)> OnOpenDialogForFiles;
     // Answers the capture's save dialog; unset, the real dialog runs (a test drives it).
     std::function<SaveChoice(QFileDialog&)> OnSaveDialog;
     int SaveDialogShown = 0;
@@ -75,6 +77,15 @@ public:
     {
         ++OpenDialogShown;
         return OnOpenDialog ? OnOpenDialog(dialog) : QString();
+    }
+    QStringList RunOpenDialogForFiles(QFileDialog& dialog) override
+    {
+        if (OnOpenDialogForFiles) {
+            ++OpenDialogShown;
+            return OnOpenDialogForFiles(dialog);
+        }
+        const QString file = RunOpenDialog(dialog);
+        return file.isEmpty() ? QStringList() : QStringList{file};
     }
     SaveChoice RunSaveDialog(QFileDialog& dialog) override
     {

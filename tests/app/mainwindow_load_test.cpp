@@ -4,6 +4,8 @@
 #include "ui/PictureImage.h"
 #include "mainwindow_fixture.h"
 
+#include <QTreeWidget>
+
 #include "app/CommandLine.h"
 #include "imaging/LocalFileName.h"
 #include "support/CapturedOutput.h"
@@ -128,7 +130,7 @@ TEST_F(MainWindowLoadTest, OpenDialogOffersTheMediaFiltersWithAllMediaSelected)
     EXPECT_EQ(filters[6], "All Media (*.avi *.mpg *.mpeg *.m1v *.mp2 *.wmv *.wm *.asf *.vob *.flv *.swf *.dvr-ms *.rm "
                           "*.rmvb *.mp4 *.3gp *.mov *.mkv)");
     EXPECT_EQ(selected, filters[6]);
-    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
 
     // Cancelling changed nothing, not even the path box.
     EXPECT_EQ(EditText("path"), pathBefore);
@@ -254,7 +256,7 @@ TEST_F(MainWindowLoadTest, ClickOnThePathBoxLoadsLikeTheButton)
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
 }
 
-TEST_F(MainWindowLoadTest, DropLoadsOnlyTheFirstLocalFile)
+TEST_F(MainWindowLoadTest, DropLoadsTheFirstLocalFileAndQueuesTheOthers)
 {
     const Clips& clips = Clips::Get();
     Drop({QUrl(QStringLiteral("https://example.org/remote.mp4")), QUrl::fromLocalFile(Q(clips.Ntsc)),
@@ -263,6 +265,12 @@ TEST_F(MainWindowLoadTest, DropLoadsOnlyTheFirstLocalFile)
     EXPECT_TRUE(desktop->Messages.isEmpty());
     EXPECT_EQ(EditText("path"), Q(clips.Ntsc));
     EXPECT_EQ(LabelText("Label8"), "Original Info: 00:00:01 / 320 x 240 / 29 FPS");
+    // The other local files wait in the queue, in the order they were dropped.
+    auto* queue = window->findChild<QTreeWidget*>(QStringLiteral("QueueList"));
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->topLevelItemCount(), 3);
+    EXPECT_EQ(queue->topLevelItem(1)->toolTip(0), Q(clips.Small));
+    EXPECT_EQ(queue->topLevelItem(2)->toolTip(0), Q(clips.folder.File("missing.mp4")));
 
     // A second drop replaces the video; the command line takes the same road.
     window->LoadFileAsDropped(Q(clips.Small));
