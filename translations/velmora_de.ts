@@ -241,10 +241,128 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     </message>
 </context>
 <context>
+    <name>MainWindowKeys</name>
+    <message>
+        <source>Video file</source>
+        <translation>Videodatei</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Open a video (Ctrl+O)</source>
+        <translation>Ein Video öffnen (Strg+O)</translation>
+    </message>
+    <message>
+        <source>Write the pictures (Ctrl+Enter)</source>
+        <translation>Die Bilder schreiben (Strg+Eingabe)</translation>
+    </message>
+    <message>
+        <source>Stop writing pictures (Esc)</source>
+        <translation>Das Schreiben der Bilder abbrechen (Esc)</translation>
+    </message>
+    <message>
+        <source>Open the user guide (F1)</source>
+        <translation>Das Benutzerhandbuch öffnen (F1)</translation>
+    </message>
+    <message>
+        <source>Save the frame shown as a picture (Ctrl+Shift+S)</source>
+        <translation>Das gezeigte Bild als Datei speichern (Strg+Umschalt+S)</translation>
+    </message>
+    <message>
+        <source>Space plays and pauses the video</source>
+        <translation>Die Leertaste spielt das Video ab und hält es an</translation>
+    </message>
+</context>
+<context>
     <name>PlatformServices</name>
     <message>
         <source>Tips</source>
         <translation>Hinweis</translation>
+    </message>
+</context>
+<context>
+    <name>QueuePanel</name>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Take the chosen video out of the queue.</source>
+        <translation>Nimmt das gewählte Video aus der Warteschlange.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Leeren</translation>
+    </message>
+    <message>
+        <source>Keep only the loaded video.</source>
+        <translation>Behält nur das geladene Video.</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Done, with problems</source>
+        <translation>Fertig, mit Problemen</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Not run</source>
+        <translation>Nicht gelaufen</translation>
+    </message>
+    <message>
+        <source>%1 videos</source>
+        <translation>%1 Videos</translation>
+    </message>
+    <message>
+        <source>Start writes the pictures of every video.</source>
+        <translation>Start schreibt die Bilder aller Videos.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 videos done</source>
+        <translation>%1 von %2 Videos fertig</translation>
     </message>
 </context>
 <context>
@@ -447,6 +565,34 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>Set end here</source>
         <translation>Ende hier setzen</translation>
+    </message>
+    <message>
+        <source>The pictures of &quot;%1&quot; and &quot;%2&quot; would take the same names in the output folder. Take one of them out of the queue, or rename one of the videos.</source>
+        <translation>Die Bilder von „%1“ und „%2“ bekämen im Ausgabeordner dieselben Namen. Nehmen Sie eines der beiden aus der Warteschlange oder benennen Sie eines der Videos um.</translation>
+    </message>
+    <message>
+        <source>No video of the queue could be converted; each row says why.</source>
+        <translation>Kein Video der Warteschlange konnte umgewandelt werden; jede Zeile sagt, warum.</translation>
+    </message>
+    <message>
+        <source>The queue has been finished: %1 of %2 videos converted.</source>
+        <translation>Die Warteschlange ist fertig: %1 von %2 Videos umgewandelt.</translation>
+    </message>
+    <message>
+        <source>1 video could not be converted; its row says why.</source>
+        <translation>1 Video konnte nicht umgewandelt werden; seine Zeile sagt, warum.</translation>
+    </message>
+    <message>
+        <source>%1 videos could not be converted; their rows say why.</source>
+        <translation>%1 Videos konnten nicht umgewandelt werden; ihre Zeilen sagen, warum.</translation>
+    </message>
+    <message>
+        <source>The pictures are in %1.</source>
+        <translation>Die Bilder liegen in %1.</translation>
+    </message>
+    <message>
+        <source>Do you want to open the output folder?</source>
+        <translation>Möchten Sie den Ausgabeordner öffnen?</translation>
     </message>
 </context>
 <context>
@@ -755,6 +901,10 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>Keeps the video&apos;s own samples and colours, not tone mapped, at its own size and without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile describes its light.</source>
         <translation>Behält die eigenen Werte und Farben des Videos, ohne Tone-Mapping, in seiner eigenen Größe und ohne Effekt. Ein TIFF aus PQ- oder HLG-Video behält 8 Bit: Kein TIFF-Farbprofil beschreibt dessen Licht.</translation>
     </message>
+    <message>
+        <source>No options</source>
+        <translation>Keine Optionen</translation>
+    </message>
 </context>
 <context>
     <name>velmora::dialogs::TForm_frames</name>
@@ -973,6 +1123,17 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
     <message>
         <source>Effects</source>
         <translation>Effekte</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ui::UpDownArrows</name>
+    <message>
+        <source>Step up</source>
+        <translation>Einen Schritt höher</translation>
+    </message>
+    <message>
+        <source>Step down</source>
+        <translation>Einen Schritt tiefer</translation>
     </message>
 </context>
 </TS>

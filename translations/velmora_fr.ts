@@ -241,10 +241,128 @@ existe déjà. Remplacer le fichier existant ?</translation>
     </message>
 </context>
 <context>
+    <name>MainWindowKeys</name>
+    <message>
+        <source>Video file</source>
+        <translation>Fichier vidéo</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Dossier de sortie</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Open a video (Ctrl+O)</source>
+        <translation>Ouvrir une vidéo (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>Write the pictures (Ctrl+Enter)</source>
+        <translation>Écrire les images (Ctrl+Entrée)</translation>
+    </message>
+    <message>
+        <source>Stop writing pictures (Esc)</source>
+        <translation>Arrêter l’écriture des images (Échap)</translation>
+    </message>
+    <message>
+        <source>Open the user guide (F1)</source>
+        <translation>Ouvrir le guide de l’utilisateur (F1)</translation>
+    </message>
+    <message>
+        <source>Save the frame shown as a picture (Ctrl+Shift+S)</source>
+        <translation>Enregistrer l’image affichée (Ctrl+Maj+S)</translation>
+    </message>
+    <message>
+        <source>Space plays and pauses the video</source>
+        <translation>La barre d’espace lit la vidéo et la met en pause</translation>
+    </message>
+</context>
+<context>
     <name>PlatformServices</name>
     <message>
         <source>Tips</source>
         <translation>Conseil</translation>
+    </message>
+</context>
+<context>
+    <name>QueuePanel</name>
+    <message>
+        <source>Queue</source>
+        <translation>File d’attente</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Take the chosen video out of the queue.</source>
+        <translation>Retire la vidéo choisie de la file d’attente.</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Vider</translation>
+    </message>
+    <message>
+        <source>Keep only the loaded video.</source>
+        <translation>Ne garde que la vidéo chargée.</translation>
+    </message>
+    <message>
+        <source>Queued</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Done, with problems</source>
+        <translation>Terminé, avec des problèmes</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Not run</source>
+        <translation>Non traité</translation>
+    </message>
+    <message>
+        <source>%1 videos</source>
+        <translation>%1 vidéos</translation>
+    </message>
+    <message>
+        <source>Start writes the pictures of every video.</source>
+        <translation>Démarrer écrit les images de chaque vidéo.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 videos done</source>
+        <translation>%1 vidéos sur %2 terminées</translation>
     </message>
 </context>
 <context>
@@ -447,6 +565,34 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>Set end here</source>
         <translation>Définir la fin ici</translation>
+    </message>
+    <message>
+        <source>The pictures of &quot;%1&quot; and &quot;%2&quot; would take the same names in the output folder. Take one of them out of the queue, or rename one of the videos.</source>
+        <translation>Les images de « %1 » et de « %2 » prendraient les mêmes noms dans le dossier de sortie. Retirez l’une des deux vidéos de la file d’attente ou renommez-en une.</translation>
+    </message>
+    <message>
+        <source>No video of the queue could be converted; each row says why.</source>
+        <translation>Aucune vidéo de la file d’attente n’a pu être convertie ; chaque ligne indique pourquoi.</translation>
+    </message>
+    <message>
+        <source>The queue has been finished: %1 of %2 videos converted.</source>
+        <translation>La file d’attente est terminée : %1 vidéos sur %2 converties.</translation>
+    </message>
+    <message>
+        <source>1 video could not be converted; its row says why.</source>
+        <translation>1 vidéo n’a pas pu être convertie ; sa ligne indique pourquoi.</translation>
+    </message>
+    <message>
+        <source>%1 videos could not be converted; their rows say why.</source>
+        <translation>%1 vidéos n’ont pas pu être converties ; leurs lignes indiquent pourquoi.</translation>
+    </message>
+    <message>
+        <source>The pictures are in %1.</source>
+        <translation>Les images se trouvent dans %1.</translation>
+    </message>
+    <message>
+        <source>Do you want to open the output folder?</source>
+        <translation>Voulez-vous ouvrir le dossier de sortie ?</translation>
     </message>
 </context>
 <context>
@@ -755,6 +901,10 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>Keeps the video&apos;s own samples and colours, not tone mapped, at its own size and without an effect. A TIFF of PQ or HLG video keeps 8 bits: no TIFF colour profile describes its light.</source>
         <translation>Garde les valeurs et les couleurs propres de la vidéo, sans adaptation des tons, à sa propre taille et sans effet. Un TIFF d’une vidéo PQ ou HLG garde 8 bits : aucun profil de couleur TIFF ne décrit sa lumière.</translation>
     </message>
+    <message>
+        <source>No options</source>
+        <translation>Aucune option</translation>
+    </message>
 </context>
 <context>
     <name>velmora::dialogs::TForm_frames</name>
@@ -973,6 +1123,17 @@ existe déjà. Remplacer le fichier existant ?</translation>
     <message>
         <source>Effects</source>
         <translation>Effets</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::ui::UpDownArrows</name>
+    <message>
+        <source>Step up</source>
+        <translation>Augmenter d’un cran</translation>
+    </message>
+    <message>
+        <source>Step down</source>
+        <translation>Diminuer d’un cran</translation>
     </message>
 </context>
 </TS>
