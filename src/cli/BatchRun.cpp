@@ -296,7 +296,7 @@ bool IsManyVideos(const CliOptions& options)
 
 std::size_t DefaultJobs(std::size_t processors, std::optional<std::size_t> availableBytes)
 {
-    std::size_t jobs = std::clamp<std::size_t>(processors / 2, 1, kMostDefaultJobs);
+    std::size_t jobs = std::clamp<std::size_t>(processors, 1, kMostDefaultJobs);
     if (availableBytes) {
         jobs = std::min(jobs, std::max<std::size_t>(*availableBytes / 2 / kVideoRunBytes, 1));
     }
@@ -328,6 +328,10 @@ int RunManyVideos(const CliOptions& given, std::FILE* out, std::FILE* messages, 
         }
     }
     const run::VideoCollection collection = run::CollectVideos(paths, options.Recursive, media::ProbeMediaKind);
+    if (InterruptRequested()) {
+        PrintLine(messages, "interrupted while looking for the videos; nothing was written");
+        return InterruptedExitStatus();
+    }
     for (const run::PassedOver& passed : collection.Passed) {
         PrintLine(messages, "\"" + passed.Path + "\" is not a video (" + passed.Reason + "); passed over");
         if (options.Json) {

@@ -13,14 +13,17 @@ namespace velmora::cli {
 // folder).
 bool IsManyVideos(const CliOptions& options);
 
-// How many videos run at once when -j is not given: half of the processors this process may use
-// (a run of one video keeps more than one busy: its decoder's threads beside the pictures it
-// encodes), at least 1 and at most kMostDefaultJobs; fewer where half of the available memory
-// does not hold as many runs of a 1080p video (kVideoRunBytes each).
-inline constexpr std::size_t kMostDefaultJobs = 8;
+// How many videos run at once when -j is not given: one for each processor this process may use,
+// at most kMostDefaultJobs, and fewer where half of the available memory does not hold as many
+// runs (kVideoRunBytes each); at least 1. Measured (bench/batch.sh, 720p clips): a run of one video
+// keeps little more than one processor busy, its decoder being one stream, so on 2 processors 2
+// videos at once took 0.55 of the time of 1, and 4 or more took longer again; on 15, 8 and 15 at
+// once were the fastest, 2 and 4 well behind, 30 a little slower than 15.
+inline constexpr std::size_t kMostDefaultJobs = 16;
 std::size_t DefaultJobs(std::size_t processors, std::optional<std::size_t> availableBytes);
 
-// The memory one run of a 1080p video holds at most, reckoned for the default number of videos.
+// The memory one run of a video holds, reckoned for the default number of videos: a 4K video's
+// decoded frames and the pictures encoded beside them.
 inline constexpr std::size_t kVideoRunBytes = std::size_t{512} * 1024 * 1024;
 
 // Gathers the videos of the paths, the --from list and the folders, and runs each with the same

@@ -595,16 +595,17 @@ std::vector<OptionEntry> MakeTable()
                          [](CliOptions& o) { o.Subfolders = true; }, true));
     table.push_back(ValueOption(
         {"--jobs", "-j", "N", ValueKind::Text, OptionGroup::Batch,
-         "run N videos at once, each with its share of the processors; the default is half as many videos as "
-         "there are processors this process may use (at least 1, at most 8), fewer where the available memory "
-         "would not hold them",
+         "run N videos at once, each with its share of the processors; the default is one video for each "
+         "processor this process may use (at most 16), fewer where half of the available memory would not hold "
+         "them (512 MiB each)",
          "", true},
         [](CliOptions& o, const std::string& v) { o.Jobs = IntegerInRange("--jobs", v, 1, kMostJobs); }));
     table.push_back(Flag("--resume", "", OptionGroup::Batch,
                          "go on where an earlier run of the same videos stopped: a video that was finished with the "
                          "same settings is left as it is, and of one that was not, only the pictures it had not "
-                         "written whole are written; a video whose settings changed is run afresh, its earlier "
-                         "pictures replaced. Each video's run is recorded in OutputPics/<base>.run.txt",
+                         "written whole are written; a video whose settings (or whose file) changed is run afresh, "
+                         "the pictures of its earlier run removed first. Each video's run is recorded in "
+                         "OutputPics/<base>.run.txt",
                          [](CliOptions& o) { o.Resume = true; }, true));
     table.push_back(ValueOption(
         {"--shard", "", "K/N", ValueKind::Text, OptionGroup::Batch,

@@ -401,12 +401,69 @@ TEST_F(CliBatchTest, AListOfVideosFromAFileOrStandardInput)
     EXPECT_NE(missing.Err.find("--from: cannot read"), std::string::npos) << missing.Err;
 }
 
+// A video stopped part way and resumed keeps the pictures it had, and its index lists them all,
+// with the same rows as a run that was never stopped.
+TEST_F(CliBatchTest, AResumedVideosIndexListsItsKeptPicturesToo)
+{
+    const fs::path output = folder_.File("indexed");
+    fs::create_directories(output);
+    const std::vector<std::string> arguments = {"-o", output.string(), "--resume", "-f", "png", "-r", "5",
+                                                "--index", "csv", (tree_->Root() / "a" / "same.mp4").string()};
+    ASSERT_EQ(RunCli(arguments, folder_.Path()).ExitCode, 0);
+    const fs::path pictures = output / "OutputPics";
+    const std::string index = ReadBytes(pictures / "same.frames.csv");
+    // As a run stopped after its third picture leaves it.
+    fs::remove(pictures / "same3.png");
+    fs::remove(pictures / "same4.png");
+    WriteBytes(pictures / "same.frames.csv", "picture,file,frame,time,key\n");
+    const std::string record = ReadBytes(pictures / "same.run.txt");
+    std::string cut;
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        if (line != "finished" && line != "picture same3.png" && line != "picture same4.png") {
+            cut += line + "\n";
+        }
+    }
+    WriteBytes(pictures / "same.run.txt", cut);
+    const auto identities = IdentitiesUnder(pictures);
+
+    const CliResult resumed = RunCli(arguments, folder_.Path());
+    EXPECT_EQ(resumed.ExitCode, 0) << resumed.Err;
+    EXPECT_NE(resumed.Err.find("2 pictures written, 3 kept as they were"), std::string::npos) << resumed.Err;
+    EXPECT_EQ(ReadBytes(pictures / "same.frames.csv"), index);
+    for (const char* kept : {"same0.png", "same1.png", "same2.png"}) {
+        EXPECT_TRUE(IdentitiesUnder(pictures).at(kept) == identities.at(kept)) << kept;
+    }
+}
+
+TEST_F(CliBatchTest, ATerminalShowsOneTotalLineAndALinePerFinishedVideo)
+{
+    const fs::path output = folder_.File("terminal");
+    fs::create_directories(output);
+    CliLaunch launch;
+    launch.Arguments = {"-o", output.string(), "-f", "png", "-r", "25", "-j", "1", "--subfolders"};
+    for (const std::string& path : {"v4.mp4", "v8.mp4", "v12.mkv", "a/same.mp4"}) {
+        launch.Arguments.push_back((tree_->Root() / path).string());
+    }
+    launch.StderrIsTerminal = true;
+    launch.TerminalColumns = 100;
+    launch.Env["TERM"] = "xterm";
+    const CliResult result = RunCli(launch, folder_.Path());
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_NE(result.Err.find("\rvideos 0/4  pictures "), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find(" elapsed"), std::string::npos) << result.Err;
+    for (int done = 1; done <= 4; ++done) {
+        EXPECT_NE(result.Err.find("velmora-cli: [" + std::to_string(done) + "/4] "), std::string::npos) << result.Err;
+    }
+    EXPECT_NE(result.Err.find("4 of 4 videos done, 100 pictures written"), std::string::npos) << result.Err;
+}
+
 TEST(CliBatchPlan, TheDefaultJobsAndTheTotalLine)
 {
     constexpr std::size_t kGiB = std::size_t{1} << 30;
     EXPECT_EQ(cli::DefaultJobs(1, std::nullopt), 1u);
-    EXPECT_EQ(cli::DefaultJobs(2, 24 * kGiB), 1u);
-    EXPECT_EQ(cli::DefaultJobs(15, 24 * kGiB), 7u);
+    EXPECT_EQ(cli::DefaultJobs(2, 24 * kGiB), 2u);
+    EXPECT_EQ(cli::DefaultJobs(15, 24 * kGiB), 15u);
     EXPECT_EQ(cli::DefaultJobs(64, 24 * kGiB), cli::kMostDefaultJobs);
     EXPECT_EQ(cli::DefaultJobs(15, 2 * kGiB), 2u); // memory bounds it
     EXPECT_EQ(cli::DefaultJobs(15, kGiB / 4), 1u);
