@@ -363,6 +363,18 @@ int RunManyVideos(const CliOptions& given, std::FILE* out, std::FILE* messages, 
         plan.Videos = run::ShareOf(collection.Videos, static_cast<std::size_t>(options.ShardIndex),
                                    static_cast<std::size_t>(options.ShardCount));
     }
+    if (plan.Videos.empty()) {
+        PrintLine(messages, "--shard " + std::to_string(options.ShardIndex) + "/" + std::to_string(options.ShardCount) +
+                                " holds none of the " + std::to_string(collection.Videos.size()) +
+                                " videos; nothing to do");
+        if (options.Json) {
+            PrintJson(out, QJsonObject{{"total", QJsonObject{{"videos", 0}, {"succeeded", 0}, {"failed", 0},
+                                                             {"not_run", 0},
+                                                             {"not_videos", static_cast<qint64>(collection.Passed.size())},
+                                                             {"pictures_written", 0}, {"status", kExitDone}}}});
+        }
+        return kExitDone;
+    }
     const std::size_t processors = run::UsableProcessors();
     plan.Jobs = options.Jobs > 0 ? static_cast<std::size_t>(options.Jobs)
                                  : DefaultJobs(processors, run::AvailableMemoryBytes());
@@ -458,7 +470,7 @@ int RunManyVideos(const CliOptions& given, std::FILE* out, std::FILE* messages, 
                 share += static_cast<double>(std::min(done, total)) / total;
             }
         }
-        standing.ShareDone = share / static_cast<double>(count);
+        standing.ShareDone = count > 0 ? share / static_cast<double>(count) : 1.0;
         // Once interrupted, no video begins any more: the loop ends when those under way have.
         const bool allEnded = told == endedOrder.size() && workersLeft == 0;
         guard.unlock();
