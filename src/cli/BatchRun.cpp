@@ -7,6 +7,7 @@
 #include "cli/Interrupt.h"
 #include "cli/Messages.h"
 #include "imaging/LocalFileName.h"
+#include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "media/MediaKind.h"
 #include "run/BatchNaming.h"
@@ -15,6 +16,7 @@
 #include "run/StillPictureWorkers.h"
 #include "run/VideoCollection.h"
 #include "session/Session.h"
+#include "video/VideoState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -121,7 +123,7 @@ struct BatchPlan {
     const CliOptions& Options;
     std::vector<run::CollectedVideo> Videos;
     std::size_t Jobs = 1;
-    std::size_t EncodingsPerVideo = 0;
+    std::size_t ProcessorsPerVideo = 0; // 0: one video at a time, which takes them all as always
     int DecoderThreadsPerVideo = 0;
 };
 
@@ -152,7 +154,6 @@ VideoResult RunOneOfMany(const BatchPlan& plan, const run::CollectedVideo& video
         progress.Done = done;
     });
     session::Session session(host, std::make_unique<media::FfmpegDecoder>(plan.DecoderThreadsPerVideo));
-    session.SetStillEncodingsAtOnce(plan.EncodingsPerVideo);
     if (!LoadForRun(session, video.Path, "\"" + video.Path + "\"", messages.File())) {
         result.Status = kExitVideo;
         result.Messages = messages.Text();
@@ -164,6 +165,16 @@ VideoResult RunOneOfMany(const BatchPlan& plan, const run::CollectedVideo& video
     runPlan.PictureSubfolder = run::PictureSubfolderFor(video, options.Subfolders);
     runPlan.ListKeptPictures = options.Resume;
     runPlan.BeforeRun = [&](const run::RunSettings& settings, session::Session& running, CliHost& runHost) {
+        if (plan.ProcessorsPerVideo > 0) {
+            // The pictures encoded side by side: as many as the video's share of the processors,
+            // and no more than its share of the memory holds.
+            const VideoState& state = running.State();
+            const auto [width, height] = imaging::RequestedSize(settings.Size, state.VideoWidth, state.VideoHeight);
+            const std::optional<std::size_t> available = run::AvailableMemoryBytes();
+            running.SetStillEncodingsAtOnce(run::StillPictureEncodingsAtOnce(
+                plan.ProcessorsPerVideo, available ? std::optional<std::size_t>(*available / plan.Jobs) : std::nullopt,
+                run::StillPictureBytes(state.VideoWidth, state.VideoHeight, width, height)));
+        }
         const std::string folder = run::PictureFolderOf(settings);
         const std::string recordPath = run::RunRecordPath(folder, run::PictureBaseName(settings.VideoPath));
         const std::string settingsText = run::RunSettingsText(settings, options.StartUs, options.EndUs);
@@ -381,7 +392,7 @@ int RunManyVideos(const CliOptions& given, std::FILE* out, std::FILE* messages, 
     plan.Jobs = std::max<std::size_t>(std::min(plan.Jobs, plan.Videos.size()), 1);
     // Each video at once gets its share of the processors, for its decoder and its pictures alike.
     const std::size_t share = std::max<std::size_t>(processors / plan.Jobs, 1);
-    plan.EncodingsPerVideo = plan.Jobs > 1 ? share : 0;
+    plan.ProcessorsPerVideo = plan.Jobs > 1 ? share : 0;
     plan.DecoderThreadsPerVideo = plan.Jobs > 1 ? static_cast<int>(share) : 0;
 
     const std::size_t count = plan.Videos.size();
