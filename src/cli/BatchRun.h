@@ -15,10 +15,11 @@ bool IsManyVideos(const CliOptions& options);
 
 // How many videos run at once when -j is not given: one for each processor this process may use,
 // at most kMostDefaultJobs, and fewer where half of the available memory does not hold as many
-// runs (kVideoRunBytes each); at least 1. Measured (bench/batch.sh, 720p clips): a run of one video
-// keeps little more than one processor busy, its decoder being one stream, so on 2 processors 2
-// videos at once took 0.55 of the time of 1, and 4 or more took longer again; on 15, 8 and 15 at
-// once were the fastest, 2 and 4 well behind, 30 a little slower than 15.
+// runs (kVideoRunBytes each); at least 1. A run of one video keeps little more than one processor
+// busy, its decoder reading one stream, so it is videos side by side that fill the machine: in
+// bench/batch.sh (40 clips of 720p, on a shared machine) 2 or 4 at once on 2 processors took about
+// half the time of 1, and on 15 processors 8 and 15 at once were the fastest, 1 at once took three
+// and a half times as long and 30 a little longer than 15.
 inline constexpr std::size_t kMostDefaultJobs = 16;
 std::size_t DefaultJobs(std::size_t processors, std::optional<std::size_t> availableBytes);
 
