@@ -37,7 +37,7 @@ for program in "$build"/bench/bench_*; do
   "$program" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
-for script in cli_vs_ffmpeg.sh modern_formats.sh gif_vs_gifski.sh frame_choice.sh hdr_tonemap.sh; do
+for script in cli_vs_ffmpeg.sh modern_formats.sh gif_vs_gifski.sh frame_choice.sh hdr_tonemap.sh batch.sh; do
   [ "$script" != gif_vs_gifski.sh ] || [ -n "${VELMORA_GIFSKI:-}" ] || continue
   echo "== $script"
   "bench/$script" "$build/src/velmora-cli" 2>&1 | tee -a "$log"

@@ -36,6 +36,7 @@ packages=(
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
   bash-completion zsh fish
   devscripts xdg-utils
+  parallel
 )
 if [ "$with_bench" = yes ]; then
   packages+=(hyperfine time util-linux butteraugli desktop-base lomiri-wallpapers)

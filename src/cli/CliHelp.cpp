@@ -26,7 +26,7 @@ std::vector<OptionHelp> GroupOptions(OptionGroup group)
 HelpPage MakePage()
 {
     HelpPage page;
-    page.Synopsis = "[OPTIONS] VIDEO";
+    page.Synopsis = "[OPTIONS] VIDEO|FOLDER ...";
     page.Summary = "take still pictures from a video";
     page.Description = {
         "Takes still pictures from VIDEO at a steady rate (or exactly the frames that --every-frame, --frames, "
@@ -38,7 +38,17 @@ HelpPage MakePage()
         "VIDEO \"-\" is standard input (cat clip.ts | velmora-cli -): it is read to its end into a temporary file "
         "first (in TMPDIR, else /tmp), so every format works from a pipe, and the pictures are named stdin0.jpg, "
         "stdin1.jpg, ... (an animated GIF stdin.gif). A file named \"-\" is given as ./-.",
-        "A short option takes its value attached or as the next word: -r2 is -r 2, -fpng is -f png. The progress "
+        "Several videos and folders (or a list of them, --from) are a run of many videos: every video gets the same "
+        "settings, and -j of them are made at once. A folder gives the files FFmpeg finds a video in (with "
+        "--recursive, those of its subfolders too): sound files, pictures and other files are passed over with their "
+        "reason, and a file with a video's extension that cannot be read is reported as a damaged video. A video's "
+        "pictures go into OutputPics as for a single video; videos whose pictures would take the same names (the "
+        "same base name, or \"clip\" and \"clip1\") are refused before any work unless --subfolders gives each its "
+        "own folder. One line is told for each finished video, with a total progress line on a terminal; --json "
+        "prints one object per video (its summary with video, status, folder, finished_before and messages), one "
+        "per file passed over (file, not_a_video), and a closing total. One video that fails never stops the others. "
+        "A single FOLDER is a run of many videos too; a single VIDEO runs as it always has.",
+                "A short option takes its value attached or as the next word: -r2 is -r 2, -fpng is -f png. The progress "
         "line fits the terminal's width; a terminal that cannot move its cursor (TERM=dumb) gets a plain line every "
         "five seconds and one at the end.",
     };
@@ -57,22 +67,33 @@ HelpPage MakePage()
                    "replaces it, s or c keeps it; cancel and c end with exit status 5). --output, --format, --rate, "
                    "--start, --end and the format options do not go with --capture; --json prints written and file.";
 
-    HelpSection running;
+    HelpSection batch;
+    batch.Title = "Many videos";
+    batch.Options = GroupOptions(OptionGroup::Batch);
+    batch.Note = "A run of many videos keeps existing pictures unless --overwrite says otherwise (ask is not "
+                 "offered). Each video's run is recorded beside its pictures in <base>.run.txt, which --resume "
+                 "reads. Across machines, run one --shard K/N of the same list on each (GNU parallel: "
+                 "parallel --sshlogin host1,host2 velmora-cli --shard {}/2 -o out clips ::: 1 2); together the "
+                 "shares write the same pictures as one run.";
+        HelpSection running;
     running.Title = "Running";
     running.Options = GroupOptions(OptionGroup::Running);
-    page.Sections = {main, formats, capture, running};
+    page.Sections = {main, formats, capture, batch, running};
 
     page.Interruption = {
         "Ctrl-C (or SIGTERM, or SIGHUP when the terminal goes away) stops the run after the picture being written; "
         "every picture written so far stays. "
         "An animation (animated GIF, animated WebP or APNG) is written only at the end: Ctrl-C before then leaves "
         "no file of it.",
+        "Of many videos, Ctrl-C stops every video under way in the same way and begins no other; --resume goes on "
+        "from there.",
         "A signal that was ignored when velmora-cli started stays ignored: under nohup the run goes on when the "
         "terminal goes away.",
     };
     page.ExitStatus = {
         {"0", "the run completed; pictures skipped because they exist are included, and standard error says how "
-              "many were skipped"},
+              "many were skipped. Of many videos: every video succeeded; otherwise the status is the worst (the "
+              "highest) of the videos' own, and a summary says which failed and why"},
         {"1", "usage error: an option or a value is wrong (nothing was done)"},
         {"2", "the video could not be loaded"},
         {"3", "output folder error"},
@@ -95,6 +116,10 @@ HelpPage MakePage()
          "saying which frame and time each picture is"},
         {"velmora-cli --key-frames --start 00:01:00 --end 00:02:00 holiday.mp4",
          "the key frames of the second minute, without decoding the frames between them"},
+        {"velmora-cli -f png --recursive --subfolders -j 4 ~/clips",
+         "every video below ~/clips, four at once, each into OutputPics/<folders>/<base>/"},
+        {"velmora-cli --resume --recursive --subfolders ~/clips",
+         "the same run again after Ctrl-C: only what is missing is written"},
         {"velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4",
          "the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png"},
     };

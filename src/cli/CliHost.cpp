@@ -85,6 +85,9 @@ bool CliHost::ShowProgress(const run::RunProgress& progress)
         }
         picturesDone_ = static_cast<std::int32_t>(progress.Done);
         progress_.Update(run::PercentOf(progress), picturesDone_);
+        if (observer_) {
+            observer_(picturesDone_, pictureCount_);
+        }
         break;
     case run::ProgressStage::GifFrames:
         progress_.Update(run::PercentOf(progress), picturesDone_);
@@ -102,6 +105,9 @@ void CliHost::ProgressEnded(std::int64_t) { progress_.Clear(); }
 
 run::OverwriteAnswer CliHost::AskOverwrite(const run::OverwriteQuestion& question)
 {
+    if (keptFiles_) {
+        return keptFiles_->count(question.FileName()) != 0 ? run::OverwriteAnswer::Skip : run::OverwriteAnswer::Replace;
+    }
     switch (policy_) {
     case OverwritePolicy::Replace:
         return run::OverwriteAnswer::ReplaceAll;

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace velmora::cli {
@@ -28,6 +31,16 @@ public:
     const std::string& CancelledAt() const { return cancelledAt_; }
     // Removes the progress line before the caller prints its own messages.
     void ClearProgress() { progress_.Clear(); }
+
+    // A run that goes on where an earlier one stopped: the files named here are kept, every other
+    // existing file is replaced, whatever the policy says; nullopt (the default): the policy answers.
+    void SetKeptFiles(std::optional<std::set<std::string>> names) { keptFiles_ = std::move(names); }
+    // Told the pictures done of the run's total with each picture's progress (a run of many videos
+    // draws one line for all of them).
+    void SetProgressObserver(std::function<void(std::int32_t done, std::int32_t total)> observer)
+    {
+        observer_ = std::move(observer);
+    }
 
     // IPreviewHost
     void ProcessEvents() override;
@@ -61,6 +74,8 @@ private:
     std::int32_t pictureCount_ = 0;
     std::int32_t picturesDone_ = 0;
     std::string cancelledAt_;
+    std::optional<std::set<std::string>> keptFiles_;
+    std::function<void(std::int32_t, std::int32_t)> observer_;
     bool inputEnded_ = false; // the terminal said end of input: every later question is skipped
 };
 

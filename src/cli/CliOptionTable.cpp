@@ -29,6 +29,8 @@ using imaging::TiffCompression;
 constexpr int kLargestSide = 16384;
 // A GIF delay is a 16-bit count of hundredths of a second.
 constexpr double kLongestGifDelay = 655.35;
+// More videos at once than this only make each slower.
+constexpr int kMostJobs = 256;
 constexpr int kLowestJpegQuality = 1;
 constexpr int kHighestJpegQuality = 100;
 constexpr int kLowestModernQuality = 1;
@@ -568,6 +570,58 @@ std::vector<OptionEntry> MakeTable()
     table.push_back(Flag("--os2-bitmap", "", OptionGroup::Capture,
                          "write a .bmp or .dib FILE as an OS/2 bitmap, not a Windows bitmap",
                          [](CliOptions& o) { o.Os2Bitmap = true; }));
+
+    // ---- many videos ----
+    table.push_back(Flag("--recursive", "", OptionGroup::Batch,
+                         "take the videos in the subfolders of a FOLDER too (hidden folders and folders named "
+                         "OutputPics are not searched)",
+                         [](CliOptions& o) { o.Recursive = true; }, true));
+    table.push_back(ValueOption(
+        {"--from", "", "FILE", ValueKind::File, OptionGroup::Batch,
+         "take the videos and folders named in FILE, one path a line (empty lines are left out), after those on "
+         "the command line; \"-\" reads the list from standard input",
+         "", true},
+        [](CliOptions& o, const std::string& v) {
+            if (v.empty()) {
+                throw UsageError("--from: the list file's name is empty");
+            }
+            o.FromFile = v;
+        }));
+    table.push_back(Flag("--subfolders", "", OptionGroup::Batch,
+                         "put each video's pictures into a folder of its own, OutputPics/<base>/ (below the "
+                         "folders it was found under in its FOLDER: OutputPics/day1/clip/); without it they go "
+                         "into OutputPics, and videos whose pictures would take the same names are refused "
+                         "before any work",
+                         [](CliOptions& o) { o.Subfolders = true; }, true));
+    table.push_back(ValueOption(
+        {"--jobs", "-j", "N", ValueKind::Text, OptionGroup::Batch,
+         "run N videos at once, each with its share of the processors; the default is one video for each "
+         "processor this process may use (at most 16), fewer where half of the available memory would not hold "
+         "them (512 MiB each)",
+         "", true},
+        [](CliOptions& o, const std::string& v) { o.Jobs = IntegerInRange("--jobs", v, 1, kMostJobs); }));
+    table.push_back(Flag("--resume", "", OptionGroup::Batch,
+                         "go on where an earlier run of the same videos stopped: a video that was finished with the "
+                         "same settings is left as it is, and of one that was not, only the pictures it had not "
+                         "written whole are written; a video whose settings (or whose file) changed is run afresh, "
+                         "the pictures of its earlier run removed first. Each video's run is recorded in "
+                         "OutputPics/<base>.run.txt",
+                         [](CliOptions& o) { o.Resume = true; }, true));
+    table.push_back(ValueOption(
+        {"--shard", "", "K/N", ValueKind::Text, OptionGroup::Batch,
+         "run only the K-th of N equal shares of the sorted list of videos (every N-th video from the K-th on), so "
+         "that N machines or processes each run one share",
+         "", true},
+        [](CliOptions& o, const std::string& v) {
+            const std::size_t slash = v.find('/');
+            const auto share = WholeNumber(v.substr(0, slash));
+            const auto shares = slash == std::string::npos ? std::nullopt : WholeNumber(v.substr(slash + 1));
+            if (!share || !shares || *shares < 1 || *share < 1 || *share > *shares) {
+                throw UsageError("--shard: \"" + v + "\" is not K/N with N at least 1 and K from 1 to N");
+            }
+            o.ShardIndex = *share;
+            o.ShardCount = *shares;
+        }));
 
     // ---- how the run behaves ----
     table.push_back(ChoiceOption<OverwritePolicy>(

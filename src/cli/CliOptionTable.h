@@ -22,7 +22,7 @@ enum class ValueKind {
 };
 
 // The group of --help an option is listed in, in the order they are shown.
-enum class OptionGroup { Main, Format, Capture, Running };
+enum class OptionGroup { Main, Format, Capture, Batch, Running };
 
 struct OptionEntry {
     std::string Long;  // "--output"

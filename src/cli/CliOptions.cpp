@@ -76,7 +76,39 @@ void CheckFrameChoice(const CliOptions& options, const std::set<std::string>& gi
     }
 }
 
+// What a run of many videos does not take.
+void CheckManyVideos(const CliOptions& options, const std::set<std::string>& given, bool stdinIsTerminal)
+{
+    for (const char* single : {"--capture", "--save", "--os2-bitmap", "--probe"}) {
+        if (given.count(single) != 0) {
+            throw UsageError(std::string(single) + " takes one video at a time");
+        }
+    }
+    if (std::find(options.Paths.begin(), options.Paths.end(), kStandardInputName) != options.Paths.end()) {
+        throw UsageError("the video \"-\" (standard input) goes only alone; name a list of videos with --from -");
+    }
+    if (options.FromFile == kStandardInputName && stdinIsTerminal) {
+        throw UsageError("--from - reads the list from standard input, which is a terminal here; pipe the list into "
+                         "velmora-cli or name its file");
+    }
+    if (options.Overwrite == OverwritePolicy::Ask && given.count("--overwrite") != 0) {
+        throw UsageError("--overwrite ask goes with one video only: the videos of a run of many are made at once; "
+                         "use replace, skip or cancel");
+    }
+    CheckFrameChoice(options, given);
+    if (options.Picture.TiffCompress == imaging::TiffCompression::Jpeg &&
+        options.Picture.Tiff != imaging::TiffColors::TrueColor24) {
+        throw UsageError("--tif-compression jpeg needs --tif-colors 24: JPEG compression needs 24-Bit True Color");
+    }
+}
+
 } // namespace
+
+bool AsksForManyVideos(const CliOptions& options)
+{
+    return options.Paths.size() > 1 || !options.FromFile.empty() || options.Recursive || options.Subfolders ||
+           options.Resume || options.Jobs > 0 || options.ShardCount > 0;
+}
 
 void SetTimeList(run::FrameChoice& choice, const std::string& text)
 {
@@ -157,11 +189,16 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
     if (options.Help || options.Version) {
         return options;
     }
-    if (videos.empty()) {
+    if (videos.empty() && options.FromFile.empty()) {
         throw UsageError("no video given");
     }
-    if (videos.size() > 1) {
-        throw UsageError("one video at a time: \"" + videos[0] + "\" and \"" + videos[1] + "\" were given");
+    options.Paths = videos;
+    if (AsksForManyVideos(options)) {
+        CheckManyVideos(options, given, stdinIsTerminal);
+        // The pictures of many videos are never asked about one by one: existing ones are kept.
+        options.Overwrite = overwrite.value_or(OverwritePolicy::Skip);
+        options.OverwriteGiven = overwrite.has_value();
+        return options;
     }
     options.VideoPath = videos.front();
     if (options.VideoPath == kStandardInputName && stdinIsTerminal) {
@@ -182,6 +219,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
                          "use replace, skip or cancel in scripts");
     }
     options.Overwrite = overwrite.value_or(stdinIsTerminal ? OverwritePolicy::Ask : OverwritePolicy::Skip);
+    options.OverwriteGiven = overwrite.has_value();
     return options;
 }
 

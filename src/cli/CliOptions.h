@@ -45,7 +45,16 @@ struct CliOptions {
     bool Quiet = false;
     bool Verbose = false; // the FFmpeg libraries' warnings and errors on standard error
 
-    std::string VideoPath;
+    std::string VideoPath;                // the one video, when one is given
+    // Many videos at once: every VIDEO|FOLDER argument in order, and how they are gathered and run.
+    std::vector<std::string> Paths;
+    std::string FromFile;                 // --from: a list of paths; "-" standard input
+    bool Recursive = false;
+    bool Subfolders = false;
+    bool Resume = false;
+    int Jobs = 0;                         // videos at once; 0: the default rule
+    int ShardIndex = 0;                   // --shard K/N; 0 of 0: every video
+    int ShardCount = 0;
     std::string OutputFolder;             // as given; the current folder when not given
     double PicturesPerSecond = session::kDefaultPicturesPerSecond; // checked: finite and above 0
     std::optional<std::int64_t> StartUs;  // the whole video when not given
@@ -57,6 +66,7 @@ struct CliOptions {
     imaging::SizeOptions Size;
     PictureEffect Effect = PictureEffect::None;
     OverwritePolicy Overwrite = OverwritePolicy::Skip;
+    bool OverwriteGiven = false; // --overwrite was given; else the default above was chosen
     // Frames by number, list or key frame instead of the rate; the names and the index file.
     run::FrameChoice Frames;
     std::string NameTemplate = run::PictureNameTemplate::kDefault;
@@ -70,6 +80,11 @@ struct CliOptions {
     bool Os2Bitmap = false;
     imaging::SaveFileType SaveType = imaging::SaveFileType::Jpeg;
 };
+
+// Whether the options ask for a run of many videos: several paths, a list, or an option that only
+// a run of many takes. A single FOLDER is one too, which only the file system can tell (see
+// BatchRun). Otherwise velmora-cli runs one video as it always has.
+bool AsksForManyVideos(const CliOptions& options);
 
 // Reads the arguments after the program name. Every value is checked here, before any work;
 // a wrong one throws UsageError. "ask" needs a terminal on standard input, which is also the

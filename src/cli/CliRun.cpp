@@ -236,22 +236,6 @@ std::string FrameChoiceOption(const run::FrameChoice& choice)
     return "--rate";
 }
 
-void PrintSummary(const run::RunReport& report, std::FILE* out)
-{
-    QJsonArray frames;
-    for (const run::PictureRecord& record : report.Pictures) {
-        frames.append(QJsonObject{{"picture", record.Number},
-                                  {"file", JsonFileName(record.FileName)},
-                                  {"frame", static_cast<qint64>(record.Frame)},
-                                  {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
-                                  {"key", record.Key}});
-    }
-    PrintJson(out, QJsonObject{{"pictures_written", report.Written},
-                               {"skipped", report.Skipped},
-                               {"last_file", JsonFileName(report.LastWrittenFile)},
-                               {"frames", frames}});
-}
-
 // A run that left existing files as they were says how many, so that a run that wrote nothing is
 // not taken for one that did its work. The file a cancel stopped at is told on its own.
 void TellSkipped(const run::RunReport& report, bool stoppedAtFile, const std::string& animation, std::FILE* messages)
@@ -335,6 +319,120 @@ int CaptureFrame(const CliOptions& options, session::Session& session, CliHost& 
 
 } // namespace
 
+bool OutputFolderUsable(const std::string& folder, std::FILE* messages) { return CheckOutputFolder(folder, messages); }
+
+bool LoadForRun(session::Session& session, const std::string& path, const std::string& name, std::FILE* messages)
+{
+    const LoadResult loaded = session.Load(path);
+    if (!loaded.Ok()) {
+        PrintLine(messages, loaded.Message);
+        const std::string& why = loaded.Reason;
+        Reason(messages, name + (why.empty() ? " holds no video that can be read" : ": " + why));
+        return false;
+    }
+    return true;
+}
+
+LoadedVideoRun RunLoadedVideo(const CliOptions& options, const VideoRunPlan& plan, session::Session& session,
+                              CliHost& host, std::FILE* messages)
+{
+    LoadedVideoRun result;
+    const session::UserChoices choices = ChoicesFor(options);
+    if (!ApplyTimeWindow(options, choices, session, messages)) {
+        result.Status = kExitUsage;
+        return result;
+    }
+    if (InterruptRequested()) {
+        result.Status = InterruptedExitStatus();
+        return result;
+    }
+
+    // What the encoder cannot write is refused before anything is made, as a wrong option is.
+    if (const std::string refusal = session.RunRefusal(choices); !refusal.empty()) {
+        Reason(messages, "the \"win256\" animated GIF cannot be written: " + refusal);
+        result.Status = kExitUsage;
+        return result;
+    }
+    // A list past the video's last frame is a wrong option too.
+    if (const std::string refusal = session.FrameChoiceRefusal(choices); !refusal.empty()) {
+        Reason(messages, FrameChoiceOption(choices.Frames) + ": " + refusal);
+        result.Status = kExitUsage;
+        return result;
+    }
+    run::RunSettings settings = session.RunSettingsFor(choices);
+    settings.PictureSubfolder = plan.PictureSubfolder;
+    settings.ListKeptPictures = plan.ListKeptPictures;
+    if (plan.BeforeRun && !plan.BeforeRun(settings, session, host)) {
+        return result;
+    }
+    host.AttachSession(session);
+    const run::RunReport report = session.Run(settings, host);
+    host.ClearProgress();
+    result.Ran = true;
+    result.Report = report;
+
+    int status = kExitDone;
+    const std::string animation = AnimationName(options.Picture.FormatIndex);
+    switch (report.Outcome) {
+    case run::RunOutcome::Finished:
+        break;
+    case run::RunOutcome::Cancelled:
+        if (InterruptRequested() && host.CancelledAt().empty()) {
+            // The frames of an animation are written only when it is finished.
+            Reason(messages, !animation.empty() ? "interrupted; " + animation + " was not written"
+                                                : "interrupted; " + std::to_string(report.Written) + " pictures were written");
+            status = InterruptedExitStatus();
+        } else if (!host.CancelledAt().empty()) {
+            Reason(messages, "stopped at the existing file " + host.CancelledAt());
+            status = kExitStopped;
+        }
+        break;
+    case run::RunOutcome::OutputFolderError:
+        // The run could not make OutputPics; say why.
+        Reason(messages, "cannot make OutputPics in \"" + options.OutputFolder + "\"" +
+                             (report.FailureText.empty() ? std::string{} : ": " + report.FailureText));
+        result.Status = kExitOutputFolder;
+        return result;
+    case run::RunOutcome::Failed:
+        status = kExitRunFailed;
+        break;
+    case run::RunOutcome::NotStarted:
+        Reason(messages, "the run did not start");
+        result.Status = kExitRunFailed;
+        return result;
+    }
+    // The run has said what went wrong (through the host's "Tips"); a missing picture fails it.
+    if (report.HasProblems() && status == kExitDone) {
+        status = kExitRunFailed;
+    }
+    if (report.PictureCount <= 0) {
+        Reason(messages, choices.Frames.ByRate()
+                             ? std::string("the time window holds no picture at this rate; nothing was written")
+                             : "the time window holds none of the chosen frames; nothing was written");
+    }
+    TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
+    result.Status = status;
+    return result;
+}
+
+void PrintRunSummary(const run::RunReport& report, std::FILE* out) { PrintJson(out, RunSummaryJson(report)); }
+
+QJsonObject RunSummaryJson(const run::RunReport& report)
+{
+    QJsonArray frames;
+    for (const run::PictureRecord& record : report.Pictures) {
+        frames.append(QJsonObject{{"picture", record.Number},
+                                  {"file", JsonFileName(record.FileName)},
+                                  {"frame", static_cast<qint64>(record.Frame)},
+                                  {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
+                                  {"key", record.Key}});
+    }
+    return QJsonObject{{"pictures_written", report.Written},
+                       {"skipped", report.Skipped},
+                       {"last_file", JsonFileName(report.LastWrittenFile)},
+                       {"frames", frames}};
+}
+
 int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* messages, bool messagesAreTerminal)
 {
     const bool capture = options.CaptureUs.has_value();
@@ -363,11 +461,7 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     // The capture shows no progress: it writes one picture.
     CliHost host(options.Overwrite, messages, !capture && messagesAreTerminal && !options.Quiet);
     session::Session session(host);
-    const LoadResult loaded = session.Load(videoPath);
-    if (!loaded.Ok()) {
-        PrintLine(messages, loaded.Message);
-        const std::string& why = loaded.Reason;
-        Reason(messages, videoName + (why.empty() ? " holds no video that can be read" : ": " + why));
+    if (!LoadForRun(session, videoPath, videoName, messages)) {
         return kExitVideo;
     }
     if (options.Probe) {
@@ -377,70 +471,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     if (capture) {
         return CaptureFrame(options, session, host, out, messages);
     }
-    const session::UserChoices choices = ChoicesFor(options);
-    if (!ApplyTimeWindow(options, choices, session, messages)) {
-        return kExitUsage;
+    const LoadedVideoRun run = RunLoadedVideo(options, VideoRunPlan{}, session, host, messages);
+    if (run.Ran && options.Json) {
+        PrintRunSummary(run.Report, out);
     }
-    if (InterruptRequested()) {
-        return InterruptedExitStatus();
-    }
-
-    // What the encoder cannot write is refused before anything is made, as a wrong option is.
-    if (const std::string refusal = session.RunRefusal(choices); !refusal.empty()) {
-        Reason(messages, "the \"win256\" animated GIF cannot be written: " + refusal);
-        return kExitUsage;
-    }
-    // A list past the video's last frame is a wrong option too.
-    if (const std::string refusal = session.FrameChoiceRefusal(choices); !refusal.empty()) {
-        Reason(messages, FrameChoiceOption(choices.Frames) + ": " + refusal);
-        return kExitUsage;
-    }
-    host.AttachSession(session);
-    const run::RunReport report = session.Run(choices, host);
-    host.ClearProgress();
-
-    int status = kExitDone;
-    const std::string animation = AnimationName(options.Picture.FormatIndex);
-    switch (report.Outcome) {
-    case run::RunOutcome::Finished:
-        break;
-    case run::RunOutcome::Cancelled:
-        if (InterruptRequested() && host.CancelledAt().empty()) {
-            // The frames of an animation are written only when it is finished.
-            Reason(messages, !animation.empty() ? "interrupted; " + animation + " was not written"
-                                                : "interrupted; " + std::to_string(report.Written) + " pictures were written");
-            status = InterruptedExitStatus();
-        } else if (!host.CancelledAt().empty()) {
-            Reason(messages, "stopped at the existing file " + host.CancelledAt());
-            status = kExitStopped;
-        }
-        break;
-    case run::RunOutcome::OutputFolderError:
-        // The run could not make OutputPics; say why.
-        Reason(messages, "cannot make OutputPics in \"" + options.OutputFolder + "\"" +
-                             (report.FailureText.empty() ? std::string{} : ": " + report.FailureText));
-        return kExitOutputFolder;
-    case run::RunOutcome::Failed:
-        status = kExitRunFailed;
-        break;
-    case run::RunOutcome::NotStarted:
-        Reason(messages, "the run did not start");
-        return kExitRunFailed;
-    }
-    // The run has said what went wrong (through the host's "Tips"); a missing picture fails it.
-    if (report.HasProblems() && status == kExitDone) {
-        status = kExitRunFailed;
-    }
-    if (report.PictureCount <= 0) {
-        Reason(messages, choices.Frames.ByRate()
-                             ? std::string("the time window holds no picture at this rate; nothing was written")
-                             : "the time window holds none of the chosen frames; nothing was written");
-    }
-    TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
-    if (options.Json) {
-        PrintSummary(report, out);
-    }
-    return status;
+    return run.Status;
 }
 
 } // namespace velmora::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli: the run engine of Velmora on the command line.
 
+#include "cli/BatchRun.h"
 #include "cli/CliHelp.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRun.h"
@@ -112,6 +113,9 @@ int main(int argc, char** argv)
     RouteLibraryLog(options.Verbose, messagesAreTerminal && TerminalMovesCursor());
     InstallInterruptHandler();
     try {
+        if (IsManyVideos(options)) {
+            return WithStandardOutputChecked(RunManyVideos(options, stdout, stderr, messagesAreTerminal));
+        }
         return WithStandardOutputChecked(RunCommandLine(options, stdout, stderr, messagesAreTerminal));
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "velmora-cli: %s\n", failure.what());

@@ -54,6 +54,18 @@ struct Collector {
         }
     }
 
+    // A named file is taken unless FFmpeg finds sound or a picture in it: one it cannot read at
+    // all (or that does not exist) fails its load with the reason, as a single video's does.
+    void ConsiderNamed(const std::string& path)
+    {
+        const media::MediaKindResult kind = Probe(path);
+        if (kind.Kind == media::MediaKind::SoundOnly || kind.Kind == media::MediaKind::StillPicture) {
+            Collection.Passed.push_back(PassedOver{path, kind.Reason});
+        } else {
+            Take(CollectedVideo{path, {}, true});
+        }
+    }
+
     void Search(const fs::path& folder, const std::string& below, bool recursive)
     {
         std::error_code error;
@@ -110,7 +122,7 @@ VideoCollection CollectVideos(const std::vector<std::string>& paths, bool recurs
         if (fs::is_directory(path, error)) {
             collector.Search(path, {}, recursive);
         } else {
-            collector.Take(CollectedVideo{path, {}, true});
+            collector.ConsiderNamed(path);
         }
     }
     VideoCollection& collection = collector.Collection;

@@ -34,9 +34,9 @@ struct VideoCollection {
 // Tells what a file holds; media::ProbeMediaKind unless a test gives another.
 using MediaProbe = std::function<media::MediaKindResult(const std::string& path)>;
 
-// The videos among the named paths. A named file is always taken (whatever it holds: its load
-// says what is wrong with it, as for a single video), and so is a name that does not exist. A
-// named folder gives the files in it (with `recursive`, in its subfolders too) that FFmpeg finds a
+// The videos among the named paths. A named file is taken unless FFmpeg finds only sound or a
+// picture in it: one it cannot read, and a name that does not exist, are taken all the same, and
+// their load says what is wrong with them, as for a single video. A named folder gives the files in it (with `recursive`, in its subfolders too) that FFmpeg finds a
 // video in; sound files, picture files and other files are passed over with their reason. A file
 // FFmpeg cannot read at all but whose extension is that of a video is taken all the same, so that
 // a damaged video is reported as such rather than passed over. Hidden files and folders (".name")

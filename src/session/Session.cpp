@@ -141,6 +141,7 @@ run::RunEngine& Session::EngineFor(run::IRunHost& host)
     }
     engine_ = std::make_unique<run::RunEngine>(*source_, state_, writer_, host);
     engine_->SetStillEncodingsAtOnce(stillEncodingsAtOnce_);
+    engine_->SetStillCommittedHook(stillCommitted_);
     engineHost_ = &host;
     return *engine_;
 }
@@ -150,6 +151,14 @@ void Session::SetStillEncodingsAtOnce(std::size_t encodings)
     stillEncodingsAtOnce_ = encodings;
     if (engine_ != nullptr && !engine_->Converting()) {
         engine_->SetStillEncodingsAtOnce(encodings);
+    }
+}
+
+void Session::SetStillCommittedHook(std::function<void(const std::string& fileName)> committed)
+{
+    stillCommitted_ = std::move(committed);
+    if (engine_ != nullptr && !engine_->Converting()) {
+        engine_->SetStillCommittedHook(stillCommitted_);
     }
 }
 

@@ -89,6 +89,9 @@ public:
     // 0, the default: as many as the processors and the memory allow. Several sessions running at
     // once share the processors this way.
     void SetStillEncodingsAtOnce(std::size_t encodings);
+    // Called on the writing thread with each still picture's file name once it stands there whole
+    // (see run::RunEngine::SetStillCommittedHook), for the runs from now on.
+    void SetStillCommittedHook(std::function<void(const std::string& fileName)> committed);
     // Asks a run under way to stop after the current picture (the cancel button, Ctrl-C).
     void CancelRun();
     bool Converting() const { return engine_ != nullptr && engine_->Converting(); }
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<run::RunEngine> engine_;
     run::IRunHost* engineHost_ = nullptr; // the host engine_ was made with
     std::size_t stillEncodingsAtOnce_ = 0;
+    std::function<void(const std::string&)> stillCommitted_;
     int loadDepth_ = 0;
     bool closing_ = false;
 };

@@ -307,7 +307,9 @@ TEST_F(CliTest, WrongValuesAreRefusedBeforeAnyWork)
         {{"--start", "4.000001"}, true, 1, {timeError, "past the end"}},
         {{"--start", "3", "--end", "3"}, true, 1, {timeError, "after its start"}},
         {{"--start", "00:00:03", "--end", "2.5"}, true, 1, {timeError}},
-        {{"one.mp4", "two.mp4"}, false, 1, {"one video at a time"}},
+        // Several videos are a run of many now; a probe or a capture still takes one.
+        {{"--probe", "one.mp4", "two.mp4"}, false, 1, {"--probe takes one video at a time"}},
+        {{"--capture", "1", "--save", "x.png", "one.mp4", "two.mp4"}, false, 1, {"one video at a time"}},
         {{folder_.File("missing.mp4").string()}, false, 2, {"Fail to recognize the video format!", "missing.mp4"}},
         {{folder_.File("noise.mp4").string()}, false, 2, {"Fail to recognize the video format!"}},
         {{"-o", ""}, true, 3, {"Please select output folder!"}},

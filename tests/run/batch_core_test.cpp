@@ -76,13 +76,12 @@ TEST(BatchCollection, FfmpegTellsVideosFromSoundPicturesAndOtherFiles)
     EXPECT_NE(passed["notes.txt"], "");
     EXPECT_EQ(passed.count("picture.png"), 1u);
 
-    // A named file is taken whatever it holds: its load tells what is wrong with it.
-    const VideoCollection named = CollectVideos({(root / "song.wav").string(), "missing.mp4"}, false,
-                                                [](const std::string&) -> media::MediaKindResult {
-                                                    ADD_FAILURE() << "a named file is not probed";
-                                                    return {};
-                                                });
-    EXPECT_EQ(PathsOf(named.Videos), (std::vector<std::string>{(root / "song.wav").string(), "missing.mp4"}));
+    // A named file is taken unless it holds sound or a picture: its load tells what else is wrong.
+    const VideoCollection named = CollectVideos(
+        {(root / "song.wav").string(), "missing.mp4", (root / "notes.txt").string()}, false, media::ProbeMediaKind);
+    EXPECT_EQ(PathsOf(named.Videos), (std::vector<std::string>{(root / "notes.txt").string(), "missing.mp4"}));
+    ASSERT_EQ(named.Passed.size(), 1u);
+    EXPECT_EQ(named.Passed[0].Reason, "it holds sound only, no video stream");
     EXPECT_TRUE(named.Videos[0].Named);
 }
 
