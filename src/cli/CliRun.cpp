@@ -230,6 +230,8 @@ std::string FrameChoiceOption(const run::FrameChoice& choice)
         return "--times";
     case run::FrameChoiceMode::KeyFrames:
         return "--key-frames";
+    case run::FrameChoiceMode::Scenes:
+        return "--scenes";
     case run::FrameChoiceMode::PicturesPerSecond:
         break;
     }
