@@ -161,7 +161,9 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     stamps_.reset();
     pendingRecords_.clear();
     const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
-    if (const std::string refusal = NameTemplateRefusal(names, settings.Choice.ByRate()); !refusal.empty()) {
+    // The sharpest frames of a rate's intervals are all different frames, as frames chosen by number are.
+    const bool framesMayRepeat = settings.Choice.ByRate() && !settings.Choice.ByContent();
+    if (const std::string refusal = NameTemplateRefusal(names, framesMayRepeat); !refusal.empty()) {
         throw std::invalid_argument("The names " + settings.NameTemplate + " cannot be used: " + refusal + ".");
     }
     recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
