@@ -7,7 +7,8 @@
 # finds. For each tool and threshold: precision, recall and F1 of the shots found (a cut at its
 # exact frame, a fade within half a second of its end; the first frame, which velmora always takes
 # and the others never, left out), then the wall time of each tool at its default threshold as
-# hyperfine's median of whole processes, on 2 cores and on all cores.
+# hyperfine's median of whole processes (and the processor time they took), on 2 cores and on all
+# cores.
 # Target: velmora's F1 at its default threshold above each of ffmpeg's at its best threshold, in no
 # more time (5% allowed for noise) than the faster of the two at their default thresholds.
 #
@@ -36,6 +37,7 @@ if [ ! -f "$clip" ] || [ ! -f "$truth" ]; then
   mv "$bench_cache/partial-shots.mp4" "$clip"
 fi
 
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" >&2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -105,7 +107,7 @@ done
 for threshold in 0.1 0.2 0.3 0.4 0.5; do
   ffmpeg_frames "select='gt(scene,$threshold)'" "$work/found"
   read -r p r f1 n < <(score "$work/found")
-  rows+=("$(printf "ffmpeg select gt(scene,%-4s) precision %s recall %s F1 %s (%s shots)" "$threshold)" "$p" "$r" "$f1" "$n")")
+  rows+=("$(printf "ffmpeg select gt(scene,%-4s) precision %s recall %s F1 %s (%s shots)" "$threshold" "$p" "$r" "$f1" "$n")")
   if better "$f1" "$best_select"; then best_select=$f1; fi
 done
 
@@ -114,7 +116,8 @@ time_of() { # CORES COMMAND
   local json="$work/time.json"
   hyperfine --shell bash --style none --runs "$runs" --warmup 1 --export-json "$json" \
     --prepare "rm -rf '$work/t' && mkdir -p '$work/t'" "taskset -c $1 $2" > /dev/null
-  python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1]))['results'][0]['median'])" "$json"
+  # The median wall time, and the mean processor time (user and system) in brackets.
+  python3 -c "import json,sys; r=json.load(open(sys.argv[1]))['results'][0]; print('%.3fs (cpu %.3fs)' % (r['median'], r['user'] + r['system']))" "$json"
 }
 all="0-$(($(nproc) - 1))"
 times=()
@@ -124,17 +127,23 @@ for cores in "$pair" "$all"; do
   scdet=$(time_of "$cores" "ffmpeg -nostdin -v error -i '$clip' -vf scdet=threshold=10:sc_pass=1 -fps_mode passthrough -q:v 3 '$work/t/p%05d.jpg'")
   select=$(time_of "$cores" "ffmpeg -nostdin -v error -i '$clip' -vf \"select='gt(scene,0.3)'\" -fps_mode passthrough -q:v 3 '$work/t/p%05d.jpg'")
   label=$([ "$cores" = "$all" ] && echo "$(nproc) cores (all)" || echo "cores $cores")
-  times+=("$(printf 'TIME %-16s velmora %ss   scdet %ss   select %ss' "$label" "$ours" "$scdet" "$select")")
-  python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= min(float(sys.argv[2]), float(sys.argv[3])) * 1.05 else 1)" \
-    "$ours" "$scdet" "$select" || { times+=("  MISSED: velmora takes more time than ffmpeg"); failed=1; }
+  times+=("$(printf 'TIME %-16s velmora %s   scdet %s   select %s' "$label" "$ours" "$scdet" "$select")")
+  ratio=$(python3 -c "import sys; print('%.3f' % (float(sys.argv[1][:-1]) / min(float(sys.argv[2][:-1]), float(sys.argv[3][:-1]))))" \
+    "${ours%% *}" "${scdet%% *}" "${select%% *}")
+  verdict=ok
+  if ! python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) <= 1.05 else 1)" "$ratio"; then
+    verdict=MISSED
+    failed=1
+  fi
+  times+=("$(printf 'RATIO scene_choice time %-16s ratio %s to the faster ffmpeg (target <= 1.05) %s' "$label" "$ratio" "$verdict")")
 done
 
 echo "scene_choice ($(basename "$clip"), $(python3 -c 'import json,sys; t=json.load(open(sys.argv[1])); print("%d frames, %d cuts, %d fades, %d flashes" % (t["frames"], len(t["cuts"]), len(t["fades"]), len(t["flashes"])))' "$truth"); a shared machine is noisy):"
 printf '%s\n' "${rows[@]}" "${times[@]}"
-if better "$best_velmora" "$best_scdet" && better "$best_velmora" "$best_select"; then
-  echo "F1 ok: velmora at its default $best_velmora, scdet at its best $best_scdet, select at its best $best_select"
-else
-  echo "F1 MISSED: velmora at its default $best_velmora, scdet at its best $best_scdet, select at its best $best_select"
+verdict=ok
+if ! better "$best_velmora" "$best_scdet" || ! better "$best_velmora" "$best_select"; then
+  verdict=MISSED
   failed=1
 fi
+echo "RATIO scene_choice F1 velmora $best_velmora at its default, scdet $best_scdet and select $best_select at their best (target: above both) $verdict"
 exit "$failed"

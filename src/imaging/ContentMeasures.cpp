@@ -20,7 +20,7 @@ struct Plane {
 };
 
 // Averages the plane over a grid of columns x rows cells, and spreads its samples over the
-// histogram's bins. A large plane is read on every few rows only (four of each row of cells), and
+// histogram's bins. A large plane is read on every few rows only (two of each row of cells), and
 // its histogram taken from every few samples of those: a cell still averages some tens of samples,
 // and the histogram some ten thousand, which is all the gist needs.
 template <std::size_t N, std::size_t B>
@@ -32,7 +32,7 @@ void AverageCells(const Plane& plane, int columns, int rows, std::array<std::uin
     if (plane.Width <= 0 || plane.Height <= 0) {
         return;
     }
-    const int rowStep = std::max(1, plane.Height / (rows * 4));
+    const int rowStep = std::max(1, plane.Height / (rows * 2));
     const int histogramStep = std::max(1, plane.Width / (columns * 4));
     // Where each column of cells begins; the last one ends at the plane's edge.
     std::vector<int> columnStart(static_cast<std::size_t>(columns) + 1);
