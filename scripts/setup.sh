@@ -30,7 +30,7 @@ packages=(
   ffmpeg libjpeg-turbo-progs python3 python3-pil libopenjp2-tools netpbm webp libavif-bin libjxl-tools
   xvfb xauth imagemagick openbox xdotool xcompmgr x11-utils
   at-spi2-core dbus python3-pyatspi
-  fonts-liberation fonts-dejavu-core desktop-base
+  fonts-liberation fonts-dejavu-core desktop-base lomiri-wallpapers
   qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales
   dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db

@@ -230,6 +230,8 @@ std::string FrameChoiceOption(const run::FrameChoice& choice)
         return "--times";
     case run::FrameChoiceMode::KeyFrames:
         return "--key-frames";
+    case run::FrameChoiceMode::Scenes:
+        return "--scenes";
     case run::FrameChoiceMode::PicturesPerSecond:
         break;
     }
@@ -411,6 +413,10 @@ LoadedVideoRun RunLoadedVideo(const CliOptions& options, const VideoRunPlan& pla
                              : "the time window holds none of the chosen frames; nothing was written");
     }
     TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
+    // Left out as asked: told, never a failure.
+    if (const std::string leftOut = run::LeftOutText(report); !leftOut.empty()) {
+        PrintLine(messages, leftOut);
+    }
     result.Status = status;
     return result;
 }
@@ -421,14 +427,20 @@ QJsonObject RunSummaryJson(const run::RunReport& report)
 {
     QJsonArray frames;
     for (const run::PictureRecord& record : report.Pictures) {
-        frames.append(QJsonObject{{"picture", record.Number},
-                                  {"file", JsonFileName(record.FileName)},
-                                  {"frame", static_cast<qint64>(record.Frame)},
-                                  {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
-                                  {"key", record.Key}});
+        QJsonObject frame{{"picture", record.Number},
+                          {"file", JsonFileName(record.FileName)},
+                          {"frame", static_cast<qint64>(record.Frame)},
+                          {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
+                          {"key", record.Key}};
+        if (record.Score) {
+            // With the index file's three decimals, so that the two say the same.
+            frame.insert("score", QString::number(*record.Score, 'f', 3).toDouble());
+        }
+        frames.append(frame);
     }
     return QJsonObject{{"pictures_written", report.Written},
                        {"skipped", report.Skipped},
+                       {"left_out_as_similar", report.LeftOutAsSimilar},
                        {"last_file", JsonFileName(report.LastWrittenFile)},
                        {"frames", frames}};
 }

@@ -213,6 +213,7 @@ run::FrameChoice TForm_frames::ReadChoice() const
         break;
     case run::FrameChoiceMode::PicturesPerSecond:
     case run::FrameChoiceMode::KeyFrames:
+    case run::FrameChoiceMode::Scenes:
         break;
     }
     return choice;
@@ -292,6 +293,7 @@ QString TForm_frames::ModeField() const
         return TimeList->text();
     case run::FrameChoiceMode::PicturesPerSecond:
     case run::FrameChoiceMode::KeyFrames:
+    case run::FrameChoiceMode::Scenes:
         break;
     }
     return {};

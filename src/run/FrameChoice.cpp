@@ -80,6 +80,7 @@ std::vector<ChosenFrame> ChooseFrames(const FrameChoice& choice, const std::vect
     const std::size_t count = stamps.size();
     switch (choice.Mode) {
     case FrameChoiceMode::PicturesPerSecond:
+    case FrameChoiceMode::Scenes: // by content: see ContentSelection
         break;
     case FrameChoiceMode::EveryNthFrame: {
         const std::size_t step = static_cast<std::size_t>(std::max<std::int64_t>(choice.EveryN, 1));

@@ -18,7 +18,15 @@ enum class FrameChoiceMode {
     FrameList,         // the frames a list names, whatever the time window
     TimeList,          // for each listed time, the first frame at or after it
     KeyFrames,         // the stream's key frames inside the time window
+    Scenes,            // the first frame of each new shot inside the time window (ContentSelection.h)
 };
+
+// The scene threshold and the near-duplicate threshold when the user names none: content
+// differences in percent (imaging::ContentDifference). Two shots of different subjects differ by
+// 10 or more, the frames of one moving shot by less than 5; a picture and its copy re-encoded or
+// lit a shade differently by less than 1.
+inline constexpr double kDefaultSceneThreshold = 6.0;
+inline constexpr double kDefaultSimilarThreshold = 1.5;
 
 // A range of frame numbers, both ends included.
 struct FrameRange {
@@ -32,8 +40,22 @@ struct FrameChoice {
     std::vector<FrameRange> Frames;   // FrameList, in rising order
     std::vector<std::int64_t> TimesUs; // TimeList, counted from the video's first picture, rising
     std::vector<std::string> TimeTexts; // TimeList, each time as the user wrote it, for messages
+    double SceneThreshold = kDefaultSceneThreshold; // Scenes: the least difference that starts a shot
+    // PicturesPerSecond and EveryNthFrame: of each interval's frames the sharpest, not the first.
+    bool Sharpest = false;
+    // Any mode: a picture that differs from the last one written by less than this is left out.
+    std::optional<double> SkipSimilarBelow;
 
     bool ByRate() const { return Mode == FrameChoiceMode::PicturesPerSecond; }
+    // Whether the frames are chosen by what they show: every frame of the time window is decoded
+    // and measured (ContentSelection).
+    bool ByContent() const
+    {
+        return Mode == FrameChoiceMode::Scenes ||
+               (Sharpest && (Mode == FrameChoiceMode::PicturesPerSecond || Mode == FrameChoiceMode::EveryNthFrame));
+    }
+    // Whether any picture's content is measured at all; nothing is when this is false.
+    bool MeasuresContent() const { return ByContent() || SkipSimilarBelow.has_value(); }
 };
 
 // A list of frame numbers and ranges, "0,10,20-30". Throws std::invalid_argument naming the item

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace velmora::run {
@@ -46,26 +47,45 @@ std::string SecondsText(std::int64_t timeUs)
     return text;
 }
 
+namespace {
+
+std::string ScoreText(double score)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", score);
+    return text;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> FrameIndexBytes(const std::vector<PictureRecord>& records, FrameIndexFormat format)
 {
+    // The column of scores comes after the others, so that readers of the columns before it read
+    // them as ever.
+    const bool scored = std::any_of(records.begin(), records.end(),
+                                    [](const PictureRecord& record) { return record.Score.has_value(); });
     std::string text;
     if (format == FrameIndexFormat::Json) {
         QJsonArray rows;
         for (const PictureRecord& record : records) {
-            rows.append(QJsonObject{{"picture", record.Number},
-                                    {"file", imaging::LocalFileNameText(record.FileName)},
-                                    {"frame", static_cast<qint64>(record.Frame)},
-                                    // A number with its six decimals as written, not a double's digits.
-                                    {"time", QString::fromStdString(SecondsText(record.TimeUs)).toDouble()},
-                                    {"key", record.Key}});
+            QJsonObject row{{"picture", record.Number},
+                            {"file", imaging::LocalFileNameText(record.FileName)},
+                            {"frame", static_cast<qint64>(record.Frame)},
+                            // A number with its six decimals as written, not a double's digits.
+                            {"time", QString::fromStdString(SecondsText(record.TimeUs)).toDouble()},
+                            {"key", record.Key}};
+            if (scored) {
+                row.insert("score", QString::fromStdString(ScoreText(record.Score.value_or(0.0))).toDouble());
+            }
+            rows.append(row);
         }
         text = QJsonDocument(rows).toJson(QJsonDocument::Indented).toStdString();
     } else {
-        text = "picture,file,frame,time,key\n";
+        text = scored ? "picture,file,frame,time,key,score\n" : "picture,file,frame,time,key\n";
         for (const PictureRecord& record : records) {
             text += std::to_string(record.Number) + "," + CsvField(record.FileName) + "," +
                     std::to_string(record.Frame) + "," + SecondsText(record.TimeUs) + "," +
-                    (record.Key ? "yes" : "no") + "\n";
+                    (record.Key ? "yes" : "no") + (scored ? "," + ScoreText(record.Score.value_or(0.0)) : "") + "\n";
         }
     }
     return std::vector<std::uint8_t>(text.begin(), text.end());

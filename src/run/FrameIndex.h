@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct PictureRecord {
     std::int64_t Frame = 0;
     std::int64_t TimeUs = 0;
     bool Key = false;
+    // The score the frame was chosen by, for a choice by content: the difference that started its
+    // shot, or its sharpness.
+    std::optional<double> Score;
 };
 
 // "<folder>OutputPics/<base>.frames.csv" (or ".json"); `pictureFolder` ends with a separator.
@@ -26,7 +30,8 @@ std::string FrameIndexPath(const std::string& pictureFolder, const std::string& 
 std::string SecondsText(std::int64_t timeUs);
 
 // The index's bytes: CSV with a header row "picture,file,frame,time,key", or a JSON array of
-// objects with those keys.
+// objects with those keys. Where the records carry scores, a last column (and key) "score" holds
+// each with three decimals.
 std::vector<std::uint8_t> FrameIndexBytes(const std::vector<PictureRecord>& records, FrameIndexFormat format);
 
 } // namespace velmora::run

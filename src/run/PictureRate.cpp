@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/PictureRate.h"
 
+#include "imaging/Rounding.h"
 #include "media/EncoderOptions.h"
 
 #include <array>
@@ -10,6 +11,19 @@
 #include <utility>
 
 namespace velmora::run {
+
+std::int64_t PictureStepUs(double picturesPerSecond)
+{
+    constexpr double kLimit = 9.0e18;
+    const double stepUs = 1.0 / picturesPerSecond * 1'000'000.0;
+    if (!std::isfinite(stepUs) || stepUs >= kLimit) {
+        return static_cast<std::int64_t>(kLimit);
+    }
+    if (stepUs <= -kLimit) {
+        return -static_cast<std::int64_t>(kLimit);
+    }
+    return RoundHalfEven(stepUs);
+}
 
 std::string DecimalText(double value)
 {

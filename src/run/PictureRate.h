@@ -3,6 +3,7 @@
 
 #include "media/VideoDecoder.h"
 
+#include <cstdint>
 #include <string>
 
 namespace velmora::run {
@@ -10,6 +11,10 @@ namespace velmora::run {
 // A number as a plain decimal, whatever the user's locale: a full stop as the decimal separator,
 // up to 15 significant digits and never an exponent ("2.5", "12", "0.04", "0.000001").
 std::string DecimalText(double value);
+
+// The time between two pictures at this rate, round(1 / picturesPerSecond x 1000000)
+// microseconds, kept inside what a time can hold (a rate near zero steps past every window).
+std::int64_t PictureStepUs(double picturesPerSecond);
 
 // Pictures per second as a front end took them, once for the whole run: the number the picture
 // loop steps by, and the source the encoder's exact frame rate is read from.

@@ -12,6 +12,7 @@
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegEncoder.h"
 #include "media/VideoDecoder.h"
+#include "run/ContentScan.h"
 #include "run/PictureNames.h"
 #include "video/ClockText.h"
 #include "video/PlayerSeekBar.h"
@@ -53,12 +54,6 @@ std::int64_t RoundToInt64(double value)
     return RoundHalfEven(value);
 }
 
-// round(1 / picturesPerSecond x 1000000) microseconds, kept inside what a time can hold.
-std::int64_t PictureStepUs(double picturesPerSecond)
-{
-    return RoundToInt64(1.0 / picturesPerSecond * 1'000'000.0);
-}
-
 bool IsAnimatedGif(const RunSettings& settings)
 {
     return settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::AnimatedGif);
@@ -82,7 +77,7 @@ bool TakesEncoderPath(const RunSettings& settings)
 {
     // Frames chosen one by one go into the animated GIF picture by picture, in the same palette.
     return IsAnimatedGif(settings) && settings.Picture.Gif == imaging::GifQuality::Windows256 &&
-           settings.Choice.ByRate();
+           settings.Choice.ByRate() && !settings.Choice.MeasuresContent();
 }
 
 RunEngine::RunEngine(IFrameSource& source, VideoState& state, imaging::PictureWriter& writer, IRunHost& host)
@@ -125,7 +120,7 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
-    if (requested.Choice.ByRate()) {
+    if (requested.Choice.ByRate() && !requested.Choice.ByContent()) {
         source_.SeekTo(state_.StartPointUs);
     }
     // A choice by frame moves to its first frame itself: key frames are read without the
@@ -171,7 +166,9 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     stamps_.reset();
     pendingRecords_.clear();
     const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
-    if (const std::string refusal = NameTemplateRefusal(names, settings.Choice.ByRate()); !refusal.empty()) {
+    // The sharpest frames of a rate's intervals are all different frames, as frames chosen by number are.
+    const bool framesMayRepeat = settings.Choice.ByRate() && !settings.Choice.ByContent();
+    if (const std::string refusal = NameTemplateRefusal(names, framesMayRepeat); !refusal.empty()) {
         throw std::invalid_argument("The names " + settings.NameTemplate + " cannot be used: " + refusal + ".");
     }
     recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
@@ -211,6 +208,14 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
 
     state_.PositionUs = state_.StartPointUs;
     CancelRequested_ = false;
+    if (settings.Choice.ByContent()) {
+        if (settings.Choice.ByRate()) {
+            RecountOutputPictures(state_, picturesPerSecond);
+        }
+        source_.ProcessEvents();
+        ContentLoop(settings, picturesPerSecond, report);
+        return;
+    }
     if (!settings.Choice.ByRate()) {
         source_.ProcessEvents();
         ChosenFramesLoop(settings, report);
@@ -261,6 +266,10 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
     // out what none of those times takes, however late its threads hand pictures out.
     const ScopedTargetPlan plan(source_, media::TargetPlan{state_.StartPointUs, PictureStepUs(picturesPerSecond),
                                                            std::numeric_limits<std::int64_t>::max(), {}});
+    std::optional<NearDuplicates> similar;
+    if (settings.Choice.SkipSimilarBelow) {
+        similar.emplace(*settings.Choice.SkipSimilarBelow);
+    }
     Report(ProgressStage::Pictures, 0, count);
     std::int32_t passesStarted = 0;
     for (std::int32_t j = 0; j < count; ++j) {
@@ -271,34 +280,38 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
         Report(ProgressStage::Pictures, passesStarted, count);
         source_.ProcessEvents();
 
-        // The frame the decoder holds for this number: the names and the index say which it is.
-        std::optional<ChosenFrame> frame;
-        if (recordFrames_ && source_.HasPicture()) {
-            frame = FrameAtTime(*stamps_, source_.DecodedTimeUs());
-        }
-        const std::string fileName =
-            names.IsDefault() || animated
-                ? PictureFileNameIn(PictureFolderOf(settings), base, j, count, extension, animated)
-                : PictureFolderOf(settings) +
-                      names.Render(base, j, count, frame ? frame->Number : 0, frame ? frame->TimeUs : 0) + "." +
-                      extension;
-        report.LastFile = fileName;
+        // A picture that looks like the last one written is left out; its number stays unused.
+        if (KeepsCurrentPicture(similar, report)) {
+            // The frame the decoder holds for this number: the names and the index say which it is.
+            std::optional<ChosenFrame> frame;
+            if (recordFrames_ && source_.HasPicture()) {
+                frame = FrameAtTime(*stamps_, source_.DecodedTimeUs());
+            }
+            const std::string fileName =
+                names.IsDefault() || animated
+                    ? PictureFileNameIn(PictureFolderOf(settings), base, j, count, extension, animated)
+                    : PictureFolderOf(settings) +
+                          names.Render(base, j, count, frame ? frame->Number : 0, frame ? frame->TimeUs : 0) + "." +
+                          extension;
+            report.LastFile = fileName;
 
-        const NameDecision decision = DecideOnName(fileName, animated, report);
-        if (decision == NameDecision::StopRun) {
-            break;
+            const NameDecision decision = DecideOnName(fileName, animated, report);
+            if (decision == NameDecision::StopRun) {
+                break;
+            }
+            if (decision == NameDecision::Write && frame) {
+                NotePicture(fileName, j, *frame, animated, report);
+            }
+            if (decision == NameDecision::SkipPicture && frame && settings.ListKeptPictures && !animated) {
+                report.KeptPictures.push_back(
+                    PictureRecord{j, FileNamePart(fileName), frame->Number, frame->TimeUs, frame->Key});
+            }
+            if (decision == NameDecision::Write &&
+                WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
+                break;
+            }
+            StopIfMemoryRanShort();
         }
-        if (decision == NameDecision::Write && frame) {
-            NotePicture(fileName, j, *frame, animated, report);
-        }
-        if (decision == NameDecision::SkipPicture && frame && settings.ListKeptPictures && !animated) {
-            report.KeptPictures.push_back(PictureRecord{j, FileNamePart(fileName), frame->Number, frame->TimeUs, frame->Key});
-        }
-        if (decision == NameDecision::Write &&
-            WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
-            break;
-        }
-        StopIfMemoryRanShort();
 
         if (j + 1 == count) {
             // The last number is done. The position moves on as after any other, but looking for
@@ -428,6 +441,13 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
         return imaging::GifFrameResult::Added;
     }
     lastPicture_ = picture;
+    return WriteHeldPicture(std::move(picture), fileName, settings, target, report);
+}
+
+imaging::GifFrameResult RunEngine::WriteHeldPicture(std::shared_ptr<const media::IHeldPicture> picture,
+                                                    const std::string& fileName, RunSettings& settings,
+                                                    AnimationTarget target, RunReport& report)
+{
     if (target.Gif == nullptr && target.Frames == nullptr) {
         // A still picture is converted, prepared and encoded on a thread of its own, beside the
         // pictures before it, while the decoder moves on to the next ones: converting, resizing,
@@ -505,9 +525,9 @@ const std::vector<media::FrameStamp>& RunEngine::Stamps()
 }
 
 void RunEngine::NotePicture(const std::string& fileName, std::int32_t number, const ChosenFrame& frame, bool animated,
-                            RunReport& report)
+                            RunReport& report, std::optional<double> score)
 {
-    PictureRecord record{number, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key};
+    PictureRecord record{number, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key, score};
     if (animated) {
         // Frames of the animated GIF are in it once added; the GIF itself is written at the end.
         report.Pictures.push_back(std::move(record));
@@ -588,6 +608,10 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
     }
     // Every picture between the chosen frames that nothing refers to may be left out.
     const ScopedTargetPlan plan(source_, planned);
+    std::optional<NearDuplicates> similar;
+    if (settings.Choice.SkipSimilarBelow) {
+        similar.emplace(*settings.Choice.SkipSimilarBelow);
+    }
 
     Report(ProgressStage::Pictures, 0, count);
     for (std::int32_t j = 0; j < count; ++j) {
@@ -615,6 +639,9 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
             continue;
         }
         state_.PositionUs = frame.TimeUs;
+        if (!KeepsCurrentPicture(similar, report)) {
+            continue;
+        }
         const std::string fileName =
             animated ? PictureFileNameIn(folder, base, j, count, extension, true)
                      : folder + names.Render(base, j, count, frame.Number, frame.TimeUs) + "." + extension;
@@ -635,6 +662,145 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
         }
         StopIfMemoryRanShort();
     }
+    EndLoop(settings, animation, report);
+}
+
+bool RunEngine::KeepsCurrentPicture(std::optional<NearDuplicates>& similar, RunReport& report)
+{
+    if (!similar) {
+        return true;
+    }
+    const std::shared_ptr<const media::IHeldPicture> picture = source_.HoldCurrent();
+    if (!picture) {
+        return true; // no picture to compare: writing it counts it as not decoded
+    }
+    OfferedFrame measured;
+    try {
+        Measure(*picture, ContentNeeds{true, false}, measured);
+    } catch (const std::runtime_error&) {
+        return true; // writing it fails with the reason
+    }
+    if (similar->Keep(measured.Signature)) {
+        return true;
+    }
+    report.LeftOutAsSimilar = similar->LeftOut();
+    return false;
+}
+
+void RunEngine::ContentLoop(RunSettings& settings, double picturesPerSecond, RunReport& report)
+{
+    settings.Picture.FormatIndex = static_cast<int>(imaging::WrittenOutputFormat(settings.Picture.FormatIndex).Format);
+    const bool animated = IsAnimation(settings);
+    const std::string extension = OutputExtensionFor(settings.Picture.FormatIndex);
+    const std::string base = PictureBaseName(settings.VideoPath);
+    const std::string folder = PictureFolderOf(settings);
+    const PictureNameTemplate names(settings.NameTemplate);
+
+    // The same request a preview of the choice scans (ScanContent), so that both find the same frames.
+    const ContentScanRequest request = ScanRequestFor(settings.Choice, state_, picturesPerSecond);
+    const std::vector<media::FrameStamp>& stamps = Stamps();
+    const std::vector<ChosenFrame> frames = FramesToOffer(request, stamps);
+    const IntervalRule intervals = IntervalsOf(settings.Choice, stamps, request.StartUs, request.EndUs,
+                                               request.PictureStepUs, request.PictureCount);
+    ContentSelection selection(settings.Choice, request.FramesPerSecond, intervals);
+    const auto total = static_cast<std::int32_t>(frames.size());
+    // How many pictures there can be at most, for the digits of their numbers: the intervals, or
+    // every frame for the shots.
+    std::int32_t mostPictures = total;
+    if (settings.Choice.Mode == FrameChoiceMode::EveryNthFrame) {
+        mostPictures = static_cast<std::int32_t>((total + intervals.EveryN - 1) / intervals.EveryN);
+    } else if (settings.Choice.Mode == FrameChoiceMode::PicturesPerSecond) {
+        mostPictures = state_.OutputPictureCount;
+    }
+    const RunAnimation animation = MakeAnimation(settings);
+    if (!animated) {
+        PrepareStillEncodings(settings);
+    }
+    // Every frame is wanted: the plan lets the decoder leave none out.
+    media::TargetPlan planned;
+    for (const ChosenFrame& frame : frames) {
+        planned.Times.push_back(frame.TimeUs);
+    }
+    const ScopedTargetPlan plan(source_, planned);
+
+    std::int32_t number = 0;
+    bool stopped = false;
+    // Writes a chosen frame as the next picture; false when the run ends at it.
+    const auto write = [&](ContentPick& pick) {
+        ++report.CompletedPasses;
+        const std::int32_t j = number++;
+        const std::string fileName =
+            animated ? PictureFileNameIn(folder, base, j, mostPictures, extension, true)
+                     : folder + names.Render(base, j, mostPictures, pick.Frame.Number, pick.Frame.TimeUs) + "." +
+                           extension;
+        report.LastFile = fileName;
+        const NameDecision decision = DecideOnName(fileName, animated, report);
+        if (decision == NameDecision::StopRun) {
+            return false;
+        }
+        if (decision == NameDecision::SkipPicture && settings.ListKeptPictures && !animated) {
+            report.KeptPictures.push_back(
+                PictureRecord{j, FileNamePart(fileName), pick.Frame.Number, pick.Frame.TimeUs, pick.Frame.Key});
+        }
+        if (decision == NameDecision::Write) {
+            NotePicture(fileName, j, pick.Frame, animated, report, pick.Score);
+            if (WriteHeldPicture(std::move(pick.Picture), fileName, settings, animation.Target(), report) ==
+                imaging::GifFrameResult::StripFull) {
+                return false;
+            }
+        }
+        StopIfMemoryRanShort();
+        return true;
+    };
+    const auto writeAll = [&](std::vector<ContentPick> picks) {
+        for (ContentPick& pick : picks) {
+            if (!stopped && !write(pick)) {
+                stopped = true;
+            }
+        }
+    };
+
+    Report(ProgressStage::Pictures, 0, total);
+    for (std::int32_t k = 0; k < total && !stopped; ++k) {
+        if (CancelRequested_) {
+            break;
+        }
+        Report(ProgressStage::Pictures, k + 1, total);
+        source_.ProcessEvents();
+        const ChosenFrame& frame = frames[static_cast<std::size_t>(k)];
+        bool onFrame = false;
+        try {
+            onFrame = MoveOntoFrame(frame.TimeUs, k == 0, false);
+        } catch (const std::bad_alloc&) {
+            throw imaging::NotEnoughMemory("decoding the video");
+        } catch (const std::exception&) {
+            onFrame = false;
+        }
+        if (CancelRequested_) {
+            break;
+        }
+        // A frame the video gives no picture for is never chosen: nothing stands in for it.
+        std::shared_ptr<const media::IHeldPicture> picture = onFrame ? source_.HoldCurrent() : nullptr;
+        if (!picture) {
+            continue;
+        }
+        state_.PositionUs = frame.TimeUs;
+        OfferedFrame offered;
+        offered.Frame = frame;
+        offered.Picture = std::move(picture);
+        try {
+            Measure(*offered.Picture, selection.Needs(), offered);
+        } catch (const std::runtime_error& error) {
+            CountFailure(report, error.what());
+            continue;
+        }
+        writeAll(selection.Offer(offered));
+    }
+    if (!CancelRequested_ && !stopped) {
+        writeAll(selection.Finish());
+    }
+    report.PictureCount = number;
+    report.LeftOutAsSimilar = selection.LeftOutAsSimilar();
     EndLoop(settings, animation, report);
 }
 
@@ -950,6 +1116,16 @@ void RunEngine::CountFailure(RunReport& report, const std::string& reason)
     if (report.FirstPictureFailure.empty()) {
         report.FirstPictureFailure = reason;
     }
+}
+
+std::string LeftOutText(const RunReport& report)
+{
+    if (report.LeftOutAsSimilar <= 0) {
+        return {};
+    }
+    return std::to_string(report.LeftOutAsSimilar) +
+           (report.LeftOutAsSimilar == 1 ? " picture was" : " pictures were") +
+           " left out as near-duplicates of the picture written before them.";
 }
 
 std::string RunProblemsText(const RunReport& report)

@@ -8,6 +8,7 @@
 #include "imaging/Picture.h"
 #include "imaging/PictureOptions.h"
 #include "imaging/PictureWriter.h"
+#include "run/ContentSelection.h"
 #include "run/FrameChoice.h"
 #include "run/FrameIndex.h"
 #include "run/FrameSource.h"
@@ -124,6 +125,9 @@ struct RunReport {
     std::int32_t PastStreamEnd = 0;
     std::int64_t StreamEndUs = 0;     // the time of the last picture the stream gave, then
     std::int32_t CompletedPasses = 0; // passes of the picture loop that ran to their end
+    // Pictures not written because they differed too little from the last one written (a choice
+    // with SkipSimilarBelow): left out as asked, no problem of the run.
+    std::int32_t LeftOutAsSimilar = 0;
     std::string LastFile;             // the last file name of the run
     // The last file this run wrote under its name; empty when it wrote none (every picture
     // skipped, failed, or the run stopped before its first).
@@ -167,6 +171,10 @@ std::string EncoderPathRefusal(const RunSettings& settings, const VideoState& st
 // as the window's "Tips" box and the command line show it; empty when nothing did.
 std::string RunProblemsText(const RunReport& report);
 
+// "3 pictures were left out as near-duplicates of the picture written before them." for a run
+// that left pictures out as near-duplicates; empty when it left none out.
+std::string LeftOutText(const RunReport& report);
+
 // The conversion run: takes pictures from the time window of the loaded video at the chosen rate
 // and writes them as numbered files, or as one animated GIF, into OutputPics under the output
 // folder. It reads pictures through a frame source and works on the caller's thread, letting
@@ -208,6 +216,12 @@ private:
     void PictureLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
     // The loop of a choice by frame: each chosen frame in turn, exactly.
     void ChosenFramesLoop(RunSettings& settings, RunReport& report);
+    // The loop of a choice by content: every frame of the time window decoded in turn and offered
+    // to the selection, which says which of them are written.
+    void ContentLoop(RunSettings& settings, double picturesPerSecond, RunReport& report);
+    // False when the decoder's picture is to be left out as a near-duplicate of the last one
+    // written (a choice with SkipSimilarBelow, not by content); counts it then.
+    bool KeepsCurrentPicture(std::optional<NearDuplicates>& similar, RunReport& report);
     // The frames of the video as its container lists them; throws when they cannot be counted.
     const std::vector<media::FrameStamp>& Stamps();
     // Moves the decoder onto the picture whose own time is timeUs; false when it cannot be had.
@@ -230,7 +244,7 @@ private:
     void EndLoop(RunSettings& settings, const RunAnimation& animation, RunReport& report);
     // What the index and the report say of the picture about to be written as fileName.
     void NotePicture(const std::string& fileName, std::int32_t number, const ChosenFrame& frame, bool animated,
-                     RunReport& report);
+                     RunReport& report, std::optional<double> score = std::nullopt);
     void WriteFrameIndex(const RunSettings& settings, const RunReport& report);
 
     // The animated GIF in "Windows 256 Colors": one task of the encoder writes it while the run
@@ -244,6 +258,10 @@ private:
     // in the report and the run goes on.
     imaging::GifFrameResult WritePicture(const std::string& fileName, RunSettings& settings,
                                          AnimationTarget target, RunReport& report);
+    // The same for a picture held apart from the decoder.
+    imaging::GifFrameResult WriteHeldPicture(std::shared_ptr<const media::IHeldPicture> picture,
+                                             const std::string& fileName, RunSettings& settings,
+                                             AnimationTarget target, RunReport& report);
     void FinishAnimatedGif(imaging::AnimatedGif& gif, RunSettings& settings, RunReport& report);
     // Writes the animated WebP or PNG under the run's one file name.
     void FinishAnimation(imaging::Animation& animation, RunSettings& settings, RunReport& report);
