@@ -110,6 +110,7 @@ for set in $(core_sets); do
   if [ "$has_jxl" = yes ]; then
     ours velmora-jxl-d1 "$set" -f jxl --jxl-distance 1 --jxl-effort 7
     ours velmora-jxl-lossless "$set" -f jxl --lossless
+    ours velmora-jxl-lossless-e1 "$set" -f jxl --lossless --jxl-effort 1
   fi
 done
 
@@ -148,10 +149,54 @@ row "AVIF q$avif_quality s$avif_speed: velmora / ffmpeg libaom crf $avif_crf" ve
 row "JPEG XL d1 e7: velmora / ffmpeg libjxl" velmora-jxl-d1 ffmpeg-jxl-d1 yes
 row "JPEG XL lossless: velmora / ffmpeg libjxl d0" velmora-jxl-lossless ffmpeg-jxl-lossless yes
 row "WebP lossless velmora / PNG ffmpeg" velmora-webp-lossless ffmpeg-png yes
-row "JPEG XL lossless velmora / PNG ffmpeg" velmora-jxl-lossless ffmpeg-png yes
+row "JPEG XL lossless e1 velmora / PNG ffmpeg" velmora-jxl-lossless-e1 ffmpeg-png yes
+row "JPEG XL lossless e7 velmora / PNG ffmpeg" velmora-jxl-lossless ffmpeg-png no
 row "WebP lossless velmora / PNG velmora" velmora-webp-lossless velmora-png no
 row "JPEG XL lossless velmora / PNG velmora" velmora-jxl-lossless velmora-png no
 row "PNG velmora / PNG ffmpeg" velmora-png ffmpeg-png no
 row "(ffmpeg) WebP lossless / PNG" ffmpeg-webp-lossless ffmpeg-png no
 row "(ffmpeg) JPEG XL lossless / PNG" ffmpeg-jxl-lossless ffmpeg-png no
+
+# The same quantiser is not the same quality in two AV1 encoders: libavif encodes a still picture
+# in libaom's all-intra mode, ffmpeg in its usual mode. So the AVIF pictures are also compared at
+# equal quality: Velmora's pictures are written again at the qualities of the next finer and the
+# next coarser quantiser, and Velmora's size at ffmpeg's SSIM is read from the curve (a parabola)
+# through the three, measured on the first set of cores.
+# mean_ssim FOLDER: the mean SSIM (all planes) of the folder's pictures against the clip's frames.
+mean_ssim() {
+  local list="$work/ssim-list.txt"
+  # The work folder is made by mktemp: no quote in its name.
+  find "$1" -type f -name '*.avif' | sort | sed "s/^/file '/; s/\$/'/" > "$list"
+  ffmpeg -nostdin -hide_banner -i "$clip" -f concat -safe 0 -i "$list" \
+    -lavfi "[0:v]settb=1/25,setpts=N[a];[1:v]format=yuv420p,settb=1/25,setpts=N[b];[a][b]ssim" -f null - 2>&1 |
+    sed -n 's/.* All:\([0-9.]*\).*/\1/p' | tail -1
+}
+# quality_of_quantiser K: the highest AVIF quality whose quantiser is K.
+quality_of_quantiser() {
+  awk -v k="$1" 'BEGIN { for (q = 100; q >= 1; q--) if (int(((100 - q) * 63 + 50) / 100) == k) { print q; exit } }'
+}
+if [ "$has_avif" = yes ]; then
+  first_set=$(core_sets | awk '{ print $1 }')
+  finer_quality=$(quality_of_quantiser $((avif_crf - 1)))
+  coarser_quality=$(quality_of_quantiser $((avif_crf + 1)))
+  ours velmora-avif-finer "$first_set" -f avif --avif-quality "$finer_quality" --avif-speed "$avif_speed" 2> /dev/null
+  ours velmora-avif-coarser "$first_set" -f avif --avif-quality "$coarser_quality" --avif-speed "$avif_speed" 2> /dev/null
+  echo
+  echo "AVIF at equal quality (mean SSIM of every picture against the clip's frame):"
+  points=""
+  for name in velmora-avif-finer velmora-avif velmora-avif-coarser ffmpeg-avif; do
+    ssim=$(mean_ssim "$work/$name")
+    points="$points $ssim ${bytes["$name $first_set"]}"
+    printf '  %-22s SSIM %s, %.2f MB\n' "$name" "$ssim" "$(awk -v b="${bytes["$name $first_set"]}" 'BEGIN { print b / 1e6 }')"
+  done
+  # Newton's form of the parabola through the three points of Velmora's, read at ffmpeg's SSIM.
+  equal_quality_ratio=$(awk -v p="$points" 'BEGIN {
+    split(p, v, " "); x1 = v[1]; y1 = v[2]; x2 = v[3]; y2 = v[4]; x3 = v[5]; y3 = v[6]; x = v[7]; theirs = v[8]
+    m12 = (y2 - y1) / (x2 - x1); m23 = (y3 - y2) / (x3 - x2); c = (m23 - m12) / (x3 - x1)
+    y = y1 + m12 * (x - x1) + c * (x - x1) * (x - x2)
+    printf "%.3f", y / theirs }')
+  verdict=met
+  if above "$equal_quality_ratio" 1; then verdict=MISSED; status=2; fi
+  echo "  velmora's size at ffmpeg's SSIM / ffmpeg's size: $equal_quality_ratio ($verdict)"
+fi
 exit "$status"

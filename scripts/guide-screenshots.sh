@@ -65,7 +65,8 @@ write_settings() {
 start_velmora() {
   "$app" "$@" &
   app_pid=$!
-  main=$(xdotool search --sync --onlyvisible --name '^Velmora$' | head -1)
+  # The title names the video once it is loaded ("sunrise.mp4 - Velmora").
+  main=$(xdotool search --sync --onlyvisible --name '^(.* - )?Velmora$' | head -1)
   sleep 2
 }
 

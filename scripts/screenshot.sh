@@ -10,6 +10,8 @@
 # catch the splash while it fades);
 # SCREENSHOT_COMPOSITOR=1 runs a compositing manager (xcompmgr) on a grey desktop, so that windows
 # with their own transparency (the splash) are blended as on a usual desktop;
+# SCREENSHOT_SCREEN the virtual screen's size (default 1280x900), e.g. 1920x1080 with
+# QT_SCALE_FACTOR=2 to see the window at twice the size;
 # SCREENSHOT_STEPS a file of xdotool commands (one per line, as for `xdotool -`) played on the
 # display after the wait, e.g. to open a dialog or drag a marker; the picture is taken a second later.
 set -euo pipefail
@@ -27,6 +29,7 @@ cd "$(dirname "$0")/.."
 bin=${VELMORA_BIN:-build/release/src/velmora}
 wait_seconds=${SCREENSHOT_WAIT:-5}
 compositor=${SCREENSHOT_COMPOSITOR:-0}
+screen_size=${SCREENSHOT_SCREEN:-1280x900}
 steps=/dev/null
 if [ -n "${SCREENSHOT_STEPS:-}" ]; then
   steps=$(realpath -- "$SCREENSHOT_STEPS")
@@ -42,7 +45,7 @@ trap 'rm -rf -- "$scratch"' EXIT
 mkdir -p "$scratch/Documents"
 
 export HOME="$scratch" XDG_DOCUMENTS_DIR="$scratch/Documents" XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
-xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" \
+xvfb-run --auto-servernum --server-args="-screen 0 ${screen_size}x24" \
   bash -c '
     openbox &
     helpers=($!)

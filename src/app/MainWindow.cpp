@@ -8,6 +8,7 @@
 #include "ui/PictureImage.h"
 #include "app/Links.h"
 #include "app/MarkerHook.h"
+#include "app/SeekBarGrip.h"
 #include "app/WindowRunHost.h"
 #include "app/WindowPlacement.h"
 #include "video/WindowPhase.h"
@@ -64,6 +65,8 @@ constexpr int kBarMargin = 17;
 // Seek bar (relative to the bottom bar).
 constexpr int kSeekBarTop = 7;
 constexpr int kSeekBarHeight = 2;
+// The band over the slim bar that takes the pointer: tall enough to hit without aiming.
+constexpr int kSeekHitHeight = 14;
 constexpr int kMarkerTop = 10;
 constexpr int kMarkerHeight = 19;
 constexpr int kWorkStripTop = 15;
@@ -282,6 +285,7 @@ void TForm1::BuildDisplay()
     Display = new TPaintBox(Panel3);
     Display->setObjectName(QStringLiteral("Display"));
     connect(Display, &TPaintBox::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.displayClick(); }); });
+    BuildDisplayMenu();
 }
 
 void TForm1::BuildBottomBar()
@@ -293,9 +297,11 @@ void TForm1::BuildBottomBar()
 
     Image9 = MakeImage(Panel5, "Image9", SeekBar(), true);
     Image_pro = MakeImage(Panel5, "Image_pro", ProgressStrip(), true);
-    // The progress strip lies over the seek bar up to the current position and takes the clicks
-    // there itself, doing nothing with them: only the bar beyond the position seeks.
+    // The progress strip lies over the seek bar up to the current position; the grip over both
+    // takes the pointer for the whole bar.
     work_image = MakeImage(Panel5, "work_image", WorkStrip(), true);
+    // Over the bar and its strips, under the markers, which keep their own drag.
+    SeekGrip = new SeekBarGrip(Panel5);
     Panel1 = new QWidget(Panel5);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Image3 = MakeImage(Panel1, "Image3", StartMarker(), false);
@@ -314,19 +320,18 @@ void TForm1::BuildBottomBar()
     Panel1->setGeometry(8, kMarkerTop, velmora::kMarkerWidth, kMarkerHeight);
     Panel2->setGeometry(8, kMarkerTop, velmora::kMarkerWidth, kMarkerHeight);
     work_image->setGeometry(18, kWorkStripTop, 0, kWorkStripHeight);
-    for (QWidget* piece : std::initializer_list<QWidget*>{Image9, Image_pro, Panel1, Panel2, work_image}) {
+    SeekGrip->CoverBar(Image9->geometry(), kSeekHitHeight);
+    for (QWidget* piece : std::initializer_list<QWidget*>{Image9, Image_pro, Panel1, Panel2, work_image, SeekGrip}) {
         piece->hide();
     }
-    connect(Image9, &TImage::mousePressed, this, [this](Qt::MouseButton, QPoint at) {
-        RunPlayer([at](velmora::Player& p) { p.Image9MouseDown(at.x()); });
-    });
+    ConnectSeekBarGrip();
 
     STOP_BUTTON = MakeButton(Panel5, "STOP_BUTTON", PlayerButtonStrip(PlayerGlyph::Stop), tr("Stop"));
-    PREV_BUTTON = MakeButton(Panel5, "PREV_BUTTON", PlayerButtonStrip(PlayerGlyph::Previous), tr("Previous frame"));
+    PREV_BUTTON = MakeButton(Panel5, "PREV_BUTTON", PlayerButtonStrip(PlayerGlyph::Previous), tr("Move start point back"));
     PLAY_BUTTON = MakeButton(Panel5, "PLAY_BUTTON", PlayerButtonStrip(PlayerGlyph::Play), tr("Play"));
     PAUSE_BUTTON = MakeButton(Panel5, "PAUSE_BUTTON", PlayerButtonStrip(PlayerGlyph::Pause), tr("Pause"));
     PAUSE_BUTTON->hide();
-    NEXT_BUTTON = MakeButton(Panel5, "NEXT_BUTTON", PlayerButtonStrip(PlayerGlyph::Next), tr("Next frame"));
+    NEXT_BUTTON = MakeButton(Panel5, "NEXT_BUTTON", PlayerButtonStrip(PlayerGlyph::Next), tr("Move end point forward"));
     CAP_BUTTON = MakeButton(Panel5, "CAP_BUTTON", PlayerButtonStrip(PlayerGlyph::Capture), tr("Capture"));
     connect(STOP_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.STOP_BUTTONClick(); }); });
     connect(PREV_BUTTON, &TGlintButton::clicked, this, [this] { RunPlayer([](velmora::Player& p) { p.PREV_BUTTONClick(); }); });
@@ -340,6 +345,8 @@ void TForm1::BuildBottomBar()
     Label8 = MakeLabel(Panel5, "Label8", tr("Original Info: Unknown"), light, 12, false);
     Label9 = MakeLabel(Panel5, "Label9", tr("Start point: 00:00:00"), muted, 12, false);
     Label12 = MakeLabel(Panel5, "Label12", tr("End point: 00:00:00"), muted, 12, false);
+    PositionTime = MakeLabel(Panel5, "PositionTime", QString(), light, 12, false);
+    PositionTime->hide();
     Label11 = MakeLabel(Panel5, "Label11", QStringLiteral("0%"), QColor::fromRgb(kAccent), 14, true);
     Label11->hide();
     GlintButton8 = MakeButton(Panel5, "GlintButton8", TimeButtonStrip(), tr("Start and end time"));
@@ -518,15 +525,14 @@ void TForm1::ArrangeControls()
     Panel5->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
     Image8->setGeometry(0, 0, w, kBottomBarHeight);
     Image9->resize(w - 2 * kBarMargin, kSeekBarHeight);
+    SeekGrip->CoverBar(Image9->geometry(), kSeekHitHeight);
 
-    const std::array<TGlintButton*, 5> players = {STOP_BUTTON, PREV_BUTTON, PLAY_BUTTON, NEXT_BUTTON, CAP_BUTTON};
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        const int centre = static_cast<int>(velmora::RoundHalfEven(static_cast<double>(kPlayerDesignCentres[i]) *
-                                                                   w / kDesignWidth));
-        players[i]->move(centre - kPlayerSide / 2, kPlayerTop);
-    }
-    PAUSE_BUTTON->move(PLAY_BUTTON->pos());
-    Label8->setGeometry(kBarMargin, kPlayerTop + 12, std::max(0, STOP_BUTTON->x() - kBarMargin - 8), 20);
+    PlacePlayerButtons(w);
+    // Left of the player buttons: the position and length over the video's summary, as the
+    // start and end points stand over each other at the right.
+    const int leftColumn = std::max(0, STOP_BUTTON->x() - kBarMargin - 8);
+    PositionTime->setGeometry(kBarMargin, kPlayerTop + 2, leftColumn, 20);
+    Label8->setGeometry(kBarMargin, kPlayerTop + 22, leftColumn, 20);
     PlaceProgressLabel();
 
     GlintButton8->move(w - kBarMargin - GlintButton8->width(), kPlayerTop + 5);
@@ -535,11 +541,39 @@ void TForm1::ArrangeControls()
     Label9->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label12->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    PlaceOptionRow(w);
+
+    Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
+    GlintButton1->move(w - kBarMargin - GlintButton1->width(), kOutputRowTop);
+    PlaceBox(Image12, Image11, Edit1, 128, kOutputRowTop + 1, GlintButton1->x() - 8);
+    FitStartupPictureToDisplay();
+}
+
+void TForm1::PlacePlayerButtons(int w)
+{
+    // The group keeps the spacing of the design and its middle at the bar's middle: wide
+    // windows do not pull the buttons apart.
+    const int middle = static_cast<int>(velmora::RoundHalfEven(static_cast<double>(kPlayerDesignCentres[2]) * w /
+                                                                 kDesignWidth));
+    const std::array<TGlintButton*, 5> players = {STOP_BUTTON, PREV_BUTTON, PLAY_BUTTON, NEXT_BUTTON, CAP_BUTTON};
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const int centre = middle + kPlayerDesignCentres[i] - kPlayerDesignCentres[2];
+        players[i]->move(centre - kPlayerSide / 2, kPlayerTop);
+    }
+    PAUSE_BUTTON->move(PLAY_BUTTON->pos());
+}
+
+void TForm1::PlaceOptionRow(int w)
+{
     // A window narrower than the design (one fitted into a small screen) narrows the option
-    // buttons and their gaps, so that the row still ends left of the Start button.
+    // buttons and their gaps, so that the row still ends left of the Start button; a wider one
+    // shares its extra width out among the four buttons, so that the row keeps reaching the
+    // Start button with the gap of the design.
     const int runLeft = w - kBarMargin - RUN_BUTTON->width();
     const int optionGap = runLeft - kBarMargin - 4 * kOptionWidth >= 4 * kOptionGap ? kOptionGap : kNarrowOptionGap;
-    const int optionWidth = std::clamp((runLeft - kBarMargin) / 4 - optionGap, kNarrowestOption, kOptionWidth);
+    const int optionWidth = w > kDesignWidth ? kOptionWidth + (w - kDesignWidth) / 4
+                                              : std::clamp((runLeft - kBarMargin) / 4 - optionGap, kNarrowestOption,
+                                                           kOptionWidth);
     int left = kBarMargin;
     for (TGlintButton* option : {GlintButton2, GlintButton5, GlintButton7, GlintButton6}) {
         if (option->width() != optionWidth) {
@@ -550,11 +584,6 @@ void TForm1::ArrangeControls()
     }
     RUN_BUTTON->move(runLeft, kOptionTop);
     cancel_run->move(RUN_BUTTON->pos());
-
-    Label6->setGeometry(kBarMargin, kOutputRowTop, 110, 26);
-    GlintButton1->move(w - kBarMargin - GlintButton1->width(), kOutputRowTop);
-    PlaceBox(Image12, Image11, Edit1, 128, kOutputRowTop + 1, GlintButton1->x() - 8);
-    FitStartupPictureToDisplay();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -723,6 +752,8 @@ void TForm1::ShowLoadedVideo()
     SetEndPointText("End point: " + velmora::ClockText(FVideoState.DurationUs));
 
     LayOutSeekBarForVideo();
+    SetPositionTime(0);
+    NameLoadedFileInTitle(true);
     EnableVideoControls();
     // The new effect caption must show on the first frame too.
     RepaintDisplay();
@@ -742,9 +773,11 @@ void TForm1::ShowNoVideo()
     GlintButton2->setMYText(QStringLiteral("None"));
     GlintButton7->setMYText(QStringLiteral("None"));
     SetProgressWidth(0);
-    for (QWidget* piece : std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image}) {
+    for (QWidget* piece :
+         std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image, SeekGrip, PositionTime}) {
         piece->hide();
     }
+    NameLoadedFileInTitle(false);
     ApplyPhase(velmora::WindowPhase::NoVideo);
     // The load is still under way: Load answers again once it has finished.
     OPEN_BUTTON->setEnabled(false);
@@ -763,9 +796,11 @@ void TForm1::LayOutSeekBarForVideo()
     SetEndMarkerLeft(Image9->x() + Image9->width());
     const velmora::WorkAreaPlacement area = velmora::WorkArea(StartMarkerLeft(), EndMarkerLeft());
     SetWorkArea(area.Left, area.Width);
-    for (QWidget* piece : std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image}) {
+    for (QWidget* piece :
+         std::initializer_list<QWidget*>{Image_pro, Image9, Panel1, Panel2, work_image, SeekGrip, PositionTime}) {
         piece->show();
     }
+    SeekGrip->raise();
     Panel1->raise();
     Panel2->raise();
 }
@@ -951,9 +986,42 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat() && event->key() == Qt::Key_Escape) {
         return;
     }
-    const velmora::PlayerKey key = event->key() == Qt::Key_Space    ? velmora::PlayerKey::Space
-                                   : event->key() == Qt::Key_Escape ? velmora::PlayerKey::Escape
-                                                                    : velmora::PlayerKey::Other;
+    // I and O set the start and end point at the picture shown.
+    if ((event->key() == Qt::Key_I || event->key() == Qt::Key_O) &&
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier) {
+        if (timeWindow_ && !session_.Closing()) {
+            if (event->key() == Qt::Key_I) {
+                timeWindow_->SetStartAtShownPicture();
+            } else {
+                timeWindow_->SetEndAtShownPicture();
+            }
+        }
+        return;
+    }
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    velmora::PlayerKey key = velmora::PlayerKey::Other;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        key = velmora::PlayerKey::Space;
+        break;
+    case Qt::Key_Escape:
+        key = velmora::PlayerKey::Escape;
+        break;
+    case Qt::Key_Left:
+        key = shift ? velmora::PlayerKey::SecondBack : velmora::PlayerKey::FrameBack;
+        break;
+    case Qt::Key_Right:
+        key = shift ? velmora::PlayerKey::SecondForward : velmora::PlayerKey::FrameForward;
+        break;
+    case Qt::Key_Home:
+        key = velmora::PlayerKey::StartPoint;
+        break;
+    case Qt::Key_End:
+        key = velmora::PlayerKey::EndPoint;
+        break;
+    default:
+        break;
+    }
     RunPlayer([key](velmora::Player& p) { p.FormKeyDown(key); });
 }
 
@@ -1007,6 +1075,7 @@ int TForm1::SeekBarWidth() const
 void TForm1::SetProgressWidth(int width)
 {
     Image_pro->resize(std::max(0, width), kSeekBarHeight);
+    SeekGrip->SetPlayheadX(FVideoState.HasVideo() ? std::max(0, width) : -1);
 }
 
 int TForm1::StartMarkerLeft() const

@@ -30,6 +30,7 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class SeekBarGrip;
 class TGlintButton;
 class TImage;
 class TPaintBox;
@@ -161,8 +162,10 @@ public:
     void SetStartMarkerLeft(int left) override;
     void SetEndMarkerLeft(int left) override;
     void SetWorkArea(int left, int width) override;
+    void SetPositionTime(std::int64_t timeUs) override;
     void SetStartPointText(const std::string& text) override;
     void SetEndPointText(const std::string& text) override;
+    void TimeWindowChanged() override;
     void RepaintDisplay() override;
 
     // IRunView (MainWindowRun.cpp)
@@ -209,6 +212,20 @@ private:
     void PrepareOpenDialog();
     QString OutputFolderBrowserStart() const;
     void ExplainDisabledControls();
+    // The player buttons, grouped at their design spacing around the middle of the bar.
+    void PlacePlayerButtons(int width);
+    // The four option buttons and the Start button sharing the row's width.
+    void PlaceOptionRow(int width);
+    // The seek bar's hit area: press, drag and release seek; hovering tells the time under the
+    // pointer.
+    void ConnectSeekBarGrip();
+    void ShowTimeUnderPointer(int x, QPoint globalAt);
+    // The display's menu (right button): set the start or end point at the picture shown, as the
+    // keys I and O do.
+    void BuildDisplayMenu();
+    void ShowDisplayMenu(QPoint at);
+    // "clip.mp4 - Velmora" while a video is loaded, "Velmora" without one.
+    void NameLoadedFileInTitle(bool loaded);
     QString WhyDisabled(const TGlintButton* button) const;
 
     // The steps of a load after the file is named.
@@ -316,6 +333,8 @@ private:
     QWidget* Panel2 = nullptr;
     TImage* Image4 = nullptr;
     TImage* work_image = nullptr;
+    SeekBarGrip* SeekGrip = nullptr;
+    QLabel* PositionTime = nullptr;
     TGlintButton* STOP_BUTTON = nullptr;
     TGlintButton* PREV_BUTTON = nullptr;
     TGlintButton* PLAY_BUTTON = nullptr;
@@ -343,4 +362,5 @@ private:
     QFileDialog* SaveDialog1 = nullptr; // made at the first capture, then remembers its folder
     bool capturing_ = false;
     QMenu* PopupMenu = nullptr;
+    QMenu* DisplayMenu = nullptr;
 };

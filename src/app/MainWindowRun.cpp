@@ -3,6 +3,7 @@
 // choices and cancels it (the run's front end is WindowRunHost) and shows the GIF delay again; it
 // is the run view that front end draws the run on.
 #include "app/MainWindow.h"
+#include "app/SeekBarGrip.h"
 #include "app/WindowRunHost.h"
 
 #include "controls/GlintButton.h"
@@ -77,7 +78,8 @@ void TForm1::cancel_runClick()
 
 void TForm1::ShowRunLocked()
 {
-    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image)}) {
+    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image),
+                           static_cast<QWidget*>(SeekGrip)}) {
         piece->hide();
     }
     ApplyPhase(velmora::WindowPhase::Running);
@@ -92,12 +94,14 @@ void TForm1::ShowRunUnlocked()
 {
     Display->setCursor(Qt::PointingHandCursor);
     Label11->hide();
-    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image)}) {
+    for (QWidget* piece : {Panel1, Panel2, static_cast<QWidget*>(Image_pro), static_cast<QWidget*>(work_image),
+                           static_cast<QWidget*>(SeekGrip)}) {
         piece->show();
     }
     ApplyPhase(velmora::WindowPhase::Loaded);
     RUN_BUTTON->show();
     cancel_run->hide();
+    SeekGrip->raise();
     Panel1->raise();
     Panel2->raise();
     unsetCursor();

@@ -188,10 +188,58 @@ void TimeWindow::SetFromDialog(std::int64_t startUs, std::int64_t endUs)
     view_.SetEndPointText("End point: " + ClockText(state.EndPointUs));
 }
 
+bool TimeWindow::SetStartAtShownPicture()
+{
+    VideoState& state = preview_.State();
+    if (!state.HasVideo() || view_.RunUnderWay() || view_.SeekBarWidth() <= 0) {
+        return false;
+    }
+    const std::int64_t t = player_.ShownPictureTimeUs();
+    if (t >= state.EndPointUs) {
+        return false;
+    }
+    state.StartPointUs = t;
+    state.PositionUs = t;
+    state.CurrentFrame = FrameOfTime(t, state.FramesPerSecond);
+    const int placed = StartMarkerLeft(state.CurrentFrame, view_.SeekBarWidth(), state.FrameCount);
+    view_.SetStartMarkerLeft(std::min(std::max(placed, kStartMarkerOffset), view_.EndMarkerLeft() - kMarkerWidth));
+    player_.PlaceWorkArea();
+    ShowProgress();
+    view_.SetStartPointText("Start point: " + ClockText(t));
+    host_.RecountPictures();
+    return true;
+}
+
+bool TimeWindow::SetEndAtShownPicture()
+{
+    VideoState& state = preview_.State();
+    if (!state.HasVideo() || view_.RunUnderWay() || view_.SeekBarWidth() <= 0) {
+        return false;
+    }
+    const std::int64_t t = player_.ShownPictureTimeUs();
+    if (t <= state.StartPointUs) {
+        return false;
+    }
+    state.EndPointUs = t;
+    state.PositionUs = t;
+    state.CurrentFrame = FrameOfTime(t, state.FramesPerSecond);
+    const int placed = EndMarkerLeft(state.CurrentFrame, view_.SeekBarWidth(), state.FrameCount);
+    view_.SetEndMarkerLeft(
+        std::max(std::min(placed, host_.BottomBarWidth() - kEndMarkerOffset), view_.StartMarkerLeft() + kMarkerWidth));
+    // The decoder holds the end point's picture: the next frame button decodes on from it.
+    player_.SetDecoderPastEndPoint(true);
+    player_.PlaceWorkArea();
+    ShowProgress();
+    view_.SetEndPointText("End point: " + ClockText(t));
+    host_.RecountPictures();
+    return true;
+}
+
 void TimeWindow::ShowProgress()
 {
     const VideoState& state = preview_.State();
     view_.SetProgressWidth(ProgressStripWidth(state.PositionUs, state.DurationUs, view_.SeekBarWidth()));
+    view_.SetPositionTime(state.PositionUs);
 }
 
 } // namespace velmora::frames

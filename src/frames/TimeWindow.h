@@ -66,6 +66,13 @@ public:
     // the strips, recounts and rewrites both labels.
     void SetFromDialog(std::int64_t startUs, std::int64_t endUs);
 
+    // "Set start here" and "Set end here": the point at the picture the preview shows, its marker
+    // moved there within the markers' limits (at least 10 pixels apart, inside the bar), the label
+    // and the count shown afresh. A start at or after the end point, or an end at or before the
+    // start point, is refused (false) and nothing changes. Not during a run or without a video.
+    bool SetStartAtShownPicture();
+    bool SetEndAtShownPicture();
+
 private:
     // The marker's point from its pixel position, within 1 .. duration - 1.
     std::int64_t PointOfMarker(int markerLeft, int offset);

@@ -28,10 +28,12 @@ std::size_t UsableProcessors()
     return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
 }
 
-EncoderThreadShare::EncoderThreadShare(const Picture& picture)
+EncoderThreadShare::EncoderThreadShare(const Picture& picture) : EncoderThreadShare(picture.Width(), picture.Height()) {}
+
+EncoderThreadShare::EncoderThreadShare(int width, int height)
 {
     const std::size_t underWay = ++encodingsUnderWay; // this one included
-    if (static_cast<long long>(picture.Width()) * picture.Height() < kSharedFromPixels)
+    if (static_cast<long long>(width) * height < kSharedFromPixels)
         return;
     const std::size_t processors = UsableProcessors();
     const std::size_t left = processors > underWay - 1 ? processors - (underWay - 1) : 1;

@@ -20,6 +20,7 @@ std::size_t UsableProcessors();
 class EncoderThreadShare {
 public:
     explicit EncoderThreadShare(const Picture& picture);
+    EncoderThreadShare(int width, int height);
     ~EncoderThreadShare();
     EncoderThreadShare(const EncoderThreadShare&) = delete;
     EncoderThreadShare& operator=(const EncoderThreadShare&) = delete;

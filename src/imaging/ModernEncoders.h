@@ -19,6 +19,10 @@ public:
 class AvifEncoder final : public PictureEncoder {
 public:
     std::vector<std::uint8_t> Encode(const Picture& picture, const SaveParameters& parameters) const override;
+    // The same picture taken from a video's own 4:2:0 planes as they are: the colour box names
+    // the planes' matrix and range (the primaries and curve are sRGB's, as above), so a reader
+    // shows the colours the conversion to RGB would have given, without converting twice.
+    std::vector<std::uint8_t> Encode(const YuvPicture420& picture, const SaveParameters& parameters) const;
 };
 
 // JPEG XL through libjxl: lossless (exact RGB) or lossy at the distance JxlDistance, with the

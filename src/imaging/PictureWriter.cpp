@@ -143,4 +143,12 @@ std::vector<std::uint8_t> PictureWriter::EncodeJpeg(const YuvPicture420& picture
     return JpegEncoder().Encode(picture, JpegParameters(options));
 }
 
+std::vector<std::uint8_t> PictureWriter::EncodeAvif(const YuvPicture420& picture, const PictureOptions& options)
+{
+    SaveParameters& p = parameters_;
+    p.AvifQuality = options.AvifQuality;
+    p.AvifSpeed = options.AvifSpeed;
+    return AvifEncoder().Encode(picture, p);
+}
+
 } // namespace velmora::imaging

@@ -44,6 +44,8 @@ public:
     // A JPEG as EncodePicture makes it, taken from a video's 4:2:0 planes instead of the working
     // picture (which stays as it was). The parameters carry over as for any JPEG.
     std::vector<std::uint8_t> EncodeJpeg(const YuvPicture420& picture, const PictureOptions& options);
+    // An AVIF of the chosen quality and speed likewise taken from a video's 4:2:0 planes.
+    std::vector<std::uint8_t> EncodeAvif(const YuvPicture420& picture, const PictureOptions& options);
 
     // Writes the working picture as a file of the chosen format (FormatIndex). The bytes go to a
     // temporary file in the same folder that is renamed over the final name only when complete.

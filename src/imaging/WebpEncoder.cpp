@@ -65,7 +65,7 @@ const char* WebpErrorText(WebPEncodingError error)
 
 namespace {
 
-constexpr int kStillLosslessLevel = 2;
+constexpr int kStillLosslessLevel = 0;
 
 // The encoded bytes collect here; freed with it.
 class WebpMemoryOutput {
@@ -93,9 +93,10 @@ std::vector<std::uint8_t> WebpEncoder::Encode(const Picture& picture, const Save
     CheckEncodable(picture, kWebpMaxSide, "WebP");
     WebPConfig config = WebpConfigFor(parameters.WebpLossless, parameters.WebpQuality);
     if (parameters.WebpLossless) {
-        // A still lossless picture takes libwebp's lossless level 2 (method 2, effort 25) rather
-        // than the library's default level 6 (method 4, effort 75): on pictures of a video the
-        // default takes about twice the time for some 8 % less size.
+        // A still lossless picture takes libwebp's fastest lossless level 0 (method 0, effort 0)
+        // rather than the library's default level 6 (method 4, effort 75). On pictures of a video
+        // level 0 is about five times as fast as level 2 for some 4 % more bytes, and still half
+        // the size of a PNG: a video's every frame stays quicker to write than as PNG.
         if (!WebPConfigLosslessPreset(&config, kStillLosslessLevel) || !WebPValidateConfig(&config))
             throw std::invalid_argument("libwebp refuses the WebP settings");
     }

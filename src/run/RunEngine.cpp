@@ -795,15 +795,18 @@ std::vector<std::uint8_t> RunEngine::EncodeStill(imaging::PictureWriter& writer,
                                                   const RunSettings& settings, std::int32_t videoWidth,
                                                   std::int32_t videoHeight)
 {
-    // A JPEG of the video's own size and colours is encoded from the decoded planes: converting
-    // them to RGB only for the JPEG encoder to convert them back costs as much as the encoding.
-    const bool plainJpeg = settings.Picture.FormatIndex == static_cast<int>(imaging::OutputFormat::Jpeg) &&
-                           settings.Effect == PictureEffect::None &&
-                           imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
-                               std::pair<int, int>(videoWidth, videoHeight);
-    if (const auto planes = plainJpeg ? picture.Yuv420() : std::nullopt;
+    // A JPEG or AVIF of the video's own size and colours is encoded from the decoded planes:
+    // converting them to RGB only for the encoder to convert them back costs as much as the
+    // encoding (JPEG), and takes a little of the picture's detail on the way (AVIF).
+    const auto format = static_cast<imaging::OutputFormat>(settings.Picture.FormatIndex);
+    const bool plainPicture = (format == imaging::OutputFormat::Jpeg || format == imaging::OutputFormat::Avif) &&
+                              settings.Effect == PictureEffect::None &&
+                              imaging::RequestedSize(settings.Size, videoWidth, videoHeight) ==
+                                  std::pair<int, int>(videoWidth, videoHeight);
+    if (const auto planes = plainPicture ? picture.Yuv420() : std::nullopt;
         planes && planes->Width == videoWidth && planes->Height == videoHeight) {
-        return writer.EncodeJpeg(*planes, settings.Picture);
+        return format == imaging::OutputFormat::Jpeg ? writer.EncodeJpeg(*planes, settings.Picture)
+                                                     : writer.EncodeAvif(*planes, settings.Picture);
     }
     // A 16-bit PNG or TIFF keeps the samples of a deeper video as they are, at its own size.
     const std::optional<imaging::DeepFormat> deepFormat = imaging::DeepFormatOf(settings.Picture);

@@ -36,6 +36,21 @@ std::string ClockText(std::int64_t timeUs, bool withMilliseconds, char separator
     return text;
 }
 
+std::string PositionClockText(std::int64_t timeUs)
+{
+    return PositionClockText(timeUs, LocaleTimeSeparator());
+}
+
+std::string PositionClockText(std::int64_t timeUs, char separator)
+{
+    const std::int64_t totalMs = timeUs > 0 ? RoundHalfEven(static_cast<double>(timeUs) / 1000.0) : 0;
+    char text[48];
+    std::snprintf(text, sizeof text, "%02lld%c%02lld%c%02lld.%03lld", static_cast<long long>(totalMs / 3'600'000),
+                  separator, static_cast<long long>((totalMs / 60'000) % 60), separator,
+                  static_cast<long long>((totalMs / 1000) % 60), static_cast<long long>(totalMs % 1000));
+    return text;
+}
+
 char LocaleTimeSeparator()
 {
     // The separator is whatever the locale's short time format puts right after its hour field

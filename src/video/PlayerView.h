@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velmora {
@@ -29,9 +30,16 @@ public:
     virtual void SetEndMarkerLeft(int left) = 0;
     virtual void SetWorkArea(int left, int width) = 0;
 
+    // The reading beside the seek bar: the position shown (the progress strip's end) and the
+    // video's length.
+    virtual void SetPositionTime(std::int64_t timeUs) = 0;
+
     // Label9 and Label12 of the bottom bar.
     virtual void SetStartPointText(const std::string& text) = 0;
     virtual void SetEndPointText(const std::string& text) = 0;
+
+    // The start or end point moved: the count of pictures a run would write is shown afresh.
+    virtual void TimeWindowChanged() = 0;
 
     // Asks for a repaint of the display; the paint calls Player::DisplayPaint.
     virtual void RepaintDisplay() = 0;

@@ -376,7 +376,7 @@ TEST_F(MainWindowCaptureTest, EveryTypeHasTheBytesOfTheCommandLinesCaptureOfThat
 {
     // A frame inside the video: a click on the seek bar.
     auto* bar = window->findChild<QWidget*>(QStringLiteral("Image9"));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 2 / 5, 1));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, bar->mapTo(window.get(), QPoint(bar->width() * 2 / 5, 1)));
     Capture("frame.png", kPng);
     const int frame = testsupport::FrameIndexOf(PictureOf(testsupport::ReadWithLibpng(out / "frame.png")));
     ASSERT_GT(frame, 3);

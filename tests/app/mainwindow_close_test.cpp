@@ -99,7 +99,8 @@ TEST_F(MainWindowCloseTest, ClosingWhileTheWindowWorksLeavesWholePicturesAndSetu
          [] {},
          [&] {
              auto* bar = Own<QWidget>("Image9");
-             QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() * 9 / 10, bar->height() / 2));
+             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                               bar->mapTo(window.get(), QPoint(bar->width() * 9 / 10, bar->height() / 2)));
          },
          [&] { return working; }},
         {"playback", [] {}, [&] { Click(Own("PLAY_BUTTON")); }, [&] { return working; }},

@@ -47,7 +47,7 @@ std::string Describe(const QRect& r)
 }
 
 // The bottom bar's controls that the progress reading must leave uncovered.
-const char* const kBottomBarControls[] = {"Label8",       "Label9",       "Label12",      "STOP_BUTTON",
+const char* const kBottomBarControls[] = {"PositionTime", "Label8",       "Label9",       "Label12",      "STOP_BUTTON",
                                           "PREV_BUTTON",  "PLAY_BUTTON",  "PAUSE_BUTTON", "NEXT_BUTTON",
                                           "CAP_BUTTON",   "GlintButton8", "GlintButton2", "GlintButton5",
                                           "GlintButton7", "GlintButton6", "RUN_BUTTON",   "cancel_run",
@@ -194,6 +194,48 @@ TEST_F(MainWindowLayoutTest, BarsKeepTheirControlsApartFromTheSmallestSizeUp)
             }
         }
     }
+}
+
+// Maximised on a wide screen the option row still reaches the Start button and the player buttons
+// stay one group in the middle; at the design width everything stands where it did.
+TEST_F(MainWindowLayoutTest, WideWindowsShareTheOptionRowOutAndKeepThePlayerButtonsTogether)
+{
+    Load();
+    const std::vector<const char*> row = {"GlintButton2", "GlintButton5", "GlintButton7", "GlintButton6", "RUN_BUTTON"};
+    const std::vector<const char*> players = {"STOP_BUTTON", "PREV_BUTTON", "PLAY_BUTTON", "NEXT_BUTTON", "CAP_BUTTON"};
+    constexpr int kWidestGap = 48; // the design gap before Start (45) and a rounding
+    for (const int width : {903, 1280, 1920, 2560}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 1000);
+        ASSERT_EQ(window->width(), width);
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            const QRect left = Own(row[i])->geometry();
+            const QRect right = Own(row[i + 1])->geometry();
+            EXPECT_LE(right.left() - left.right() - 1, kWidestGap) << row[i] << " to " << row[i + 1];
+            EXPECT_GT(right.left(), left.right()) << row[i] << " and " << row[i + 1] << " overlap";
+        }
+        for (std::size_t i = 0; i + 1 < players.size(); ++i) {
+            const int step = Own(players[i + 1])->geometry().center().x() - Own(players[i])->geometry().center().x();
+            EXPECT_EQ(step, 52) << players[i] << " to " << players[i + 1];
+        }
+        EXPECT_NEAR(Own("PLAY_BUTTON")->geometry().center().x(), width / 2, 2);
+    }
+    window->resize(903, 669);
+    EXPECT_EQ(Own("GlintButton2")->geometry(), QRect(17, 90, 160, 60));
+    EXPECT_EQ(Own("STOP_BUTTON")->x(), 347 - 22);
+}
+
+TEST_F(MainWindowLayoutTest, TitleNamesTheLoadedFile)
+{
+    EXPECT_EQ(window->windowTitle(), "Velmora");
+    Load();
+    EXPECT_EQ(window->windowTitle(), "clip.mp4 - Velmora");
+    // A file that is no video leaves the window without one, and the title says so.
+    const fs::path junk = scratch.File("notes.mp4");
+    testsupport::WriteRandomBytes(junk, 4096);
+    LoadThroughDialog(Q(junk));
+    ASSERT_FALSE(window->Video().HasVideo());
+    EXPECT_EQ(window->windowTitle(), "Velmora");
 }
 
 TEST_F(MainWindowLayoutTest, DisabledButtonsSayWhyInTheirHint)

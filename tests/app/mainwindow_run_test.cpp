@@ -275,7 +275,8 @@ TEST_F(MainWindowRunTest, SeekBarClicksDuringARunDoNotReachTheRun)
         }
         // At a quarter, three quarters, and past the end point, again and again.
         const int xs[] = {bar->width() / 4, bar->width() * 3 / 4, bar->width() - 2};
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(xs[runningTicks++ % 3], bar->height() / 2));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          bar->mapTo(window.get(), QPoint(xs[runningTicks++ % 3], bar->height() / 2)));
     });
     clicker.start();
     Click(Own("RUN_BUTTON"));

@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, StartsWithItsCaptionsHintsAndDisabledButtons)
     }
     struct Hint { const char* button; const char* text; };
     for (const Hint& h : {Hint{"GlintButton4", "Help"}, Hint{"GlintButton3", "Menu"}, Hint{"STOP_BUTTON", "Stop"},
-                          Hint{"PREV_BUTTON", "Previous frame"}, Hint{"PLAY_BUTTON", "Play"},
-                          Hint{"PAUSE_BUTTON", "Pause"}, Hint{"NEXT_BUTTON", "Next frame"},
+                          Hint{"PREV_BUTTON", "Move start point back"}, Hint{"PLAY_BUTTON", "Play"},
+                          Hint{"PAUSE_BUTTON", "Pause"}, Hint{"NEXT_BUTTON", "Move end point forward"},
                           Hint{"CAP_BUTTON", "Capture"}}) {
         EXPECT_EQ(Button(h.button)->toolTip(), h.text) << h.button;
     }
@@ -141,9 +141,12 @@ TEST_F(MainWindowTest, ResizingStretchesTheBoxesAndKeepsButtonsInPlace)
         EXPECT_EQ(Button("RUN_BUTTON")->geometry().right() + 1, w - 17);
         EXPECT_EQ(Button("GlintButton1")->geometry().right() + 1, w - 17);
         EXPECT_EQ(Child<TImage>("Image11")->geometry().right() + 1, Button("GlintButton1")->x() - 8);
+        // The player buttons keep their spacing; the group's middle keeps its proportion of the
+        // bar's width.
         const std::vector<double> after = playerCentres();
+        EXPECT_NEAR(after[2] / w, before[2] / 903.0, 1.0 / w);
         for (std::size_t i = 0; i < after.size(); ++i) {
-            EXPECT_NEAR(after[i] / w, before[i] / 903.0, 1.0 / w) << i;
+            EXPECT_EQ(after[i] - after[2], before[i] - before[2]) << i;
         }
         EXPECT_EQ(Child<QWidget>("Panel5")->geometry(), QRect(0, size.height() - 189, w, 189));
     }

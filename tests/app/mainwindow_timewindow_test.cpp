@@ -145,35 +145,27 @@ protected:
     }
 };
 
-// The bar beyond the current position seeks; the progress strip that covers it up to there takes
-// a click itself and does nothing with it.
-TEST_F(MainWindowTimeWindowTest, SeekBarClicksSeekAndTheProgressStripOverItIgnoresThem)
+// A click anywhere on the bar seeks, behind the current position too; the first pixels of the bar
+// are no place to seek to.
+TEST_F(MainWindowTimeWindowTest, SeekBarClicksSeekOnEitherSideOfThePosition)
 {
     LoadClip({.FrameCount = 100}); // 4 s at 25 fps
     const auto* bar = Child<TImage>("Image9");
     const auto* strip = Child<TImage>("Image_pro");
     const int width = bar->width();
-    struct Click {
-        int Percent;
-        bool Seeks;
-    };
-    for (const Click click : {Click{50, true}, Click{25, false}, Click{75, true}, Click{10, false}, Click{60, false}}) {
-        SCOPED_TRACE(click.Percent);
-        const std::int64_t frameBefore = window->Video().CurrentFrame;
+    for (const int percent : {50, 25, 75, 10, 60}) {
+        SCOPED_TRACE(percent);
+        const int x = width * percent / 100;
         const std::int64_t positionBefore = window->Video().PositionUs;
-        const int stripBefore = strip->width();
-        const int x = width * click.Percent / 100;
-        ASSERT_EQ(x < stripBefore, !click.Seeks);
         ClickSeekBar(x);
-        if (click.Seeks) {
-            EXPECT_EQ(window->Video().CurrentFrame, RoundHalfEven((x - 6) / (static_cast<double>(width) / 100.0)));
-            EXPECT_NEAR(strip->width(), x, 1.0 + width / 100.0);
-        } else {
-            EXPECT_EQ(window->Video().CurrentFrame, frameBefore);
-            EXPECT_EQ(window->Video().PositionUs, positionBefore);
-            EXPECT_EQ(strip->width(), stripBefore);
-        }
+        EXPECT_EQ(window->Video().CurrentFrame, RoundHalfEven((x - 6) / (static_cast<double>(width) / 100.0)));
+        EXPECT_NEAR(strip->width(), x, 1.0 + width / 100.0);
+        // A click moves the preview, not the position the time window keeps.
+        EXPECT_EQ(window->Video().PositionUs, positionBefore);
     }
+    const std::int64_t frameBefore = window->Video().CurrentFrame;
+    ClickSeekBar(3);
+    EXPECT_EQ(window->Video().CurrentFrame, frameBefore);
 }
 
 TEST_F(MainWindowTimeWindowTest, StartMarkerReleasedAtTheLeftEndSetsTheFirstMicrosecond)

@@ -36,6 +36,8 @@ const std::set<QString> kSameInBothLanguages = {
     QStringLiteral("JPG"),         QStringLiteral("BMP"),         QStringLiteral("TGA"),
     QStringLiteral("TIF"),         QStringLiteral("PCX"),         QStringLiteral("PNG"),
     QStringLiteral("ICO"),
+    // The title: the loaded clip's name and the program's.
+    QStringLiteral("holiday.mp4 - Velmora"),
 };
 
 // The open dialog's video types, named by their formats: "AVI *.avi (*.avi)".

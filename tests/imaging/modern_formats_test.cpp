@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -215,6 +216,87 @@ TEST(ModernStills, AreTaggedAsSrgb)
         EXPECT_NE(jxlInfo.Out.find("Color space: RGB, D65, sRGB primaries, sRGB transfer function"), std::string::npos)
             << jxlInfo.Out;
     }
+}
+
+// 4:2:0 planes of a picture as a video stores them, and the RGB they stand for.
+struct VideoPlanes {
+    std::vector<std::uint8_t> Luma, Cb, Cr;
+    YuvPicture420 View;
+    std::vector<std::uint8_t> Rgb; // top-down RGB of the planes, by the matrix and range named
+};
+
+VideoPlanes MakePlanes(int width, int height, YuvMatrix matrix, bool fullRange)
+{
+    VideoPlanes planes;
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    // Strides wider than the rows, as a decoder's are.
+    const int lumaStride = width + 13, chromaStride = chromaWidth + 7;
+    planes.Luma.assign(static_cast<std::size_t>(lumaStride) * height, 0);
+    planes.Cb.assign(static_cast<std::size_t>(chromaStride) * chromaHeight, 0);
+    planes.Cr.assign(static_cast<std::size_t>(chromaStride) * chromaHeight, 0);
+    const double low = fullRange ? 0 : 16, lumaSpan = fullRange ? 255 : 219, chromaSpan = fullRange ? 255 : 224;
+    // The colour is the same everywhere: how a reader spreads the chroma samples over the
+    // pixels does not matter then, and a wrong matrix or range still shifts every pixel.
+    const double blueDifference = 0.2, redDifference = -0.25;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            planes.Luma[static_cast<std::size_t>(y) * lumaStride + x] =
+                static_cast<std::uint8_t>(std::lround(low + lumaSpan * (0.3 + 0.4 * x / width + 0.1 * std::sin((x + y) / 7.0))));
+    for (int y = 0; y < chromaHeight; ++y)
+        for (int x = 0; x < chromaWidth; ++x) {
+            planes.Cb[static_cast<std::size_t>(y) * chromaStride + x] = static_cast<std::uint8_t>(std::lround(128 + chromaSpan * blueDifference));
+            planes.Cr[static_cast<std::size_t>(y) * chromaStride + x] = static_cast<std::uint8_t>(std::lround(128 + chromaSpan * redDifference));
+        }
+    const double kr = matrix == YuvMatrix::Bt709 ? 0.2126 : 0.299, kb = matrix == YuvMatrix::Bt709 ? 0.0722 : 0.114;
+    const double kg = 1 - kr - kb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double luma = (planes.Luma[static_cast<std::size_t>(y) * lumaStride + x] - low) / lumaSpan;
+            const double pb = (planes.Cb[static_cast<std::size_t>(y / 2) * chromaStride + x / 2] - 128.0) / chromaSpan;
+            const double pr = (planes.Cr[static_cast<std::size_t>(y / 2) * chromaStride + x / 2] - 128.0) / chromaSpan;
+            const double r = luma + 2 * (1 - kr) * pr, b = luma + 2 * (1 - kb) * pb;
+            const double g = (luma - kr * r - kb * b) / kg;
+            for (const double c : {r, g, b})
+                planes.Rgb.push_back(static_cast<std::uint8_t>(std::clamp(std::lround(c * 255), 0L, 255L)));
+        }
+    planes.View = {width, height, planes.Luma.data(), lumaStride, planes.Cb.data(), chromaStride,
+                   planes.Cr.data(), chromaStride, matrix, fullRange};
+    return planes;
+}
+
+TEST(ModernStills, AnAvifOfAVideosOwnPlanesNamesTheirMatrixAndRangeAndShowsTheirColours)
+{
+    testsupport::ScratchFolder folder;
+    struct PlanesCase {
+        YuvMatrix Matrix;
+        bool FullRange;
+        const char* MatrixFact;
+        const char* RangeFact;
+    };
+    const PlanesCase cases[] = {
+        {YuvMatrix::Bt601, false, "Matrix Coeffs. : 6\n", "Range          : Limited\n"},
+        {YuvMatrix::Bt709, false, "Matrix Coeffs. : 1\n", "Range          : Limited\n"},
+        {YuvMatrix::Bt709, true, "Matrix Coeffs. : 1\n", "Range          : Full\n"},
+    };
+    SaveParameters fine;
+    fine.AvifQuality = 95;
+    fine.AvifSpeed = 8;
+    for (const PlanesCase& planesCase : cases)
+        for (const auto& [width, height] : {std::pair{17, 9}, std::pair{426, 240}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " " + planesCase.MatrixFact +
+                         planesCase.RangeFact);
+            const VideoPlanes planes = MakePlanes(width, height, planesCase.Matrix, planesCase.FullRange);
+            const auto file = Save(folder.File("planes.avif"), AvifEncoder().Encode(planes.View, fine));
+            const testsupport::ProcessResult info = testsupport::RunProcess({"avifdec", "--info", file.string()});
+            ASSERT_EQ(info.ExitCode, 0) << info.Err;
+            for (const char* fact : {"Color Primaries: 1\n", "Transfer Char. : 13\n", planesCase.MatrixFact, planesCase.RangeFact})
+                EXPECT_NE(info.Out.find(fact), std::string::npos) << fact << info.Out;
+            const testsupport::PngFacts read = ReadWithReferenceDecoder(file);
+            ASSERT_EQ(read.Width, width);
+            ASSERT_EQ(read.Height, height);
+            // Read with the wrong matrix or range, every pixel would be some 6 to 9 levels off.
+            EXPECT_LE(MeanAbsoluteError(read.Rgb, planes.Rgb), 2.0);
+        }
 }
 
 // The delay the animations share with the animated GIF, in milliseconds.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Seeking and the player on real clips whose frames carry their index in their pixels.
 
+#include "imaging/Rounding.h"
 #include "media/FfmpegDecoder.h"
 #include "player_test_host.h"
 #include "support/TestClips.h"
@@ -291,6 +292,32 @@ TEST_F(PlayerClipTest, SeekBarClickSeeksExceptInItsFirstPixels)
     EXPECT_EQ(host_.Progress, 434); // round(434.5) goes to the even neighbour
     EXPECT_EQ(state_.PositionUs, 0);
     EXPECT_EQ(state_.StartPointUs, 0);
+}
+
+// Moves of a drag that come while a seek decodes are not sought one after the other: the seek
+// under way takes the newest when it has finished, and the release's frame is the one shown.
+TEST_F(PlayerClipTest, SeekBarDragSeeksOnlyToTheNewestPositionWhileASeekIsUnderWay)
+{
+    ClipRecipe spec = ShortClip(100); // 4 s, 8.69 pixels a frame
+    spec.GopSize = 50;
+    Load(spec);
+    const auto xOf = [](int frame) { return 6 + static_cast<int>(RoundHalfEven(frame * 8.69)); };
+    host_.OnProcessEvents = [&](int call) {
+        if (call == 0) {
+            player_.SeekBarDragged(xOf(10));
+            player_.SeekBarDragged(xOf(20));
+            player_.SeekBarReleased(xOf(33));
+        }
+    };
+    const int presentedBefore = host_.PresentCount;
+    player_.SeekBarPressed(xOf(45));
+    ASSERT_GT(host_.ProcessCount, 0);
+    EXPECT_EQ(Shown(), 33);
+    EXPECT_EQ(state_.CurrentFrame, 33);
+    EXPECT_FALSE(player_.SeekBarDragging());
+    // Frame 45, then 33: never 10 or 20.
+    EXPECT_EQ(host_.PresentCount - presentedBefore, 2);
+    EXPECT_EQ(host_.PositionTimeUs, TimeOf(33));
 }
 
 TEST_F(PlayerClipTest, SpaceTogglesPlaybackAndTheTimerFollowsThePicture)

@@ -37,6 +37,8 @@ public:
     std::string StartText;
     std::string EndText;
     int RepaintRequests = 0;
+    std::int64_t PositionTimeUs = -1;
+    int TimeWindowChanges = 0;
     // A clock of the test's own in place of the steady clock, so that the waits can be measured
     // without timing anything: decoding and drawing take no time on it.
     bool OwnClock = false;
@@ -84,6 +86,8 @@ public:
     }
     void SetStartPointText(const std::string& text) override { StartText = text; }
     void SetEndPointText(const std::string& text) override { EndText = text; }
+    void SetPositionTime(std::int64_t timeUs) override { PositionTimeUs = timeUs; }
+    void TimeWindowChanged() override { ++TimeWindowChanges; }
     void RepaintDisplay() override { ++RepaintRequests; }
 };
 
