@@ -625,10 +625,15 @@ void TForm_frames::SetNamesDialog(TForm_names* names)
     NamesButton->setEnabled(names != nullptr);
 }
 
-int TForm_frames::PictureCount() const
+std::optional<int> TForm_frames::PictureCount() const
 {
     if (FScanCount) {
         return *FScanCount;
+    }
+    // The shots, and what is left as near-duplicates, are known once found.
+    const std::optional<run::FrameChoice> choice = Choice();
+    if (choice && (choice->Mode == run::FrameChoiceMode::Scenes || choice->SkipSimilarBelow)) {
+        return std::nullopt;
     }
     return Mode() == run::FrameChoiceMode::PicturesPerSecond ? FState.OutputPictureCount : FChosenCount;
 }
@@ -680,7 +685,8 @@ void TForm_frames::Button1Click()
 void TForm_frames::SetFramesButtonCaption()
 {
     if (GlintButton7) {
-        GlintButton7->setMYText(QString::number(PictureCount()));
+        const std::optional<int> count = PictureCount();
+        GlintButton7->setMYText(count ? QString::number(*count) : QStringLiteral("?"));
     }
 }
 

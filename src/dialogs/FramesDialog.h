@@ -110,8 +110,9 @@ private:
     QString ModeField() const;
     void EveryNStep(bool up);
     void NamesButtonClick();
-    // The count for the frames button: the rate's, or that of the frames chosen.
-    int PictureCount() const;
+    // The count for the frames button: the rate's, or that of the frames chosen; nullopt for a
+    // choice by content not yet looked through.
+    std::optional<int> PictureCount() const;
     void IPSChange();
     void UpDown1Click(bool up);
     void Button1Click();

@@ -265,6 +265,10 @@ TEST_F(ContentChoiceDialogTest, MarksFallWhereTheCoreFindsThePictures)
     DialogTestWindow::Open(*dialog);
     dialog->close();
     EXPECT_TRUE(emitted.back().empty());
+
+    // Once the part changes, the count is not known until the dialog looks again.
+    dialog->RecountFromTimeWindow();
+    EXPECT_EQ(main.Button()->MYText(), QStringLiteral("?"));
 }
 
 // A change while the scan is under way drops it: the only marks that ever come are the new
