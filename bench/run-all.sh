@@ -33,11 +33,13 @@ for program in "$build"/bench/bench_*; do
   [ -x "$program" ] || continue
   # The window's run is a program the comparison with ffmpeg starts itself.
   [ "$(basename "$program")" = bench_window_run ] && continue
+  # The clip of shots is made by scene_choice.sh.
+  [ "$(basename "$program")" = bench_content_clip ] && continue
   echo "== $(basename "$program")"
   "$program" 2>&1 | tee -a "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 done
-for script in cli_vs_ffmpeg.sh modern_formats.sh gif_vs_gifski.sh frame_choice.sh hdr_tonemap.sh; do
+for script in cli_vs_ffmpeg.sh modern_formats.sh gif_vs_gifski.sh frame_choice.sh hdr_tonemap.sh scene_choice.sh; do
   [ "$script" != gif_vs_gifski.sh ] || [ -n "${VELMORA_GIFSKI:-}" ] || continue
   echo "== $script"
   "bench/$script" "$build/src/velmora-cli" 2>&1 | tee -a "$log"

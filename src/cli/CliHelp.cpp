@@ -17,7 +17,8 @@ std::vector<OptionHelp> GroupOptions(OptionGroup group)
     std::vector<OptionHelp> options;
     for (const OptionEntry& entry : OptionTable()) {
         if (entry.Group == group) {
-            options.push_back({entry.Short, entry.Long, entry.Value, entry.Text, entry.Default});
+            const std::string value = entry.OptionalValue.empty() ? entry.Value : "[" + entry.OptionalValue + "]";
+            options.push_back({entry.Short, entry.Long, value, entry.Text, entry.Default});
         }
     }
     return options;
@@ -30,7 +31,7 @@ HelpPage MakePage()
     page.Summary = "take still pictures from a video";
     page.Description = {
         "Takes still pictures from VIDEO at a steady rate (or exactly the frames that --every-frame, --frames, "
-        "--times or --key-frames name) and writes them as numbered files (the video's name, a "
+        "--times or --key-frames name, or the first frame of each shot with --scenes) and writes them as numbered files (the video's name, a "
         "zero-padded number and the format's extension, or as --name says) into the folder OutputPics inside the "
         "output folder, or writes them all into one animation (an animated GIF, an animated WebP or an APNG). With "
         "--capture it saves one frame as one picture file instead, as "
@@ -95,6 +96,10 @@ HelpPage MakePage()
          "saying which frame and time each picture is"},
         {"velmora-cli --key-frames --start 00:01:00 --end 00:02:00 holiday.mp4",
          "the key frames of the second minute, without decoding the frames between them"},
+        {"velmora-cli --scenes --index csv holiday.mp4",
+         "a picture at the start of each shot, with the difference that started it in the index"},
+        {"velmora-cli -f png -r 2 --sharpest --skip-similar holiday.mp4",
+         "the sharpest frame of each half second, leaving out those that look like the picture before"},
         {"velmora-cli --capture 00:01:30 --save shot.png --size 640x360 --effect GrayScale holiday.mp4",
          "the frame at 1 min 30 s as a 640 x 360 grey PNG, shot.png"},
     };

@@ -203,6 +203,33 @@ OptionEntry ValueOption(Valued described, std::function<void(CliOptions&, const 
     return entry;
 }
 
+// A flag of a run that may take a threshold, a difference in percent above 0 up to 100; without one,
+// `initial`.
+OptionEntry OptionalValueFlag(std::string longName, std::string placeholder, std::string text, double initial,
+                              std::function<void(CliOptions&, double)> set)
+{
+    OptionEntry entry;
+    entry.Long = std::move(longName);
+    entry.OptionalValue = std::move(placeholder);
+    entry.Text = std::move(text);
+    entry.Default = NumberText(initial);
+    entry.Group = OptionGroup::Main;
+    entry.RunOnly = true;
+    entry.Store = [name = entry.Long, initial, set = std::move(set)](CliOptions& options, const std::string& value) {
+        if (value.empty()) {
+            set(options, initial);
+            return;
+        }
+        const auto threshold = DecimalNumber(value);
+        if (!threshold || *threshold <= 0.0 || *threshold > 100.0) {
+            throw UsageError(name + ": \"" + value +
+                             "\" is not a difference in percent above 0 and up to 100 (decimal with \".\")");
+        }
+        set(options, *threshold);
+    };
+    return entry;
+}
+
 // An option that takes one of a fixed set of names, each standing for one value. The default
 // shown is the name of the value the options start with, unless `described` gives its own.
 template <typename Value, typename Get, typename Set>
@@ -342,6 +369,30 @@ std::vector<OptionEntry> MakeTable()
                          "instead of a rate: the video's key frames inside the time window, read without decoding the "
                          "frames between them",
                          [](CliOptions& o) { o.Frames.Mode = run::FrameChoiceMode::KeyFrames; }, true));
+    table.push_back(OptionalValueFlag(
+        "--scenes", "THRESHOLD",
+        "instead of a rate: the first frame of each new shot inside the time window, and the window's first "
+        "frame. A shot starts at a hard cut (a frame that differs from the one before by THRESHOLD and by three "
+        "times the recent motion, and still differs three frames later, so that a flash of one or two frames "
+        "starts none) or at the end of a fade (four or more frames in a row that each spread the picture's light and "
+        "colours anew, far more than motion does). THRESHOLD is a difference in percent, from above 0 to 100, of the "
+        "frames' pictures reduced to 64 x 36: two shots of different things differ by 10 or more, the frames of "
+        "one moving shot by less than 5",
+        run::kDefaultSceneThreshold, [](CliOptions& o, double threshold) {
+            o.Frames.Mode = run::FrameChoiceMode::Scenes;
+            o.Frames.SceneThreshold = threshold;
+        }));
+    table.push_back(Flag("--sharpest", "", OptionGroup::Main,
+                         "with a rate or --every-frame: of the frames of each interval (a step of time, or N frames) "
+                         "the sharpest, by the variance of the Laplacian of its light, instead of the first. Every "
+                         "frame of the time window is decoded. The index file gives each picture its sharpness",
+                         [](CliOptions& o) { o.Frames.Sharpest = true; }, true));
+    table.push_back(OptionalValueFlag(
+        "--skip-similar", "THRESHOLD",
+        "with any choice of frames: a picture that differs from the last one written by less than THRESHOLD (a "
+        "difference in percent as for --scenes) is left out, and counted as such: a still video, or a slide "
+        "shown for a while, gives one picture",
+        run::kDefaultSimilarThreshold, [](CliOptions& o, double threshold) { o.Frames.SkipSimilarBelow = threshold; }));
     table.push_back(ValueOption(
         {"--name", "", "TEMPLATE", ValueKind::Text, OptionGroup::Main,
          "names of the numbered picture files, the extension added: {base} the video's name without extension, {n} "

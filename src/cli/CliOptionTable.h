@@ -34,6 +34,9 @@ struct OptionEntry {
     std::string Default; // the default as shown; empty when none is shown
     OptionGroup Group = OptionGroup::Main;
     bool RunOnly = false; // of use to a run only: it does not go with --capture
+    // A flag that may take a value all the same: its placeholder ("THRESHOLD"), shown in brackets.
+    // The value is given as "--scenes=12", or as the next argument when that is a number.
+    std::string OptionalValue;
     // Checks the value and stores it in the options (a flag is given an empty value); a wrong
     // value throws UsageError.
     std::function<void(CliOptions&, const std::string&)> Store;

@@ -46,11 +46,20 @@ void CheckCapture(CliOptions& options, const std::set<std::string>& given)
     options.SaveType = *type;
 }
 
+// Digits with at most one "." among them: a number, never a file name one would give.
+bool IsPlainNumber(const std::string& text)
+{
+    const bool digitsAndPoint = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0 || c == '.';
+    });
+    return digitsAndPoint && std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
+}
+
 // The options that each choose the frames of a run: one of them at most.
 void CheckFrameChoice(const CliOptions& options, const std::set<std::string>& given)
 {
     std::vector<std::string> choosers;
-    for (const char* name : {"--rate", "--every-frame", "--frames", "--times", "--key-frames"}) {
+    for (const char* name : {"--rate", "--every-frame", "--frames", "--times", "--key-frames", "--scenes"}) {
         if (given.count(name) != 0) {
             choosers.emplace_back(name);
         }
@@ -58,8 +67,17 @@ void CheckFrameChoice(const CliOptions& options, const std::set<std::string>& gi
     if (choosers.size() > 1) {
         throw UsageError(choosers[0] + " and " + choosers[1] + " do not go together: each chooses the frames of the run");
     }
+    const bool byIntervals = options.Frames.Mode == run::FrameChoiceMode::PicturesPerSecond ||
+                             options.Frames.Mode == run::FrameChoiceMode::EveryNthFrame;
+    if (options.Frames.Sharpest && !byIntervals) {
+        throw UsageError("--sharpest and " + choosers.front() +
+                         " do not go together: --sharpest takes the sharpest frame of each interval of a rate or of "
+                         "--every-frame");
+    }
+    // The sharpest frames of the intervals are all different frames, as frames chosen by number are.
+    const bool framesMayRepeat = options.Frames.ByRate() && !options.Frames.ByContent();
     if (const std::string refusal =
-            run::NameTemplateRefusal(run::PictureNameTemplate(options.NameTemplate), options.Frames.ByRate());
+            run::NameTemplateRefusal(run::PictureNameTemplate(options.NameTemplate), framesMayRepeat);
         !refusal.empty()) {
         throw UsageError("--name: \"" + options.NameTemplate + "\": " + refusal);
     }
@@ -132,10 +150,17 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments, bool stdi
         name = option->Long;
 
         if (option->Kind == ValueKind::None) {
-            if (inlineValue) {
+            if (inlineValue && option->OptionalValue.empty()) {
                 throw UsageError(name + " takes no value");
             }
-            option->Store(options, {});
+            std::string value = inlineValue.value_or(std::string{});
+            // The next argument is the optional value when it is a number: a video is named
+            // otherwise (and "./12" names a video called 12).
+            if (!inlineValue && !option->OptionalValue.empty() && i + 1 < arguments.size() &&
+                IsPlainNumber(arguments[i + 1])) {
+                value = arguments[++i];
+            }
+            option->Store(options, value);
             given.insert(name);
             continue;
         }

@@ -242,14 +242,20 @@ void PrintSummary(const run::RunReport& report, std::FILE* out)
 {
     QJsonArray frames;
     for (const run::PictureRecord& record : report.Pictures) {
-        frames.append(QJsonObject{{"picture", record.Number},
-                                  {"file", JsonFileName(record.FileName)},
-                                  {"frame", static_cast<qint64>(record.Frame)},
-                                  {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
-                                  {"key", record.Key}});
+        QJsonObject frame{{"picture", record.Number},
+                          {"file", JsonFileName(record.FileName)},
+                          {"frame", static_cast<qint64>(record.Frame)},
+                          {"time", static_cast<double>(record.TimeUs) / 1'000'000.0},
+                          {"key", record.Key}};
+        if (record.Score) {
+            // With the index file's three decimals, so that the two say the same.
+            frame.insert("score", QString::number(*record.Score, 'f', 3).toDouble());
+        }
+        frames.append(frame);
     }
     PrintJson(out, QJsonObject{{"pictures_written", report.Written},
                                {"skipped", report.Skipped},
+                               {"left_out_as_similar", report.LeftOutAsSimilar},
                                {"last_file", JsonFileName(report.LastWrittenFile)},
                                {"frames", frames}});
 }
@@ -439,6 +445,10 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
                              : "the time window holds none of the chosen frames; nothing was written");
     }
     TellSkipped(report, !host.CancelledAt().empty(), animation, messages);
+    // Left out as asked: told, never a failure.
+    if (const std::string leftOut = run::LeftOutText(report); !leftOut.empty()) {
+        PrintLine(messages, leftOut);
+    }
     if (options.Json) {
         PrintSummary(report, out);
     }

@@ -19,36 +19,79 @@ struct Plane {
     const std::uint8_t* Row(int y) const { return Samples + static_cast<std::ptrdiff_t>(y) * Stride; }
 };
 
-// Averages the plane over a grid of columns x rows cells. A large plane is read at every few
-// samples only: a cell still averages some hundred of them, which is all the gist needs.
+// Averages the plane over a grid of columns x rows cells, and spreads its samples over the
+// histogram's bins. A large plane is read on every few rows only (two of each row of cells), and
+// its histogram taken from every few samples of those: a cell still averages some tens of samples,
+// and the histogram some ten thousand, which is all the gist needs.
 template <std::size_t N, std::size_t B>
 void AverageCells(const Plane& plane, int columns, int rows, std::array<std::uint8_t, N>& cells,
                   std::array<float, B>& histogram)
 {
     cells.fill(0);
     histogram.fill(0.0F);
-    std::array<std::uint32_t, B> binCounts{};
     if (plane.Width <= 0 || plane.Height <= 0) {
         return;
     }
-    const int step = std::max(1, std::min(plane.Width / (columns * 8), plane.Height / (rows * 8)));
-    std::vector<int> columnOf(static_cast<std::size_t>(plane.Width));
-    for (int x = 0; x < plane.Width; ++x) {
-        columnOf[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * columns / plane.Width);
+    const int rowStep = std::max(1, plane.Height / (rows * 2));
+    const int histogramStep = std::max(1, plane.Width / (columns * 4));
+    // Where each column of cells begins; the last one ends at the plane's edge.
+    std::vector<int> columnStart(static_cast<std::size_t>(columns) + 1);
+    for (int column = 0; column <= columns; ++column) {
+        columnStart[static_cast<std::size_t>(column)] =
+            static_cast<int>(static_cast<std::int64_t>(column) * plane.Width / columns);
     }
-    std::vector<std::uint32_t> sums(N, 0);
-    std::vector<std::uint32_t> counts(N, 0);
-    for (int y = 0; y < plane.Height; y += step) {
-        const int row = static_cast<int>(static_cast<std::int64_t>(y) * rows / plane.Height);
-        const std::uint8_t* samples = plane.Row(y);
-        std::uint32_t* rowSums = sums.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-        std::uint32_t* rowCounts = counts.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-        for (int x = 0; x < plane.Width; x += step) {
-            const int column = columnOf[static_cast<std::size_t>(x)];
-            rowSums[column] += samples[x];
-            ++rowCounts[column];
-            ++binCounts[samples[x] * B / 256];
+    std::array<std::uint32_t, N> sums{};
+    std::array<std::uint32_t, N> counts{};
+    std::array<std::uint32_t, B> binCounts{};
+    // The rows of one row of cells are added up sample by sample first (a loop the compiler turns
+    // into vector additions), then cut into the cells. A row of cells has few enough sampled rows
+    // for 16 bits: never more than ten.
+    std::vector<std::uint16_t> columnSums(static_cast<std::size_t>(plane.Width), 0);
+    int rowOfCells = -1;
+    std::uint32_t rowsAdded = 0;
+    const auto intoCells = [&] {
+        const std::size_t first = static_cast<std::size_t>(rowOfCells) * static_cast<std::size_t>(columns);
+        for (int column = 0; column < columns; ++column) {
+            const int begin = columnStart[static_cast<std::size_t>(column)];
+            const int end = columnStart[static_cast<std::size_t>(column) + 1];
+            std::uint32_t sum = 0;
+            for (int x = begin; x < end; ++x) {
+                sum += columnSums[static_cast<std::size_t>(x)];
+            }
+            sums[first + static_cast<std::size_t>(column)] += sum;
+            counts[first + static_cast<std::size_t>(column)] += static_cast<std::uint32_t>(end - begin) * rowsAdded;
         }
+        std::fill(columnSums.begin(), columnSums.end(), std::uint16_t{0});
+        rowsAdded = 0;
+    };
+    for (int y = 0; y < plane.Height; y += rowStep) {
+        const int row = static_cast<int>(static_cast<std::int64_t>(y) * rows / plane.Height);
+        if (row != rowOfCells) {
+            if (rowOfCells >= 0) {
+                intoCells();
+            }
+            rowOfCells = row;
+        }
+        const std::uint8_t* samples = plane.Row(y);
+        std::uint16_t* added = columnSums.data();
+        // In blocks of a fixed length, which the compiler adds as vectors at any optimisation.
+        constexpr int kBlock = 16;
+        int x = 0;
+        for (; x + kBlock <= plane.Width; x += kBlock) {
+            for (int k = 0; k < kBlock; ++k) {
+                added[x + k] = static_cast<std::uint16_t>(added[x + k] + samples[x + k]);
+            }
+        }
+        for (; x < plane.Width; ++x) {
+            added[x] = static_cast<std::uint16_t>(added[x] + samples[x]);
+        }
+        ++rowsAdded;
+        for (int h = 0; h < plane.Width; h += histogramStep) {
+            ++binCounts[static_cast<std::size_t>(samples[h]) * B / 256];
+        }
+    }
+    if (rowOfCells >= 0) {
+        intoCells();
     }
     std::uint64_t sampled = 0;
     for (const std::uint32_t count : binCounts) {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/ContentScan.h"
 
+#include "run/PictureRate.h"
+#include "video/VideoLoader.h"
+#include "video/VideoState.h"
+
 #include <stdexcept>
 
 namespace velmora::run {
@@ -28,6 +32,22 @@ bool MoveOnto(media::IVideoDecoder& decoder, std::int64_t timeUs, bool first)
 }
 
 } // namespace
+
+ContentScanRequest ScanRequestFor(const FrameChoice& choice, const VideoState& state, double picturesPerSecond)
+{
+    ContentScanRequest request;
+    request.Choice = choice;
+    request.StartUs = state.StartPointUs;
+    request.EndUs = state.EndPointUs;
+    request.VideoEndUs = state.DurationUs;
+    request.FramesPerSecond = static_cast<double>(state.FramesPerSecond);
+    request.PictureStepUs = PictureStepUs(picturesPerSecond);
+    // The count of pictures the run takes at this rate, as it counts them.
+    VideoState counted = state;
+    RecountOutputPictures(counted, picturesPerSecond);
+    request.PictureCount = counted.OutputPictureCount;
+    return request;
+}
 
 std::vector<ChosenFrame> FramesToOffer(const ContentScanRequest& request, const std::vector<media::FrameStamp>& stamps)
 {

@@ -15,6 +15,10 @@
 // makes, on a decoder of the caller's own, so that a dialog can show the frames (and tune the
 // thresholds) while it is open. It works on the caller's thread, which may be any: a front end
 // runs it in the background and stops it through the stop token.
+namespace velmora {
+struct VideoState;
+}
+
 namespace velmora::run {
 
 // The choice and the time window a scan covers, as the run would take them.
@@ -29,6 +33,10 @@ struct ContentScanRequest {
     std::int64_t PictureStepUs = 1'000'000;
     std::int64_t PictureCount = 0;
 };
+
+// The request for a run of the loaded video with this choice, over its time window, at this rate
+// (for a choice by rate): what a run takes, so that a scan of it finds the run's frames.
+ContentScanRequest ScanRequestFor(const FrameChoice& choice, const VideoState& state, double picturesPerSecond);
 
 // One picture the run would write: its frame, and the score it was chosen by (see ContentPick).
 struct ContentMark {

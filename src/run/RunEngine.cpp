@@ -161,7 +161,9 @@ void RunEngine::main(RunSettings& settings, double picturesPerSecond, RunReport&
     stamps_.reset();
     pendingRecords_.clear();
     const PictureNameTemplate names(settings.NameTemplate); // throws before anything is written
-    if (const std::string refusal = NameTemplateRefusal(names, settings.Choice.ByRate()); !refusal.empty()) {
+    // The sharpest frames of a rate's intervals are all different frames, as frames chosen by number are.
+    const bool framesMayRepeat = settings.Choice.ByRate() && !settings.Choice.ByContent();
+    if (const std::string refusal = NameTemplateRefusal(names, framesMayRepeat); !refusal.empty()) {
         throw std::invalid_argument("The names " + settings.NameTemplate + " cannot be used: " + refusal + ".");
     }
     recordFrames_ = settings.RecordFrames || names.NeedsFrames() || settings.Index != FrameIndexFormat::None ||
@@ -674,14 +676,8 @@ void RunEngine::ContentLoop(RunSettings& settings, double picturesPerSecond, Run
     const std::string folder = imaging::WithTrailingSeparator(settings.OutputFolder) + kOutputSubfolder;
     const PictureNameTemplate names(settings.NameTemplate);
 
-    ContentScanRequest request;
-    request.Choice = settings.Choice;
-    request.StartUs = state_.StartPointUs;
-    request.EndUs = state_.EndPointUs;
-    request.VideoEndUs = state_.DurationUs;
-    request.FramesPerSecond = static_cast<double>(state_.FramesPerSecond);
-    request.PictureStepUs = PictureStepUs(picturesPerSecond);
-    request.PictureCount = state_.OutputPictureCount;
+    // The same request a preview of the choice scans (ScanContent), so that both find the same frames.
+    const ContentScanRequest request = ScanRequestFor(settings.Choice, state_, picturesPerSecond);
     const std::vector<media::FrameStamp>& stamps = Stamps();
     const std::vector<ChosenFrame> frames = FramesToOffer(request, stamps);
     const IntervalRule intervals = IntervalsOf(settings.Choice, stamps, request.StartUs, request.EndUs,

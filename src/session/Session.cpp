@@ -70,7 +70,8 @@ run::RunSettings Session::RunSettingsFor(const UserChoices& choices) const
 
 std::string Session::FrameChoiceRefusal(const UserChoices& choices) const
 {
-    if (choices.Frames.ByRate()) {
+    // Only the choices by frame and by content count the frames.
+    if (choices.Frames.ByRate() && !choices.Frames.ByContent()) {
         return {};
     }
     const std::optional<std::vector<media::FrameStamp>> stamps = decoder_ ? decoder_->FrameStamps() : std::nullopt;

@@ -61,6 +61,10 @@ TEST(CliHelpTest, DescribesEveryOptionTheParserTakesAndNoOther)
             SCOPED_TRACE(option.Long);
             if (option.Value.empty()) {
                 EXPECT_NE(ParserComplaint({option.Long + "=1", "clip.mp4"}).find("takes no value"), std::string::npos);
+            } else if (option.Value.front() == '[') {
+                // A value that may be left out: taken with "=", and not missed without it.
+                EXPECT_EQ(ParserComplaint({option.Long + "=1", "clip.mp4"}), "");
+                EXPECT_EQ(ParserComplaint({option.Long, "clip.mp4"}), "");
             } else {
                 EXPECT_NE(ParserComplaint({option.Long}).find("needs a value"), std::string::npos);
             }

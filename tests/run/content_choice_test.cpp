@@ -96,15 +96,7 @@ protected:
         media::FfmpegDecoder decoder(2);
         VideoState state;
         EXPECT_TRUE(LoadVideo(decoder, video.string(), state).Ok());
-        RecountOutputPictures(state, picturesPerSecond);
-        ContentScanRequest request;
-        request.Choice = choice;
-        request.StartUs = state.StartPointUs;
-        request.EndUs = state.EndPointUs;
-        request.VideoEndUs = state.DurationUs;
-        request.FramesPerSecond = static_cast<double>(state.FramesPerSecond);
-        request.PictureStepUs = PictureStepUs(picturesPerSecond);
-        request.PictureCount = state.OutputPictureCount;
+        const ContentScanRequest request = ScanRequestFor(choice, state, picturesPerSecond);
         const std::optional<std::vector<media::FrameStamp>> stamps = decoder.FrameStamps();
         EXPECT_TRUE(stamps.has_value());
         return ScanContent(decoder, stamps.value_or(std::vector<media::FrameStamp>{}), request, std::stop_token{});
@@ -282,10 +274,7 @@ TEST_F(ContentChoiceTest, ACancelledRunOrScanStopsWithWhatItFound)
     media::FfmpegDecoder decoder(2);
     VideoState state;
     ASSERT_TRUE(LoadVideo(decoder, ScenesVideo().string(), state).Ok());
-    ContentScanRequest request;
-    request.Choice = choice;
-    request.EndUs = state.EndPointUs;
-    request.FramesPerSecond = static_cast<double>(state.FramesPerSecond);
+    const ContentScanRequest request = ScanRequestFor(choice, state, 1.0);
     std::stop_source stop;
     std::int64_t reached = 0;
     const ContentScanOutcome scan =

@@ -120,6 +120,20 @@ TEST(FrameIndex, RowsSayPictureFileFrameTimeAndKey)
     EXPECT_NE(text.find("\"time\": 1.500001"), std::string::npos) << text;
     EXPECT_NE(text.find("\"file\": \"a,\\\"b\\\".png\""), std::string::npos) << text;
     EXPECT_EQ(FrameIndexPath("/o/OutputPics/", "clip", FrameIndexFormat::Json), "/o/OutputPics/clip.frames.json");
+    EXPECT_EQ(text.find("score"), std::string::npos) << "no scores, no score column";
+}
+
+TEST(FrameIndex, ScoresComeInALastColumnAfterTheOthers)
+{
+    const std::vector<PictureRecord> records = {{0, "a.png", 0, 0, true, 0.0}, {1, "b.png", 7, 280'000, false, 12.34567}};
+    const std::vector<std::uint8_t> csv = FrameIndexBytes(records, FrameIndexFormat::Csv);
+    EXPECT_EQ(std::string(csv.begin(), csv.end()), "picture,file,frame,time,key,score\n"
+                                                   "0,a.png,0,0.000000,yes,0.000\n"
+                                                   "1,b.png,7,0.280000,no,12.346\n");
+    const std::vector<std::uint8_t> json = FrameIndexBytes(records, FrameIndexFormat::Json);
+    const std::string text(json.begin(), json.end());
+    EXPECT_NE(text.find("\"score\": 12.346"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"key\": false"), std::string::npos) << text;
 }
 
 } // namespace
