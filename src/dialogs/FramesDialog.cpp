@@ -5,7 +5,6 @@
 #include "dialogs/CardDialogFrame.h"
 #include "dialogs/NamesDialog.h"
 #include "imaging/NumberText.h"
-#include "run/PictureRate.h"
 #include "run/TimeText.h"
 #include "ui/Theme.h"
 #include "video/VideoLoader.h"
@@ -357,15 +356,9 @@ void TForm_frames::StartContentScan()
     if (!choice || !choice->MeasuresContent() || !FVideoLoaded || !FReadVideoPath || !isVisible()) {
         return;
     }
-    run::ContentScanRequest request;
-    request.Choice = *choice;
-    request.StartUs = FState.StartPointUs;
-    request.EndUs = FState.EndPointUs;
-    request.VideoEndUs = FState.DurationUs;
-    request.FramesPerSecond = static_cast<double>(FState.FramesPerSecond);
-    request.PictureStepUs = run::PictureStepUs(ParsePicturesPerSecond(IPS->text().toStdString(), 0.0));
-    request.PictureCount = FState.OutputPictureCount;
-    FScan.Start(FReadVideoPath(), request);
+    // The rate as the window hands it to the run (TakeRateChoice).
+    FScan.Start(FReadVideoPath(),
+                run::ScanRequestFor(*choice, FState, ParsePicturesPerSecond(IPS->text().toStdString(), 0.0)));
 }
 
 void TForm_frames::ContentScanFinished(const run::ContentScanOutcome& outcome)

@@ -5,7 +5,6 @@
 
 #include "media/FfmpegDecoder.h"
 #include "run/ContentScan.h"
-#include "run/PictureRate.h"
 #include "video/VideoLoader.h"
 
 #include "support/ContentClips.h"
@@ -73,16 +72,7 @@ protected:
         media::FfmpegDecoder own(2);
         VideoState ownState;
         EXPECT_TRUE(LoadVideo(own, Video().string(), ownState).Ok());
-        RecountOutputPictures(ownState, 1.0);
-        run::ContentScanRequest request;
-        request.Choice = choice;
-        request.StartUs = ownState.StartPointUs;
-        request.EndUs = ownState.EndPointUs;
-        request.VideoEndUs = ownState.DurationUs;
-        request.FramesPerSecond = static_cast<double>(ownState.FramesPerSecond);
-        request.PictureStepUs = run::PictureStepUs(1.0);
-        request.PictureCount = ownState.OutputPictureCount;
-        return run::ScanContent(own, *own.FrameStamps(), request, std::stop_token{});
+        return run::ScanContent(own, *own.FrameStamps(), run::ScanRequestFor(choice, ownState, 1.0), std::stop_token{});
     }
     static std::vector<std::int64_t> CoreTimes(const run::FrameChoice& choice)
     {
