@@ -18,7 +18,8 @@ namespace velmora::dialogs {
 // its own opened on the video, so that the dialog that asks stays responsive. A new Start or a
 // Stop abandons the scan under way: it is asked to stop, and nothing it finds is reported any
 // more, so only the latest scan's marks ever arrive. The scans' threads are joined when this is
-// destroyed (a scan stops within a frame once asked).
+// destroyed: a scan stops within a frame once asked, though opening the file and listing its
+// frames, which come first, run to their end.
 class ContentMarksScan : public QObject {
     Q_OBJECT
 public:
