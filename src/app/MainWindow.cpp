@@ -441,6 +441,9 @@ void TForm1::AttachDialogs(const Dialogs& dialogs)
             disconnect(old, &SettingsDialog::ChoiceKept, this, nullptr);
         }
     }
+    if (dialogs_.Frames != nullptr) {
+        disconnect(dialogs_.Frames, &velmora::dialogs::TForm_frames::ContentMarksChanged, this, nullptr);
+    }
     dialogs_ = dialogs;
     // A cancelled showing restores the dialog and changes no choice; OK hands the choice over.
     if (dialogs_.Size != nullptr) {
@@ -451,6 +454,11 @@ void TForm1::AttachDialogs(const Dialogs& dialogs)
         // The dialog counts the frames chosen by number from the loaded video's frame stamps.
         dialogs_.Frames->SetFrameStampsReader([this] { return session_.FrameStamps(); });
         dialogs_.Frames->SetNamesDialog(dialogs_.Names);
+        // A choice by content is looked for in the background on a decoder of its own, opened on
+        // the same file; where its pictures fall shows on the seek bar.
+        dialogs_.Frames->SetVideoPathReader([this] { return session_.VideoPath(); });
+        connect(dialogs_.Frames, &velmora::dialogs::TForm_frames::ContentMarksChanged, this,
+                [this](const std::vector<std::int64_t>& timesUs) { SeekGrip->SetMarks(timesUs, FVideoState.DurationUs); });
         connect(dialogs_.Frames, &SettingsDialog::ChoiceKept, this, &TForm1::TakeRateChoice);
         TakeRateChoice();
     }

@@ -36,6 +36,12 @@ void SeekBarGrip::SetPlayheadX(int x)
     }
 }
 
+void SeekBarGrip::SetMarks(std::vector<std::int64_t> timesUs, std::int64_t durationUs)
+{
+    marks_.Set(std::move(timesUs), durationUs);
+    update();
+}
+
 int SeekBarGrip::BarX(const QMouseEvent& event) const
 {
     return qRound(event.position().x()) - BarOffset;
@@ -43,10 +49,11 @@ int SeekBarGrip::BarX(const QMouseEvent& event) const
 
 void SeekBarGrip::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    marks_.Paint(painter, QRect(BarOffset, 0, width() - 2 * BarOffset, height()), height());
     if (playheadX_ < 0) {
         return;
     }
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(playheadX_ + BarOffset, height() / 2.0);
     painter.setPen(QPen(QColor::fromRgb(velmora::artwork::kInkLight), 1.5));

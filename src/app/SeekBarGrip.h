@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/SeekBarMarks.h"
+
 #include <QWidget>
 
 // The seek bar's hit area and its playhead. The bar itself is a slim strip; this band over it is
@@ -20,6 +22,9 @@ public:
     // The playhead at x pixels from the bar's left end; hidden while negative.
     void SetPlayheadX(int x);
     int PlayheadX() const { return playheadX_; }
+    // Where the pictures of the frames dialog's choice by content will fall (none by default).
+    void SetMarks(std::vector<std::int64_t> timesUs, std::int64_t durationUs);
+    const SeekBarMarks& Marks() const { return marks_; }
 
 signals:
     void pressed(int x);
@@ -38,4 +43,5 @@ private:
     int BarX(const QMouseEvent& event) const;
 
     int playheadX_ = -1;
+    SeekBarMarks marks_;
 };

@@ -10,6 +10,7 @@
 #include "video/VideoLoader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -36,11 +37,26 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 
 // Labels whose text grows after a load keep room up to the bevel's right edge.
 constexpr int kLabelWidth = 230;
+// The chevron that opens the choices by content, in the card's top right corner.
+constexpr int kToggleLeft = 240;
 
 // The modes in the order of the list.
 constexpr run::FrameChoiceMode kModes[] = {run::FrameChoiceMode::PicturesPerSecond, run::FrameChoiceMode::EveryNthFrame,
                                            run::FrameChoiceMode::FrameList, run::FrameChoiceMode::TimeList,
-                                           run::FrameChoiceMode::KeyFrames};
+                                           run::FrameChoiceMode::KeyFrames, run::FrameChoiceMode::Scenes};
+
+// The area below the buttons that the chevron opens: the choices by content and their status.
+constexpr int kClosedHeight = 145;
+constexpr int kContentAreaHeight = 78;
+
+// A threshold moves by this much per arrow click, within the range a threshold may take.
+constexpr double kThresholdStep = 0.5;
+constexpr double kLeastThreshold = 0.5;
+constexpr double kGreatestThreshold = 100.0;
+
+// The background scan waits this long after the latest change, so that typing a threshold or
+// holding an arrow starts one scan, not one per step.
+constexpr int kScanDelayMs = 300;
 
 // A whole number of frames from 1 up, as the step of every Nth frame.
 std::int64_t FrameStep(const std::string& text)
@@ -72,7 +88,8 @@ void TForm_frames::BuildControls()
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
-    Label2->resize(kLayout(kLabelWidth), Label2->sizeHint().height());
+    // Up to the chevron in the card's corner.
+    Label2->resize(kLayout(kToggleLeft - 26 - 2), Label2->sizeHint().height());
 
     IPS = new QLineEdit(QStringLiteral("1"), this);
     IPS->setObjectName(QStringLiteral("IPS"));
@@ -107,7 +124,8 @@ void TForm_frames::BuildFrameChoiceControls()
     const QFont small = ui::DialogFont(13);
     FrameMode = new QComboBox(this);
     FrameMode->setObjectName(QStringLiteral("FrameMode"));
-    FrameMode->addItems({tr("Per second"), tr("Every Nth"), tr("Frame list"), tr("Time list"), tr("Key frames")});
+    FrameMode->addItems(
+        {tr("Per second"), tr("Every Nth"), tr("Frame list"), tr("Time list"), tr("Key frames"), tr("Scenes")});
     FrameMode->setFont(small);
     FrameMode->setGeometry(kLayout(QRect(8, 110, 82, 25)));
     FrameMode->setCursor(Qt::PointingHandCursor);
@@ -149,13 +167,260 @@ void TForm_frames::BuildFrameChoiceControls()
     ui::MakeRefusalText(*ChoiceRefusal);
     ChoiceRefusal->setGeometry(kLayout(QRect(26, 70, 230, 32)));
 
+    BuildSceneControls();
+    BuildContentArea();
+
     connect(FrameMode, &QComboBox::currentIndexChanged, this, [this] { ModeChange(); });
-    for (QLineEdit* edit : {EveryN, FrameList, TimeList}) {
-        connect(edit, &QLineEdit::textChanged, this, [this] { RecountChosenFrames(); });
+    for (QLineEdit* edit : {EveryN, FrameList, TimeList, SceneThreshold}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            RecountChosenFrames();
+            ContentChoiceChanged();
+        });
     }
     connect(UpDown2, &ui::UpDownArrows::clicked, this, [this](bool up) { EveryNStep(up); });
     connect(NamesButton, &QToolButton::clicked, this, [this] { NamesButtonClick(); });
     ShowModeControls();
+    ShowContentArea(false);
+}
+
+void TForm_frames::BuildSceneControls()
+{
+    SceneLabel = MakeLabel(this, "SceneLabel", tr("Scene change at"), 26, 47);
+    SceneThreshold = new QLineEdit(imaging::ShortNumberText(run::kDefaultSceneThreshold, QLocale()), this);
+    SceneThreshold->setObjectName(QStringLiteral("SceneThreshold"));
+    SceneThreshold->setGeometry(SceneLabel->geometry().right() + kLayout(6), IPS->y(), kLayout(40), IPS->height());
+    SceneThreshold->setToolTip(tr("How much the picture must change to start a new shot, from 0.5 to 100"));
+    SceneThreshold->installEventFilter(&FKeyFilter);
+    SceneLabel->move(SceneLabel->x(), IPS->y() + (IPS->height() - SceneLabel->height()) / 2);
+    UpDown3 = new ui::UpDownArrows(this);
+    UpDown3->setObjectName(QStringLiteral("UpDown3"));
+    UpDown3->setGeometry(SceneThreshold->geometry().right() + 2, SceneThreshold->y(), kLayout(17),
+                         SceneThreshold->height());
+    SceneUnit = MakeLabel(this, "SceneUnit", QStringLiteral("%"), 0, 47);
+    SceneUnit->move(UpDown3->geometry().right() + kLayout(6), SceneLabel->y());
+    connect(UpDown3, &ui::UpDownArrows::clicked, this, [this](bool up) { ThresholdStep(*SceneThreshold, up); });
+}
+
+void TForm_frames::BuildContentArea()
+{
+    // The chevron sits in the card's top right corner; the area it opens lies below the buttons,
+    // so that the dialog above it stays as it is.
+    ContentToggle = new QToolButton(this);
+    ContentToggle->setObjectName(QStringLiteral("ContentToggle"));
+    ContentToggle->setCheckable(true);
+    ContentToggle->setAutoRaise(true);
+    ContentToggle->setGeometry(kLayout(QRect(kToggleLeft, 10, 22, 21)));
+    ContentToggle->setCursor(Qt::PointingHandCursor);
+    ContentToggle->setToolTip(tr("Choice by content"));
+    connect(ContentToggle, &QToolButton::clicked, this, [this](bool open) { ShowContentArea(open); });
+
+    const QFont small = ui::DialogFont(13);
+    Bevel2 = new QFrame(this);
+    Bevel2->setObjectName(QStringLiteral("Bevel2"));
+    ui::MakeCard(*Bevel2);
+    Bevel2->setGeometry(kLayout(QRect(8, kClosedHeight - 2, 256, kContentAreaHeight - 6)));
+
+    SharpestBox = new QCheckBox(tr("Sharpest frame of each interval"), this);
+    SharpestBox->setObjectName(QStringLiteral("SharpestBox"));
+    SharpestBox->setFont(small);
+    SharpestBox->setToolTip(tr("Of the frames each picture stands for, the sharpest one, not the first"));
+    SharpestBox->adjustSize();
+    SharpestBox->move(kLayout(QPoint(16, kClosedHeight + 3)));
+
+    SimilarBox = new QCheckBox(tr("Leave out near-duplicates below"), this);
+    SimilarBox->setObjectName(QStringLiteral("SimilarBox"));
+    SimilarBox->setFont(small);
+    SimilarBox->setToolTip(tr("A picture that differs from the last one written by less than this is not written"));
+    SimilarBox->adjustSize();
+    SimilarBox->move(kLayout(QPoint(16, kClosedHeight + 24)));
+    SimilarThreshold = new QLineEdit(imaging::ShortNumberText(run::kDefaultSimilarThreshold, QLocale()), this);
+    SimilarThreshold->setObjectName(QStringLiteral("SimilarThreshold"));
+    SimilarThreshold->setFont(small);
+    SimilarThreshold->installEventFilter(&FKeyFilter);
+    SimilarThreshold->setGeometry(SimilarBox->geometry().right() + kLayout(4),
+                                  SimilarBox->geometry().center().y() - kLayout(10), kLayout(36), kLayout(20));
+    SimilarUnit = MakeLabel(this, "SimilarUnit", QStringLiteral("%"), 0, 0);
+    SimilarUnit->setFont(small);
+    SimilarUnit->adjustSize();
+    SimilarUnit->move(SimilarThreshold->geometry().right() + kLayout(4),
+                      SimilarThreshold->geometry().center().y() - SimilarUnit->height() / 2);
+
+    ContentStatus = new QLabel(this);
+    ContentStatus->setObjectName(QStringLiteral("ContentStatus"));
+    ContentStatus->setFont(small);
+    ContentStatus->setGeometry(kLayout(QRect(18, kClosedHeight + 46, 238, 18)));
+
+    connect(SharpestBox, &QCheckBox::toggled, this, [this] { ContentChoiceChanged(); });
+    connect(SimilarBox, &QCheckBox::toggled, this, [this](bool on) {
+        SimilarThreshold->setEnabled(on);
+        ContentChoiceChanged();
+    });
+    connect(SimilarThreshold, &QLineEdit::textChanged, this, [this] { ContentChoiceChanged(); });
+    SimilarThreshold->setEnabled(false);
+
+    FScanDelay.setSingleShot(true);
+    FScanDelay.setInterval(kScanDelayMs);
+    connect(&FScanDelay, &QTimer::timeout, this, [this] { StartContentScan(); });
+    connect(&FScan, &ContentMarksScan::Progressed, this,
+            [this](int percent) { SetContentStatus(tr("Finding the pictures... %1 %").arg(percent)); });
+    connect(&FScan, &ContentMarksScan::Finished, this,
+            [this](const run::ContentScanOutcome& outcome) { ContentScanFinished(outcome); });
+}
+
+void TForm_frames::ShowContentArea(bool open)
+{
+    ContentToggle->setChecked(open);
+    ContentToggle->setArrowType(open ? Qt::UpArrow : Qt::DownArrow);
+    for (QWidget* control : std::initializer_list<QWidget*>{Bevel2, SharpestBox, SimilarBox, SimilarThreshold,
+                                                             SimilarUnit, ContentStatus}) {
+        control->setVisible(open);
+    }
+    setFixedSize(kLayout(QSize(272, open ? kClosedHeight + kContentAreaHeight : kClosedHeight)));
+}
+
+double TForm_frames::ReadThreshold(const QString& text, const char* what)
+{
+    const std::optional<double> value = imaging::ReadTypedNumber(text.toStdString(), QLocale());
+    if (!value || !(*value >= kLeastThreshold && *value <= kGreatestThreshold)) {
+        throw std::invalid_argument(
+            tr("The %1 \"%2\" is not a number from 0.5 to 100.").arg(tr(what), text).toStdString());
+    }
+    return *value;
+}
+
+void TForm_frames::ThresholdStep(QLineEdit& edit, bool up)
+{
+    double value = imaging::ReadTypedNumber(edit.text().toStdString(), QLocale()).value_or(kLeastThreshold);
+    value = std::clamp(value + (up ? kThresholdStep : -kThresholdStep), kLeastThreshold, kGreatestThreshold);
+    edit.setText(imaging::ShortNumberText(value, QLocale()));
+}
+
+void TForm_frames::ReadContentOptions(run::FrameChoice& choice) const
+{
+    choice.Sharpest = SharpestBox->isChecked() && (choice.Mode == run::FrameChoiceMode::PicturesPerSecond ||
+                                                   choice.Mode == run::FrameChoiceMode::EveryNthFrame);
+    if (SimilarBox->isChecked()) {
+        choice.SkipSimilarBelow = ReadThreshold(SimilarThreshold->text(), QT_TR_NOOP("near-duplicate threshold"));
+    }
+}
+
+void TForm_frames::EnableOk()
+{
+    Button1->setEnabled(Choice().has_value());
+}
+
+void TForm_frames::SetContentStatus(const QString& text)
+{
+    ContentStatus->setText(text);
+}
+
+void TForm_frames::ContentChoiceChanged()
+{
+    // Marks of the choice as it was would be stale now.
+    FScan.Stop();
+    FScanDelay.stop();
+    const bool hadMarks = FScanCount.has_value();
+    FScanCount.reset();
+    if (hadMarks) {
+        emit ContentMarksChanged({});
+    }
+    SharpestBox->setEnabled(Mode() == run::FrameChoiceMode::PicturesPerSecond ||
+                            Mode() == run::FrameChoiceMode::EveryNthFrame);
+    EnableOk();
+    if (Mode() == run::FrameChoiceMode::Scenes) {
+        Label1->setText(FVideoLoaded ? tr("Output Frames:") : tr("Output frames:"));
+    }
+    std::optional<run::FrameChoice> choice;
+    try {
+        run::FrameChoice options;
+        options.Mode = Mode();
+        ReadContentOptions(options);
+        choice = Choice();
+    } catch (const std::invalid_argument& error) {
+        SetContentStatus(QString::fromStdString(error.what()));
+        return;
+    }
+    if (!choice || !choice->MeasuresContent()) {
+        SetContentStatus(QString());
+    } else if (!FVideoLoaded || !FReadVideoPath) {
+        SetContentStatus(tr("The pictures are found once a video is loaded."));
+    } else if (isVisible()) {
+        SetContentStatus(tr("Finding the pictures..."));
+        FScanDelay.start();
+    }
+}
+
+void TForm_frames::StartContentScan()
+{
+    const std::optional<run::FrameChoice> choice = Choice();
+    if (!choice || !choice->MeasuresContent() || !FVideoLoaded || !FReadVideoPath || !isVisible()) {
+        return;
+    }
+    // The rate as the window hands it to the run (TakeRateChoice).
+    FScan.Start(FReadVideoPath(),
+                run::ScanRequestFor(*choice, FState, ParsePicturesPerSecond(IPS->text().toStdString(), 0.0)));
+}
+
+void TForm_frames::ContentScanFinished(const run::ContentScanOutcome& outcome)
+{
+    if (!outcome.Failure.empty()) {
+        SetContentStatus(QString::fromStdString(outcome.Failure));
+        return;
+    }
+    std::vector<std::int64_t> times;
+    times.reserve(outcome.Marks.size());
+    for (const run::ContentMark& mark : outcome.Marks) {
+        times.push_back(mark.Frame.TimeUs);
+    }
+    const int count = static_cast<int>(std::min<std::size_t>(times.size(), std::numeric_limits<int>::max()));
+    FScanCount = count;
+    QString status = count == 1 ? tr("1 picture") : tr("%1 pictures").arg(count);
+    if (outcome.LeftOutAsSimilar > 0) {
+        status += QStringLiteral(", ") + tr("%1 left out as near-duplicates").arg(outcome.LeftOutAsSimilar);
+    }
+    SetContentStatus(status);
+    const std::optional<run::FrameChoice> choice = Choice();
+    if (choice && (choice->Mode == run::FrameChoiceMode::Scenes || choice->SkipSimilarBelow)) {
+        Label1->setText(tr("Output Frames:") + QString::number(count));
+    }
+    emit ContentMarksChanged(times);
+}
+
+void TForm_frames::SetVideoPathReader(std::function<std::string()> reader)
+{
+    FReadVideoPath = std::move(reader);
+}
+
+void TForm_frames::ShowingBegins()
+{
+    const std::optional<run::FrameChoice> choice = Choice();
+    if (ContentToggle->isChecked() || (choice && choice->MeasuresContent()) ||
+        Mode() == run::FrameChoiceMode::Scenes || SimilarBox->isChecked()) {
+        ShowContentArea(true);
+    }
+    ContentChoiceChanged();
+}
+
+bool TForm_frames::CloseSnapshot()
+{
+    const bool restored = SettingsDialog::CloseSnapshot();
+    // The controls' own places and visibility are restored; the dialog's size follows the area.
+    ShowContentArea(ContentToggle->isChecked());
+    return restored;
+}
+
+void TForm_frames::done(int result)
+{
+    const bool kept = result == QDialog::Accepted || FSnapshot.Accepted;
+    SettingsDialog::done(result);
+    // Nothing is looked for while the dialog is closed; what was found for the kept choice stays
+    // on the seek bar.
+    FScan.Stop();
+    FScanDelay.stop();
+    if (!kept || !FScanCount) {
+        FScanCount.reset();
+        emit ContentMarksChanged({});
+    }
 }
 
 run::FrameChoiceMode TForm_frames::Mode() const
@@ -168,6 +433,10 @@ run::FrameChoiceMode TForm_frames::Mode() const
 void TForm_frames::ModeChange()
 {
     ShowModeControls();
+    if (Mode() == run::FrameChoiceMode::Scenes) {
+        ShowContentArea(true);
+    }
+    ContentChoiceChanged();
     if (Mode() != run::FrameChoiceMode::PicturesPerSecond) {
         RecountChosenFrames();
     } else if (FVideoLoaded) {
@@ -190,14 +459,24 @@ void TForm_frames::ShowModeControls()
     FrameList->setVisible(mode == run::FrameChoiceMode::FrameList);
     TimeList->setVisible(mode == run::FrameChoiceMode::TimeList);
     KeyFramesLabel->setVisible(mode == run::FrameChoiceMode::KeyFrames);
+    for (QWidget* control : std::initializer_list<QWidget*>{SceneLabel, SceneThreshold, UpDown3, SceneUnit}) {
+        control->setVisible(mode == run::FrameChoiceMode::Scenes);
+    }
     if (byRate) {
         ChoiceRefusal->hide();
         Label1->show();
-        Button1->setEnabled(true);
+        EnableOk();
     }
 }
 
 run::FrameChoice TForm_frames::ReadChoice() const
+{
+    run::FrameChoice choice = ReadModeChoice();
+    ReadContentOptions(choice);
+    return choice;
+}
+
+run::FrameChoice TForm_frames::ReadModeChoice() const
 {
     run::FrameChoice choice;
     choice.Mode = Mode();
@@ -211,9 +490,11 @@ run::FrameChoice TForm_frames::ReadChoice() const
     case run::FrameChoiceMode::TimeList:
         run::SetTimeList(choice, TimeList->text().toStdString());
         break;
+    case run::FrameChoiceMode::Scenes:
+        choice.SceneThreshold = ReadThreshold(SceneThreshold->text(), QT_TR_NOOP("scene threshold"));
+        break;
     case run::FrameChoiceMode::PicturesPerSecond:
     case run::FrameChoiceMode::KeyFrames:
-    case run::FrameChoiceMode::Scenes:
         break;
     }
     return choice;
@@ -251,8 +532,7 @@ void TForm_frames::RecountChosenFrames()
     FChosenCount = 0;
     QString refusal;
     try {
-        const run::FrameChoice choice = ReadChoice();
-        Button1->setEnabled(true);
+        const run::FrameChoice choice = ReadModeChoice();
         if (FVideoLoaded) {
             const std::optional<std::vector<media::FrameStamp>>& stamps = Stamps();
             if (!stamps) {
@@ -274,12 +554,18 @@ void TForm_frames::RecountChosenFrames()
         if (!ModeField().isEmpty()) {
             refusal = QString::fromStdString(error.what());
         }
-        Button1->setEnabled(false);
     }
+    EnableOk();
     ChoiceRefusal->setText(refusal);
     ChoiceRefusal->setVisible(!refusal.isEmpty());
     Label1->setVisible(refusal.isEmpty());
-    Label1->setText(FVideoLoaded ? tr("Output Frames:") + QString::number(FChosenCount) : tr("Output frames:"));
+    if (Mode() == run::FrameChoiceMode::Scenes) {
+        // The shots are known once the background scan has found them.
+        Label1->setText(FVideoLoaded ? tr("Output Frames:") + (FScanCount ? QString::number(*FScanCount) : QString())
+                                     : tr("Output frames:"));
+    } else {
+        Label1->setText(FVideoLoaded ? tr("Output Frames:") + QString::number(FChosenCount) : tr("Output frames:"));
+    }
 }
 
 QString TForm_frames::ModeField() const
@@ -291,9 +577,10 @@ QString TForm_frames::ModeField() const
         return FrameList->text();
     case run::FrameChoiceMode::TimeList:
         return TimeList->text();
+    case run::FrameChoiceMode::Scenes:
+        return SceneThreshold->text();
     case run::FrameChoiceMode::PicturesPerSecond:
     case run::FrameChoiceMode::KeyFrames:
-    case run::FrameChoiceMode::Scenes:
         break;
     }
     return {};
@@ -331,8 +618,16 @@ void TForm_frames::SetNamesDialog(TForm_names* names)
     NamesButton->setEnabled(names != nullptr);
 }
 
-int TForm_frames::PictureCount() const
+std::optional<int> TForm_frames::PictureCount() const
 {
+    if (FScanCount) {
+        return *FScanCount;
+    }
+    // The shots, and what is left as near-duplicates, are known once found.
+    const std::optional<run::FrameChoice> choice = Choice();
+    if (choice && (choice->Mode == run::FrameChoiceMode::Scenes || choice->SkipSimilarBelow)) {
+        return std::nullopt;
+    }
     return Mode() == run::FrameChoiceMode::PicturesPerSecond ? FState.OutputPictureCount : FChosenCount;
 }
 
@@ -344,6 +639,7 @@ QString TForm_frames::PicturesPerSecondText() const
 void TForm_frames::IPSChange()
 {
     RecountOutputPictures();
+    ContentChoiceChanged();
 }
 
 void TForm_frames::RecountOutputPictures()
@@ -382,7 +678,8 @@ void TForm_frames::Button1Click()
 void TForm_frames::SetFramesButtonCaption()
 {
     if (GlintButton7) {
-        GlintButton7->setMYText(QString::number(PictureCount()));
+        const std::optional<int> count = PictureCount();
+        GlintButton7->setMYText(count ? QString::number(*count) : QStringLiteral("?"));
     }
 }
 
@@ -397,6 +694,7 @@ void TForm_frames::ApplyLoadedVideo()
     } else {
         RecountChosenFrames();
     }
+    ContentChoiceChanged();
     SetFramesButtonCaption();
 }
 
@@ -404,6 +702,7 @@ void TForm_frames::RecountFromTimeWindow()
 {
     RecountOutputPictures();
     RecountChosenFrames();
+    ContentChoiceChanged();
     SetFramesButtonCaption();
 }
 

@@ -182,6 +182,10 @@ TEST_F(DialogFitTest, SizeFramesAndTimeDialogs)
     frames.ApplyLoadedVideo();
     DialogTestWindow::Open(frames);
     ExpectFits(frames, QStringLiteral("Frames"));
+    // The mode Scenes with its row, and the area of the choices by content that it opens.
+    frames.findChild<QComboBox*>(QStringLiteral("FrameMode"))->setCurrentIndex(5);
+    ASSERT_TRUE(frames.findChild<QWidget*>(QStringLiteral("Bevel2"))->isVisible());
+    ExpectFits(frames, QStringLiteral("Frames, scenes"));
     frames.reject();
 
     TForm_time time(state, {}, main.Window());
