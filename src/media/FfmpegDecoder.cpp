@@ -7,6 +7,8 @@
 #include "media/KeyFrameSeek.h"
 #include "media/LibraryCheck.h"
 
+#include "imaging/EncoderThreads.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -75,6 +77,25 @@ bool CodecLeavesOutPerPacket(const AVCodec& decoder)
     default:
         return false;
     }
+}
+
+// The threads the codec decodes with when the caller leaves the choice to it. FFmpeg's own choice
+// is one frame thread for each processor and one more. Frame threads take the packets in turn, and
+// a packet whose picture is left out takes its turn too while it costs next to nothing: where most
+// pictures are left out (a run at a rate of a few pictures a second), that many threads hold only
+// one or two pictures to decode at a time, too few to keep the processors at work on the chain of
+// pictures that refer to each other. Four threads for each processor keep them busy; the bound is
+// FFmpeg's own highest choice, so that the pictures the threads hold take no more memory than on a
+// machine of that many processors. One processor has nothing to share.
+int AutomaticThreadCount(bool mayLeaveOut)
+{
+    const std::size_t processors = imaging::UsableProcessors();
+    if (!mayLeaveOut || processors < 2) {
+        return 0;
+    }
+    constexpr std::size_t kThreadsPerProcessor = 4;
+    constexpr std::size_t kMostThreads = 16;
+    return static_cast<int>(std::min(kMostThreads, kThreadsPerProcessor * processors));
 }
 
 // A seek that skips ahead must land this long before its target: longer than any reordering of
@@ -214,7 +235,11 @@ bool FfmpegDecoder::OpenVideoCodec()
     }
     orientation_ = StreamDisplayOrientation(*stream);
     codec_->pkt_timebase = stream->time_base;
-    codec_->thread_count = threadCount_;
+    // AVI stores no presentation times: its packets carry their decoding order, and a picture's time
+    // is only known once the codec has put the pictures in order, too late to leave one out.
+    const bool containerKnowsPictureTimes = std::strcmp(format_->iformat->name, "avi") != 0;
+    const bool mayLeaveOut = containerKnowsPictureTimes && CodecLeavesOutPerPacket(*decoder);
+    codec_->thread_count = threadCount_ != 0 ? threadCount_ : AutomaticThreadCount(mayLeaveOut);
     codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     result = avcodec_open2(codec_.get(), decoder, nullptr);
     if (result == AVERROR(ENOMEM) || result == AVERROR(EAGAIN)) {
@@ -227,10 +252,7 @@ bool FfmpegDecoder::OpenVideoCodec()
         SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
         return false;
     }
-    // AVI stores no presentation times: its packets carry their decoding order, and a picture's time
-    // is only known once the codec has put the pictures in order, too late to leave one out.
-    const bool containerKnowsPictureTimes = std::strcmp(format_->iformat->name, "avi") != 0;
-    codecMayLeaveOut_ = containerKnowsPictureTimes && CodecLeavesOutPerPacket(*decoder);
+    codecMayLeaveOut_ = mayLeaveOut;
     return true;
 }
 

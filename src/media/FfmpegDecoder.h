@@ -59,7 +59,8 @@ struct SharedConverter {
 // other picture refers to: the stream's last picture is never left out, whatever the target.
 class FfmpegDecoder final : public IVideoDecoder {
 public:
-    // threadCount 0 lets FFmpeg pick one thread per processor.
+    // threadCount 0 lets FFmpeg pick one thread per processor, or more for a codec whose pictures
+    // may be left out (see AutomaticThreadCount).
     explicit FfmpegDecoder(int threadCount = 0);
     ~FfmpegDecoder() override;
 
