@@ -120,6 +120,14 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
+    // Pictures closer together than seeks go, and farther apart than the frames, are decoded on
+    // to past the frames between them; told before the seek to the start, where the decoder may
+    // take other threads for it.
+    std::optional<ScopedLongStretches> longStretches;
+    if (requested.Choice.ByRate() && picturesPerSecond > kSeekingRateLimit &&
+        PictureStepUs(picturesPerSecond) > state_.FrameDurationUs) {
+        longStretches.emplace(source_);
+    }
     if (requested.Choice.ByRate()) {
         source_.SeekTo(state_.StartPointUs);
     }
