@@ -38,11 +38,17 @@ core_sets() {
   echo "${CORES:-2 all}"
 }
 
-# core_range CORE-SET: taskset's list of those cores, "0-1".
+# core_range CORE-SET: taskset's list of those cores, "0-1". With CORE_LIST set (taskset's comma
+# list, "11,12"), a number N takes the first N cores of that list instead of 0 to N-1, so that jobs
+# beside other work on a shared machine can be kept off its cores.
 core_range() {
   local count
   count=$(nproc)
   [ "$1" = all ] || count="$1"
+  if [ "$1" != all ] && [ -n "${CORE_LIST:-}" ]; then
+    echo "$CORE_LIST" | cut -d, -f "1-$count"
+    return
+  fi
   echo "0-$((count - 1))"
 }
 
@@ -53,10 +59,12 @@ pinned() {
   taskset -c "$(core_range "$set")" "$@"
 }
 
-# core_label CORE-SET: "2 cores", "15 cores (all)".
+# core_label CORE-SET: "2 cores", "2 cores (11,12)", "15 cores (all)".
 core_label() {
   if [ "$1" = all ]; then
     echo "$(nproc) cores (all)"
+  elif [ -n "${CORE_LIST:-}" ]; then
+    echo "$1 cores ($(core_range "$1"))"
   else
     echo "$1 cores"
   fi

@@ -16,8 +16,9 @@
 #   the window's run (bench_window_run) against velmora-cli, 1 per second            target <= 1.05
 #   1 per second over 10 minutes (the main clip ten times over): peak memory against 60 s, and
 #   against ffmpeg's for the same job                                                target <= 1.0
-# and on each set of cores of CORES (default "2 all": cores 0-1, then every core; the processes
-# pinned with taskset), hyperfine's medians of RUNS runs (default 3), each run to the clip's end:
+# and on each set of cores of CORES (default "2 all": cores 0-1, or the first two of CORE_LIST, then
+# every core; the processes pinned with taskset), hyperfine's medians of RUNS runs (default 3), each
+# run to the clip's end:
 #   every frame of 4 s to PNG                    vs  ffmpeg's default PNG            target <= 0.8,
 #                                                    total size                      target <= 1.0
 #   every frame of 10 s to JPEG quality 90       vs  -q:v 3                          target <= 0.7

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
@@ -62,7 +63,8 @@ int main(int argc, char** argv)
     setup.Services = std::make_unique<UnattendedDesktop>(video);
     TForm1 window(std::move(setup));
     window.show();
-    velmora::frames::TForm_Effects effects(window.EffectButton(), [] {}, &window);
+    velmora::frames::TForm_Effects effects([&window](velmora::PictureEffect effect) { window.ChooseEffect(effect); },
+                                           &window);
     velmora::dialogs::TForm_size size(window.SizeButton(), window.State(), &window);
     velmora::dialogs::TForm_frames frames(window.FramesButton(), window.State(), &window);
     velmora::dialogs::TForm_Format format(window.FormatButton(), window.SettingsFolder(), &window);
@@ -77,8 +79,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the video could not be loaded\n");
         return 1;
     }
-    window.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(output);
+    window.SetOutputFolder(output);
+    // The frames dialog hands its rate over on OK, as when the user types it there.
     frames.findChild<QLineEdit*>(QStringLiteral("IPS"))->setText(rate);
+    frames.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     QTest::mouseClick(button("RUN_BUTTON"), Qt::LeftButton, {}, QPoint(3, 3));
     window.AttachDialogs({});
     return 0;

@@ -7,6 +7,8 @@
 #include "media/KeyFrameSeek.h"
 #include "media/LibraryCheck.h"
 
+#include "imaging/EncoderThreads.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -75,6 +77,28 @@ bool CodecLeavesOutPerPacket(const AVCodec& decoder)
     default:
         return false;
     }
+}
+
+// The threads the codec decodes with when the caller leaves the choice to it. FFmpeg's own choice
+// is one frame thread for each processor and one more, which suits decoding every picture and
+// decoding from seek to seek: after a seek, every thread's picture is decoded before the first one
+// comes out, so each thread more costs a picture at every seek. Decoding on through long stretches
+// with most pictures left out is another matter: frame threads take the packets in turn, and a
+// packet whose picture is left out takes its turn too while it costs next to nothing, so that many
+// threads hold only one or two pictures to decode at a time, too few to keep the processors at
+// work on the chain of pictures that refer to each other. Four threads for each processor keep
+// them busy there; the bound is FFmpeg's own highest choice, so that the pictures the threads hold
+// take no more memory than on a machine of that many processors. One processor has nothing to
+// share.
+int AutomaticThreadCount(bool longStretchesLeftOut)
+{
+    const std::size_t processors = imaging::UsableProcessors();
+    if (!longStretchesLeftOut || processors < 2) {
+        return 0;
+    }
+    constexpr std::size_t kThreadsPerProcessor = 4;
+    constexpr std::size_t kMostThreads = 16;
+    return static_cast<int>(std::min(kMostThreads, kThreadsPerProcessor * processors));
 }
 
 // A seek that skips ahead must land this long before its target: longer than any reordering of
@@ -202,37 +226,61 @@ bool FfmpegDecoder::OpenVideoCodec()
         SetError(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id), 0);
         return false;
     }
-    codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_) {
-        SetError("not enough memory for the decoder", 0);
-        return false;
-    }
-    int result = avcodec_parameters_to_context(codec_.get(), stream->codecpar);
-    if (result < 0) {
-        SetError("cannot set up the decoder", result);
-        return false;
-    }
     orientation_ = StreamDisplayOrientation(*stream);
-    codec_->pkt_timebase = stream->time_base;
-    codec_->thread_count = threadCount_;
-    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    result = avcodec_open2(codec_.get(), decoder, nullptr);
-    if (result == AVERROR(ENOMEM) || result == AVERROR(EAGAIN)) {
-        // The decoder's threads are made here; a thread that cannot be made is memory that
-        // cannot be had for its stack.
-        SetError(std::string("not enough memory for the ") + decoder->name + " decoder", 0);
-        return false;
-    }
-    if (result < 0) {
-        SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
-        return false;
-    }
     // AVI stores no presentation times: its packets carry their decoding order, and a picture's time
     // is only known once the codec has put the pictures in order, too late to leave one out.
     const bool containerKnowsPictureTimes = std::strcmp(format_->iformat->name, "avi") != 0;
     codecMayLeaveOut_ = containerKnowsPictureTimes && CodecLeavesOutPerPacket(*decoder);
-    return true;
+    const int threads = WantedThreads();
+    codec_ = OpenCodecContext(threads);
+    codecThreads_ = threads;
+    return codec_ != nullptr;
 }
+
+std::unique_ptr<AVCodecContext, CodecContextFreer> FfmpegDecoder::OpenCodecContext(int threads)
+{
+    const AVStream* stream = format_->streams[videoStream_];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (decoder == nullptr) {
+        SetError(std::string("no decoder for ") + avcodec_get_name(stream->codecpar->codec_id), 0);
+        return nullptr;
+    }
+    std::unique_ptr<AVCodecContext, CodecContextFreer> context(avcodec_alloc_context3(decoder));
+    if (!context) {
+        SetError("not enough memory for the decoder", 0);
+        return nullptr;
+    }
+    int result = avcodec_parameters_to_context(context.get(), stream->codecpar);
+    if (result < 0) {
+        SetError("cannot set up the decoder", result);
+        return nullptr;
+    }
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = threads;
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    result = avcodec_open2(context.get(), decoder, nullptr);
+    if (result == AVERROR(ENOMEM) || result == AVERROR(EAGAIN)) {
+        // The decoder's threads are made here; a thread that cannot be made is memory that
+        // cannot be had for its stack.
+        SetError(std::string("not enough memory for the ") + decoder->name + " decoder", 0);
+        return nullptr;
+    }
+    if (result < 0) {
+        SetError(std::string("cannot open the ") + decoder->name + " decoder", result);
+        return nullptr;
+    }
+    return context;
+}
+
+int FfmpegDecoder::WantedThreads() const
+{
+    if (threadCount_ != 0) {
+        return threadCount_;
+    }
+    return AutomaticThreadCount(longStretches_ && codecMayLeaveOut_);
+}
+
+void FfmpegDecoder::ExpectLongStretches(bool on) { longStretches_ = on; }
 
 std::int64_t FfmpegDecoder::FileDurationUs() const
 {
@@ -677,8 +725,24 @@ bool FfmpegDecoder::Seek(std::int64_t targetUs)
         return false;
     }
     const std::int64_t target = StreamTimestamp(std::max<std::int64_t>(targetUs, 0));
-    // Whatever the codec still holds belongs to the old position.
-    avcodec_flush_buffers(codec_.get());
+    // Whatever the codec still holds belongs to the old position. A codec of another thread count
+    // than the decoding expected now wants starts afresh here instead, where decoding starts over
+    // from a key frame; one that cannot be opened leaves the codec there is, which decodes the
+    // same pictures.
+    std::unique_ptr<AVCodecContext, CodecContextFreer> fresh;
+    if (const int threads = WantedThreads(); threads != codecThreads_) {
+        const std::string error = lastError_;
+        fresh = OpenCodecContext(threads);
+        lastError_ = error;
+        if (fresh) {
+            codecThreads_ = threads;
+        }
+    }
+    if (fresh) {
+        codec_ = std::move(fresh);
+    } else {
+        avcodec_flush_buffers(codec_.get());
+    }
     ForgetReading();
     inputDrained_ = false;
     codecFinished_ = false;

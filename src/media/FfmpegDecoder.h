@@ -59,7 +59,8 @@ struct SharedConverter {
 // other picture refers to: the stream's last picture is never left out, whatever the target.
 class FfmpegDecoder final : public IVideoDecoder {
 public:
-    // threadCount 0 lets FFmpeg pick one thread per processor.
+    // threadCount 0 lets FFmpeg pick one thread per processor, or more while long stretches are
+    // expected of a codec whose pictures may be left out (see ThreadsFor).
     explicit FfmpegDecoder(int threadCount = 0);
     ~FfmpegDecoder() override;
 
@@ -79,6 +80,7 @@ public:
     bool DecodeToward(std::int64_t targetUs) override;
     int PicturesLeftOut() const override;
     void PlanTargets(std::optional<TargetPlan> plan) override;
+    void ExpectLongStretches(bool on) override;
     SeekLanding LandingOfSeek(std::int64_t targetUs) const override;
     std::optional<std::vector<FrameStamp>> FrameStamps() const override;
     void DecodeKeyFramesOnly(bool on) override;
@@ -95,6 +97,12 @@ public:
 
 private:
     bool OpenVideoCodec();
+    // A codec context for the video stream, opened with `threads` threads (0: FFmpeg's choice);
+    // null with the error set when it cannot be opened.
+    std::unique_ptr<AVCodecContext, CodecContextFreer> OpenCodecContext(int threads);
+    // The threads the codec should have now: the caller's count, or the automatic one for the
+    // decoding expected.
+    int WantedThreads() const;
     // Reads the file's packets once more, on an input of its own, for FrameStamps.
     std::optional<std::vector<FrameStamp>> ReadFrameStamps() const;
     // Whether the current picture is the one key frame read since the last seek (or the start).
@@ -130,6 +138,8 @@ private:
     FrameConverter& ConverterFor(imaging::PixelLayout layout) const;
 
     int threadCount_ = 0;
+    int codecThreads_ = 0; // the count the open codec was given
+    bool longStretches_ = false;
     std::unique_ptr<AVFormatContext, FormatContextCloser> format_;
     std::unique_ptr<AVCodecContext, CodecContextFreer> codec_;
     std::unique_ptr<AVFrame, FrameFreer> frame_;    // the current picture

@@ -170,6 +170,11 @@ public:
     // the first picture at or after may then be left out, even past the target of the call under
     // way. The plan must hold every target the caller asks for until it is taken back.
     virtual void PlanTargets(std::optional<TargetPlan> plan) { static_cast<void>(plan); }
+    // Whether the coming decoding runs on through long stretches, most of whose pictures are left
+    // out (a run at a few pictures a second), rather than from seek to seek. The decoder may take
+    // more threads for such stretches; it changes them only at its next Seek, which starts over
+    // from a key frame anyway, so the pictures are the same either way.
+    virtual void ExpectLongStretches(bool on) { static_cast<void>(on); }
     // Where Seek(targetUs) would land; see SeekLanding.
     virtual SeekLanding LandingOfSeek(std::int64_t targetUs) const
     {

@@ -43,6 +43,8 @@ public:
     // The times the coming moves will aim at, one after the other (nullopt: none known); see
     // media::IVideoDecoder::PlanTargets.
     void PlanTargets(std::optional<media::TargetPlan> plan) { Decoder().PlanTargets(plan); }
+    // See media::IVideoDecoder::ExpectLongStretches.
+    void ExpectLongStretches(bool on) { Decoder().ExpectLongStretches(on); }
     // The current picture's time.
     virtual std::int64_t CurrentTimeUs() const = 0;
     // The current picture's own time as the decoder gives it, never a counted one.
@@ -77,6 +79,20 @@ public:
 
     ScopedTargetPlan(const ScopedTargetPlan&) = delete;
     ScopedTargetPlan& operator=(const ScopedTargetPlan&) = delete;
+
+private:
+    IFrameSource& source_;
+};
+
+// The source's decoder expects long stretches of decoding on (see
+// media::IVideoDecoder::ExpectLongStretches) for as long as this lives.
+class ScopedLongStretches {
+public:
+    explicit ScopedLongStretches(IFrameSource& source) : source_(source) { source_.ExpectLongStretches(true); }
+    ~ScopedLongStretches() { source_.ExpectLongStretches(false); }
+
+    ScopedLongStretches(const ScopedLongStretches&) = delete;
+    ScopedLongStretches& operator=(const ScopedLongStretches&) = delete;
 
 private:
     IFrameSource& source_;

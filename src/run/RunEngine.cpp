@@ -120,7 +120,15 @@ RunReport RunEngine::RUN_BUTTONClick(const RunSettings& requested)
     EncoderRunning_ = false;
 
     const std::int64_t rememberedPositionUs = state_.PositionUs;
-    if (requested.Choice.ByRate() && !requested.Choice.ByContent()) {
+    // Pictures closer together than seeks go, and farther apart than the frames, are decoded on
+    // to past the frames between them; told before the seek to the start, where the decoder may
+    // take other threads for it. (A choice by content decodes every frame, as an every-frame run.)
+    const bool plainRate = requested.Choice.ByRate() && !requested.Choice.ByContent();
+    std::optional<ScopedLongStretches> longStretches;
+    if (plainRate && picturesPerSecond > kSeekingRateLimit && PictureStepUs(picturesPerSecond) > state_.FrameDurationUs) {
+        longStretches.emplace(source_);
+    }
+    if (plainRate) {
         source_.SeekTo(state_.StartPointUs);
     }
     // A choice by frame moves to its first frame itself: key frames are read without the

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,54 @@ std::vector<ShortcutCase> ShortcutCases()
 INSTANTIATE_TEST_SUITE_P(Codecs, DecoderShortcuts, ::testing::ValuesIn(ShortcutCases()), [](const auto& info) {
     return testsupport::TestNameOfFile(info.param.Clip.Name) + "_" + std::to_string(info.param.Threads) + "threads";
 });
+
+// Long stretches of decoding on give the codec other threads at the next seek, where it starts
+// afresh: the pictures after every seek, the hint on or off or changed on the way, are exactly the
+// pictures of plain decoding.
+TEST(DecoderLongStretches, SeeksWithTheHintChangedGiveThePicturesOfPlainDecoding)
+{
+    ScratchFolder folder;
+    for (const ShortcutClip& clip : {ShortcutClip{"h264-pyramid-open-gop.mp4", ClipCodec::H264, true},
+                                     ShortcutClip{"hevc-pyramid-open-gop.mp4", ClipCodec::Hevc, true}}) {
+        SCOPED_TRACE(clip.Name);
+        const ClipRecipe spec = Recipe(clip);
+        const std::string path = folder.File(clip.Name).string();
+        testsupport::WriteClip(path, spec);
+        const std::map<std::int64_t, std::string> every = EveryPicture(path);
+        ASSERT_EQ(every.size(), static_cast<std::size_t>(spec.FrameCount));
+
+        FfmpegDecoder decoder; // the automatic thread count, which the hint changes
+        ASSERT_TRUE(decoder.LoadFile(path));
+        Picture picture;
+        // Into the first interval between key frames, on into the second, back to the start, and
+        // into the last, the hint turned on and off between the seeks.
+        const struct {
+            std::int64_t Frame;
+            bool LongStretches;
+        } seeks[] = {{10, true}, {50, true}, {0, false}, {90, true}, {5, false}};
+        for (const auto& seek : seeks) {
+            SCOPED_TRACE("seek to frame " + std::to_string(seek.Frame));
+            decoder.ExpectLongStretches(seek.LongStretches);
+            const std::int64_t targetUs = FrameTimeUs(spec, seek.Frame);
+            // Three pictures a stretch apart: the ones between are left out.
+            decoder.PlanTargets(media::TargetPlan{targetUs, FrameTimeUs(spec, 6) - FrameTimeUs(spec, 0),
+                                                  FrameTimeUs(spec, seek.Frame + 12)});
+            ASSERT_TRUE(decoder.Seek(targetUs));
+            bool decodedSinceSeek = false; // until then the picture from before the seek stays
+            for (std::int64_t frame = seek.Frame; frame <= seek.Frame + 12; frame += 6) {
+                const std::int64_t wantedUs = FrameTimeUs(spec, frame);
+                while (!decodedSinceSeek || decoder.PTS() < wantedUs) {
+                    ASSERT_TRUE(decoder.DecodeToward(wantedUs));
+                    decodedSinceSeek = true;
+                }
+                ASSERT_EQ(decoder.PTS(), every.lower_bound(wantedUs)->first);
+                ASSERT_TRUE(decoder.CopyToBitmap(picture, PixelLayout::Bgr24));
+                EXPECT_TRUE(every.at(decoder.PTS()) == Bytes(picture)) << "the picture at " << decoder.PTS() << " us differs";
+            }
+            decoder.PlanTargets(std::nullopt);
+        }
+    }
+}
 
 TEST(DecoderStreamEnd, TheLastPictureStaysAfterTheStreamEnds)
 {
