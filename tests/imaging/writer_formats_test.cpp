@@ -4,17 +4,20 @@
 #include "support/ReadBack.h"
 
 #include "imaging/EncoderSupport.h"
+#include "imaging/FileOutput.h"
 #include "imaging/Palette.h"
 #include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/FileFaults.h"
 #include "support/TestClips.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -324,6 +327,91 @@ TEST_F(WriterFormats, PngIsTrueColourWithItsExactPixelsAndMaximumCompression)
     EXPECT_EQ(method, 0x78);
     EXPECT_EQ(flags >> 6, 3);
     EXPECT_EQ((method * 256 + flags) % 31, 0);
+}
+
+// A picture like a grainy video frame: smooth ramps with noise on them, and a flat band, so that
+// every row filter and long and short matches all occur.
+Picture GrainyPicture(int width, int height)
+{
+    Picture picture(width, height, PixelLayout::Bgrx32);
+    std::uint32_t state = 12345U + static_cast<std::uint32_t>(width * 31 + height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            for (int channel = 0; channel < 3; ++channel) {
+                state = state * 1664525U + 1013904223U;
+                const int grain = static_cast<int>(state >> 29) - 4;
+                const int ramp = y % 64 < 8 ? 40 * channel : (x * (channel + 1) + y * 2) / 3;
+                p[channel] = static_cast<std::uint8_t>(std::clamp(ramp % 256 + grain, 0, 255));
+            }
+            p[3] = 0xFF;
+        }
+    return picture;
+}
+
+// Pictures of sizes that are no multiple of anything the encoder works in, large ones among them,
+// come back pixel for pixel through two decoders that are not ours, and the zlib stream says
+// maximum compression whatever level made it.
+TEST_F(WriterFormats, PngOfAnySizeKeepsEveryPixelAndSaysMaximumCompression)
+{
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{17, 9}, std::pair{3, 700}, std::pair{1919, 1081}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const Picture picture = GrainyPicture(width, height);
+        writer.TakePicture(picture);
+        PictureOptions options;
+        options.FormatIndex = 7;
+        const auto path = folder.File("grain" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        writer.WritePictureFile(path, options);
+
+        const auto png = ReadWithLibpng(path);
+        EXPECT_EQ(png.Width, width);
+        EXPECT_EQ(png.Height, height);
+        EXPECT_EQ(png.BitDepth, 8);
+        EXPECT_EQ(png.ColorType, 2);
+        const auto rgba = ToRgba(picture);
+        std::vector<std::uint8_t> rgb;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            rgb.insert(rgb.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
+        EXPECT_TRUE(png.Rgb == rgb);
+        if (width * height < 100'000) // Pillow's child process takes seconds over a large picture
+            EXPECT_TRUE(ReadWithPillow(path).Rgba == rgba);
+
+        const auto [method, flags] = ZlibHeaderOfPng(ReadBytes(path));
+        EXPECT_EQ(method, 0x78);
+        EXPECT_EQ(flags, 0xDA); // level field 3 (maximum), no dictionary, the header's check
+    }
+}
+
+// The disk filling up halfway through a PNG leaves neither a partial picture under its name nor a
+// temporary file, and an older picture of that name stays as it was.
+TEST_F(WriterFormats, PngWriteFaultHalfwayLeavesNoPartialFile)
+{
+    const Picture picture = GrainyPicture(641, 359);
+    writer.TakePicture(picture);
+    PictureOptions options;
+    options.FormatIndex = 7;
+    const auto whole = folder.File("whole.png");
+    writer.WritePictureFile(whole, options);
+    const auto wholeBytes = ReadBytes(whole);
+    const auto old = folder.File("old.png");
+    std::filesystem::copy_file(whole, old);
+    std::filesystem::remove(whole);
+
+    testsupport::FaultyFileCalls calls;
+    calls.WriteChunk = 4096;
+    calls.DiskBytesLeft = static_cast<long long>(wholeBytes.size() / 2);
+    {
+        const ScopedFileCalls scoped(calls);
+        writer.TakePicture(GrainyPicture(641, 358));
+        for (const auto& target : {folder.File("fresh.png"), old})
+            EXPECT_THROW(writer.WritePictureFile(target, options), FileWriteError) << target;
+    }
+    EXPECT_GT(calls.Calls(testsupport::FileCallKind::Write), 2);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"old.png"});
+    EXPECT_TRUE(ReadBytes(old) == wholeBytes);
 }
 
 // Every row gets the filter whose differences are smallest, the first of equal sums: none for a
