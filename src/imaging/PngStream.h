@@ -22,9 +22,11 @@ void PutPngChunk(std::vector<std::uint8_t>& out, const char type[4], const std::
 // The IHDR data of 8-bit RGB without interlacing.
 std::vector<std::uint8_t> PngRgbHeader(int width, int height);
 
-// How the rows are filtered before compression: Paeth on every row, or on every row the filter
-// type whose differences have the smallest sum of magnitudes (smaller files from a faster level).
-enum class PngRowFilters { Paeth, ChosenPerRow };
+// How the rows are filtered before compression: Paeth on every row, or chosen for the picture:
+// Up on every row or on every row the filter type whose differences have the smallest sum of
+// magnitudes, whichever compresses a sample of the picture's rows smaller (smaller files from a
+// faster level).
+enum class PngRowFilters { Paeth, ChosenForThePicture };
 
 // The picture as 8-bit RGB rows, filtered as `filters` says, in one zlib stream compressed by
 // libdeflate at `compression` (zlib's scale 0..9). 9 is the level chosen for those filters: for
