@@ -17,7 +17,7 @@ namespace {
 // libdeflate's level that compresses Paeth-filtered picture rows at least as well as zlib's level 9
 // (measured by bench_imaging_writers against FFmpeg's PNG encoder), at a fraction of its time.
 constexpr int kBestDeflateLevelForPaeth = 9;
-// With the filters chosen for the picture, level 4 makes files 8 to 35 % smaller than FFmpeg's
+// With the filters chosen for the picture, level 4 makes files 4 to 37 % smaller than FFmpeg's
 // PNG encoder (unfiltered rows, zlib's level 6) on 1080p H.264 frames of drawn patterns and of
 // photographs, in a quarter to a half of its time; the levels above it cost far more than they
 // save (level 5: 2 % smaller for 1.3 times the time, level 8: 9 % for 10 times;
