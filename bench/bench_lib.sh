@@ -33,23 +33,28 @@ make_clip() {
 }
 
 # core_sets: the sets of cores named by CORES (default "2 all"), one word each: a number N is the
-# first N cores (0 to N-1), "all" every core this process may use.
+# first N cores (0 to N-1, or the first N of CORE_LIST), "all" every core this process may use.
 core_sets() {
   echo "${CORES:-2 all}"
 }
 
-# core_range CORE-SET: taskset's list of those cores, "0-1". With CORE_LIST set (taskset's comma
-# list, "11,12"), a number N takes the first N cores of that list instead of 0 to N-1, so that jobs
-# beside other work on a shared machine can be kept off its cores.
+# core_range CORE-SET: taskset's list of those cores, "0-1"; with CORE_LIST (cores by number,
+# separated by commas: "9,10"), a set of N cores is the first N of that list, so that benchmarks
+# sharing a machine each keep to cores of their own.
 core_range() {
-  local count
-  count=$(nproc)
-  [ "$1" = all ] || count="$1"
-  if [ "$1" != all ] && [ -n "${CORE_LIST:-}" ]; then
-    echo "$CORE_LIST" | cut -d, -f "1-$count"
-    return
+  if [ "$1" = all ]; then
+    echo "0-$(($(nproc) - 1))"
+  elif [ -n "${CORE_LIST:-}" ]; then
+    local list
+    list=$(tr ',' '\n' <<< "$CORE_LIST" | head -n "$1" | paste -sd, -)
+    if [ "$(tr ',' '\n' <<< "$list" | wc -l)" -ne "$1" ]; then
+      echo "CORE_LIST=$CORE_LIST names fewer than $1 cores" >&2
+      exit 1
+    fi
+    echo "$list"
+  else
+    echo "0-$(($1 - 1))"
   fi
-  echo "0-$((count - 1))"
 }
 
 # pinned CORE-SET COMMAND...: runs the command on those cores only.
@@ -59,7 +64,7 @@ pinned() {
   taskset -c "$(core_range "$set")" "$@"
 }
 
-# core_label CORE-SET: "2 cores", "2 cores (11,12)", "15 cores (all)".
+# core_label CORE-SET: "2 cores", "2 cores (9,10)" with CORE_LIST, "15 cores (all)".
 core_label() {
   if [ "$1" = all ]; then
     echo "$(nproc) cores (all)"

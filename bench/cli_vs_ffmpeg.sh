@@ -21,6 +21,9 @@
 # run to the clip's end:
 #   every frame of 4 s to PNG                    vs  ffmpeg's default PNG            target <= 0.8,
 #                                                    total size                      target <= 1.0
+#   every frame of 4 s to TIFF with ZIP          vs  -pix_fmt rgb24                  target <= 0.8,
+#                                                    -compression_algo deflate,
+#                                                    total size                      target <= 1.0
 #   every frame of 10 s to JPEG quality 90       vs  -q:v 3                          target <= 0.7
 #   1 picture per second over 60 s, JPEG          vs  -vf fps=1 -q:v 3                target <= 0.6
 #   the window's run against velmora-cli, 1 per second                               target <= 1.05
@@ -230,6 +233,9 @@ core_cases() {
   machine_note
   for set in $(core_sets); do
     core_pair "every frame of 4 s to PNG" "$set" 100 0.8 yes "-f png -r 25" "$png_clip" "$work/ff/p%04d.png"
+    # ffmpeg's TIFF keeps the video's 4:2:0 samples unless told to write RGB, as velmora-cli does.
+    core_pair "every frame of 4 s to TIFF ZIP" "$set" 100 0.8 yes "-f tif --tif-compression zip -r 25" "$png_clip" \
+      -pix_fmt rgb24 -compression_algo deflate "$work/ff/p%04d.tif"
     core_pair "every frame of 10 s to JPEG" "$set" 250 0.7 no "${jpeg[*]:3} -r 25" "$jpeg_clip" -q:v 3 "$work/ff/p%04d.jpg"
     core_pair "1 picture per second of 60 s" "$set" 60 0.6 no "${jpeg[*]:3} -r 1" "$main_clip" -vf fps=1 -q:v 3 \
       "$work/ff/p%04d.jpg"

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Time and size of lossless 1080p pictures: PNG row filters and deflate settings, and TIFF with ZIP.
-// The pictures are decoded frames of two H.264 clips of FFmpeg's moving test pattern, one with
-// film-like noise and one clean. For every combination of a row filter (Paeth on every row, or a
-// filter chosen per row by the smallest sum of absolute differences) and a compressor (libdeflate
-// at levels 6..12, zlib at levels 6 and 9 with its default and filtered strategies) it prints the
-// milliseconds per picture (filtering included) and the total size; then the time and size of the
-// PNG and ZIP TIFF encoders themselves. Run it on one core (taskset -c 0) and on two
+// The pictures are decoded frames of H.264 clips: FFmpeg's moving test pattern with film-like
+// noise (as bench/cli_vs_ffmpeg.sh makes it, and a noisier one) and clean, and a pan over one of
+// Debian's wallpaper photographs when it is installed. For every combination of a row filter
+// (Paeth or Up on every row, or a filter chosen per row by the smallest sum of absolute
+// differences) and a compressor (libdeflate at levels 1..12, zlib at levels 6 and 9 with its
+// default and filtered strategies) it prints the milliseconds per picture (filtering included)
+// and the total size; then TIFF strips of 64 rows, plain and through the horizontal predictor, at
+// libdeflate's levels 4..7 beside zlib's level 6 on one plain strip (FFmpeg's TIFF); then the time
+// and size of the PNG and ZIP TIFF encoders themselves. Run it on one core (taskset -c 0) and on two
 // (taskset -c 0-1): everything here is single-threaded, the second figure shows the noise of a
 // shared machine. Prints figures only; it has no target.
 #include "BenchSupport.h"
@@ -49,12 +52,18 @@ double MillisecondsOf(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Decoded frames, spread over the clip, of a 1080p H.264 clip of the test pattern after `filters`.
-std::vector<Picture> DecodedFrames(const fs::path& folder, const std::string& name, const std::string& filters)
+// Decoded frames, spread over the clip, of a 1080p H.264 clip that ffmpeg makes from `input`
+// (its arguments up to the encoder's) with `encoder`'s options.
+std::vector<Picture> DecodedFrames(const fs::path& folder, const std::string& name, const std::vector<std::string>& input,
+                                   const std::vector<std::string>& encoder)
 {
     const fs::path clip = folder / (name + ".mp4");
-    RunOrThrow({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25" + filters, "-frames:v", "25",
-                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-y", clip.string()});
+    std::vector<std::string> arguments = {"ffmpeg", "-v", "error"};
+    arguments.insert(arguments.end(), input.begin(), input.end());
+    arguments.insert(arguments.end(), {"-frames:v", "25", "-c:v", "libx264"});
+    arguments.insert(arguments.end(), encoder.begin(), encoder.end());
+    arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p", "-y", clip.string()});
+    RunOrThrow(arguments);
     velmora::media::FfmpegDecoder decoder;
     if (!decoder.LoadFile(clip.string()))
         throw std::runtime_error("cannot open the benchmark clip");
@@ -123,9 +132,11 @@ std::size_t SumOfAbsoluteDifferences(const std::uint8_t* bytes, std::size_t n)
     return sum;
 }
 
-// The filtered PNG data: every row Paeth, or every row with the filter of the smallest sum.
-Bytes Filtered(const Bytes& rgb, int width, int height, bool adaptive)
+// The filtered PNG data: every row with filter `fixedType` (0..4), or with -1 every row with the
+// filter of the smallest sum.
+Bytes Filtered(const Bytes& rgb, int width, int height, int fixedType)
 {
+    const bool adaptive = fixedType < 0;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3U;
     Bytes filtered((rowBytes + 1U) * static_cast<std::size_t>(height));
     const Bytes zeros(rowBytes, 0);
@@ -135,8 +146,8 @@ Bytes Filtered(const Bytes& rgb, int width, int height, bool adaptive)
         const std::uint8_t* above = y > 0 ? row - rowBytes : zeros.data();
         std::uint8_t* out = &filtered[static_cast<std::size_t>(y) * (rowBytes + 1U)];
         if (!adaptive) {
-            out[0] = 4;
-            FilterRow(4, row, above, rowBytes, out + 1);
+            out[0] = static_cast<std::uint8_t>(fixedType);
+            FilterRow(fixedType, row, above, rowBytes, out + 1);
             continue;
         }
         std::size_t best = SIZE_MAX;
@@ -190,7 +201,7 @@ std::size_t ZlibSize(const Bytes& data, int level, int strategy)
 std::vector<Compressor> Compressors()
 {
     std::vector<Compressor> all;
-    for (int level = 6; level <= 12; ++level)
+    for (int level = 1; level <= 12; ++level)
         all.push_back({"libdeflate " + std::to_string(level), [level](const Bytes& d) { return LibdeflateSize(d, level); }});
     for (int level : {6, 9}) {
         all.push_back({"zlib " + std::to_string(level), [level](const Bytes& d) { return ZlibSize(d, level, Z_DEFAULT_STRATEGY); }});
@@ -215,16 +226,56 @@ void SweepFiltersAndCompressors(const std::string& clip, const std::vector<Pictu
     std::vector<Bytes> rgb;
     for (const Picture& frame : frames)
         rgb.push_back(RgbRows(frame));
-    for (bool adaptive : {false, true}) {
+    for (const auto& [type, label] : {std::pair{4, "Paeth rows, "}, std::pair{2, "Up rows, "}, std::pair{-1, "min-SAD rows, "}}) {
         std::vector<Bytes> filtered;
         double filterMs = 0;
         for (std::size_t i = 0; i < frames.size(); ++i)
-            filterMs += MillisecondsOf([&] { filtered.push_back(Filtered(rgb[i], frames[i].Width(), frames[i].Height(), adaptive)); });
+            filterMs += MillisecondsOf([&, type = type] { filtered.push_back(Filtered(rgb[i], frames[i].Width(), frames[i].Height(), type)); });
         for (const Compressor& compressor : Compressors()) {
             Totals totals{filterMs, 0};
             for (const Bytes& data : filtered)
                 totals.milliseconds += MillisecondsOf([&] { totals.bytes += compressor.compressedSize(data); });
-            PrintLine(clip, std::string(adaptive ? "min-SAD rows, " : "Paeth rows, ") + compressor.name, totals, frames.size());
+            PrintLine(clip, label + compressor.name, totals, frames.size());
+        }
+    }
+}
+
+// TIFF strips of 64 rows, plain and through the horizontal predictor, at libdeflate's levels 4..7,
+// and FFmpeg's TIFF: the whole picture as one plain strip through zlib's level 6.
+void SweepTiffStrips(const std::string& clip, const std::vector<Picture>& frames)
+{
+    constexpr int kRowsPerStrip = 64;
+    for (bool differenced : {false, true}) {
+        std::vector<Bytes> samples;
+        for (const Picture& frame : frames) {
+            Bytes rgb = RgbRows(frame);
+            const std::size_t rowBytes = static_cast<std::size_t>(frame.Width()) * 3U;
+            if (differenced)
+                for (std::size_t at = 0; at < rgb.size(); at += rowBytes)
+                    for (std::size_t i = rowBytes - 1; i >= 3; --i)
+                        rgb[at + i] = static_cast<std::uint8_t>(rgb[at + i] - rgb[at + i - 3]);
+            samples.push_back(std::move(rgb));
+        }
+        for (int level = 4; level <= 7; ++level) {
+            Totals totals;
+            for (std::size_t f = 0; f < frames.size(); ++f) {
+                const std::size_t stripBytes = static_cast<std::size_t>(frames[f].Width()) * 3U * kRowsPerStrip;
+                totals.milliseconds += MillisecondsOf([&] {
+                    for (std::size_t at = 0; at < samples[f].size(); at += stripBytes) {
+                        const Bytes strip(samples[f].begin() + static_cast<long>(at),
+                                          samples[f].begin() + static_cast<long>(std::min(at + stripBytes, samples[f].size())));
+                        totals.bytes += LibdeflateSize(strip, level);
+                    }
+                });
+            }
+            PrintLine(clip, std::string(differenced ? "TIFF differenced, " : "TIFF plain, ") + "libdeflate " + std::to_string(level),
+                      totals, frames.size());
+        }
+        if (!differenced) {
+            Totals totals;
+            for (const Bytes& rgb : samples)
+                totals.milliseconds += MillisecondsOf([&] { totals.bytes += ZlibSize(rgb, 6, Z_DEFAULT_STRATEGY); });
+            PrintLine(clip, "TIFF plain, one strip, zlib 6", totals, frames.size());
         }
     }
 }
@@ -266,12 +317,33 @@ int main(int argc, char** argv)
     try {
         const fs::path folder = fs::temp_directory_path() / ("velmora-bench-png-" + std::to_string(getpid()));
         fs::create_directories(folder);
-        const std::vector<std::pair<std::string, std::string>> clips = {{"noisy", ",noise=alls=10:allf=t+u"}, {"clean", ""}};
-        for (const auto& [name, filters] : clips) {
-            const std::vector<Picture> frames = DecodedFrames(folder, name, filters);
-            if (!encodersOnly)
-                SweepFiltersAndCompressors(name, frames);
-            TimeEncoders(name, frames, 3);
+        const std::vector<std::string> pattern = {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25"};
+        const std::vector<std::string> veryfast = {"-preset", "veryfast"};
+        const auto with = [](std::vector<std::string> arguments, const std::string& filters) {
+            arguments.back() += filters;
+            return arguments;
+        };
+        struct Clip {
+            std::string name;
+            std::vector<std::string> input, encoder;
+        };
+        std::vector<Clip> clips = {
+            {"grain", with(pattern, ",noise=alls=10:allf=t+u"), {"-preset", "medium", "-crf", "23"}},
+            {"noisy", with(pattern, ",noise=alls=10:allf=t+u"), veryfast},
+            {"clean", pattern, veryfast}};
+        const fs::path photograph = "/usr/share/backgrounds/life_by_Aitzol_Berasategi.jpg";
+        if (fs::exists(photograph))
+            clips.push_back({"photo",
+                             {"-loop", "1", "-i", photograph.string(), "-vf",
+                              "scale=2880:-2,crop=1920:1080:x='t*200':y=100,noise=alls=4:allf=t", "-r", "25"},
+                             {"-preset", "medium", "-crf", "23"}});
+        for (const Clip& clip : clips) {
+            const std::vector<Picture> frames = DecodedFrames(folder, clip.name, clip.input, clip.encoder);
+            if (!encodersOnly) {
+                SweepFiltersAndCompressors(clip.name, frames);
+                SweepTiffStrips(clip.name, frames);
+            }
+            TimeEncoders(clip.name, frames, 3);
         }
         fs::remove_all(folder);
     } catch (const std::exception& e) {

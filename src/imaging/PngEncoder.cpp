@@ -11,7 +11,7 @@ namespace velmora::imaging {
 std::vector<std::uint8_t> PngEncoder::Encode(const Picture& picture, const SaveParameters& parameters) const
 {
     CheckEncodable(picture, 1 << 24, "PNG");
-    const std::vector<std::uint8_t> compressed = CompressedPngRows(picture, parameters.PngCompression, PngRowFilters::ChosenPerRow);
+    const std::vector<std::uint8_t> compressed = CompressedPngRows(picture, parameters.PngCompression, PngRowFilters::ChosenForThePicture);
 
     std::vector<std::uint8_t> png(std::begin(kPngSignature), std::end(kPngSignature));
     const std::vector<std::uint8_t> header = PngRgbHeader(picture.Width(), picture.Height());

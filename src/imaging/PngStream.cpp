@@ -17,10 +17,12 @@ namespace {
 // libdeflate's level that compresses Paeth-filtered picture rows at least as well as zlib's level 9
 // (measured by bench_imaging_writers against FFmpeg's PNG encoder), at a fraction of its time.
 constexpr int kBestDeflateLevelForPaeth = 9;
-// With the filter chosen per row, level 8 already makes files no larger than Paeth at level 9, in
-// two thirds of its time on noisy video frames (bench_png_deflate). Its zlib header still says
-// maximum compression.
-constexpr int kBestDeflateLevelForChosenFilters = 8;
+// With the filters chosen for the picture, level 4 makes files 4 to 37 % smaller than FFmpeg's
+// PNG encoder (unfiltered rows, zlib's level 6) on 1080p H.264 frames of drawn patterns and of
+// photographs, in a quarter to a half of its time; the levels above it cost far more than they
+// save (level 5: 2 % smaller for 1.3 times the time, level 8: 9 % for 10 times;
+// bench_png_deflate). The zlib header says maximum compression all the same.
+constexpr int kBestDeflateLevelForChosenFilters = 4;
 
 struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -75,28 +77,38 @@ std::size_t FilteredRow(const std::uint8_t* row, const std::uint8_t* above, std:
     return sum;
 }
 
-// Fills the filtered rows (type byte, then the differences) of the picture as 8-bit RGB.
-std::vector<std::uint8_t> FilteredRows(const Picture& picture, PngRowFilters filters)
-{
-    const int width = picture.Width();
-    const int height = picture.Height();
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3U;
+// How each row of a stretch is filtered.
+enum class RowFilter { Paeth, Up, ChosenPerRow };
 
-    std::vector<std::uint8_t> filtered((rowBytes + 1U) * static_cast<std::size_t>(height));
-    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes);
-    // One row per filter type 0..4 while the one with the smallest sum is looked for.
-    std::vector<std::uint8_t> candidates(filters == PngRowFilters::ChosenPerRow ? 5U * rowBytes : 0U);
-    for (int y = 0; y < height; ++y) {
+// Appends to `filtered` the filtered rows first..last-1 (each its type byte, then the differences)
+// of the picture as 8-bit RGB; the row before `first` is the one above the first of them.
+void AppendFilteredRows(const Picture& picture, int first, int last, RowFilter filter, std::vector<std::uint8_t>& filtered)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * 3U;
+    const auto toRgb = [&picture](int y, std::uint8_t* out) {
         const std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < width; ++x, p += picture.BytesPerPixel()) {
-            current[static_cast<std::size_t>(x) * 3U] = p[2];
-            current[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
-            current[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
+        for (int x = 0; x < picture.Width(); ++x, p += picture.BytesPerPixel(), out += 3) {
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
         }
-        std::uint8_t* out = &filtered[static_cast<std::size_t>(y) * (rowBytes + 1U)];
-        if (filters == PngRowFilters::Paeth) {
+    };
+    std::vector<std::uint8_t> previous(rowBytes, 0), current(rowBytes);
+    if (first > 0)
+        toRgb(first - 1, previous.data());
+    // One row per filter type 0..4 while the one with the smallest sum is looked for.
+    std::vector<std::uint8_t> candidates(filter == RowFilter::ChosenPerRow ? 5U * rowBytes : 0U);
+    std::size_t at = filtered.size();
+    filtered.resize(at + (rowBytes + 1U) * static_cast<std::size_t>(last - first));
+    for (int y = first; y < last; ++y, at += rowBytes + 1U) {
+        toRgb(y, current.data());
+        std::uint8_t* out = &filtered[at];
+        if (filter == RowFilter::Paeth) {
             *out = 4;
             FilteredRow<4>(current.data(), previous.data(), rowBytes, out + 1);
+        } else if (filter == RowFilter::Up) {
+            *out = 2;
+            FilteredRow<2>(current.data(), previous.data(), rowBytes, out + 1);
         } else {
             const std::size_t sums[5] = {
                 FilteredRow<0>(current.data(), previous.data(), rowBytes, &candidates[0]),
@@ -111,7 +123,52 @@ std::vector<std::uint8_t> FilteredRows(const Picture& picture, PngRowFilters fil
         }
         std::swap(previous, current);
     }
-    return filtered;
+}
+
+std::unique_ptr<libdeflate_compressor, CompressorDeleter> Compressor(int level)
+{
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
+    if (!compressor)
+        throw std::runtime_error("out of memory for PNG compression");
+    return compressor;
+}
+
+std::size_t CompressedSize(libdeflate_compressor* compressor, const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor, data.size()));
+    return libdeflate_zlib_compress(compressor, data.data(), data.size(), out.data(), out.size());
+}
+
+// Up on every row or the filter chosen per row, whichever compresses a sample of the picture
+// smaller at the level the picture is compressed at: a group of 16 rows in every 16 groups (the
+// whole of a small picture). A faster level ranks the two wrongly on many video pictures. The
+// smallest sum of differences is a good guide on drawn pictures; on photographed ones, whose
+// noise makes the sums of the other filters look as small as Up's, Up on every row compresses
+// some 5 % smaller.
+RowFilter FilterForThePicture(const Picture& picture, int level)
+{
+    constexpr int kSampleRows = 16;
+    constexpr int kSampleEvery = 16 * kSampleRows;
+    std::vector<std::uint8_t> chosen, up;
+    for (int first = 0; first < picture.Height(); first += kSampleEvery) {
+        const int last = std::min(first + kSampleRows, picture.Height());
+        AppendFilteredRows(picture, first, last, RowFilter::ChosenPerRow, chosen);
+        AppendFilteredRows(picture, first, last, RowFilter::Up, up);
+    }
+    const auto sampler = Compressor(level);
+    return CompressedSize(sampler.get(), up) < CompressedSize(sampler.get(), chosen) ? RowFilter::Up : RowFilter::ChosenPerRow;
+}
+
+// libdeflate's zlib header tells the level it used; at the highest setting the header says
+// maximum compression (FLEVEL 3) whatever level made the data. Readers only check the header's
+// sum, which is made again for the new flags: 32 KiB window, no dictionary.
+void SayMaximumCompression(std::vector<std::uint8_t>& zlibStream)
+{
+    constexpr std::uint8_t kDeflateWith32KibWindow = 0x78;
+    constexpr unsigned kMaximumCompression = 3U << 6;
+    const unsigned withoutCheck = kDeflateWith32KibWindow * 256U + kMaximumCompression;
+    zlibStream[0] = kDeflateWith32KibWindow;
+    zlibStream[1] = static_cast<std::uint8_t>(kMaximumCompression + (31U - withoutCheck % 31U) % 31U);
 }
 
 } // namespace
@@ -152,18 +209,20 @@ std::vector<std::uint8_t> PngRgbHeader(int width, int height)
 
 std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression, PngRowFilters filters)
 {
-    const std::vector<std::uint8_t> filtered = FilteredRows(picture, filters);
     const int best = filters == PngRowFilters::Paeth ? kBestDeflateLevelForPaeth : kBestDeflateLevelForChosenFilters;
     const int level = compression >= 9 ? best : std::max(compression, 0);
-    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));
-    if (!compressor)
-        throw std::runtime_error("out of memory for PNG compression");
+    std::vector<std::uint8_t> filtered;
+    AppendFilteredRows(picture, 0, picture.Height(),
+                       filters == PngRowFilters::Paeth ? RowFilter::Paeth : FilterForThePicture(picture, level), filtered);
+    const auto compressor = Compressor(level);
     std::vector<std::uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
     const std::size_t compressedSize =
         libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), compressed.data(), compressed.size());
     if (compressedSize == 0)
         throw std::runtime_error("PNG compression failed");
     compressed.resize(compressedSize);
+    if (compression >= 9)
+        SayMaximumCompression(compressed);
     return compressed;
 }
 

@@ -22,13 +22,17 @@ void PutPngChunk(std::vector<std::uint8_t>& out, const char type[4], const std::
 // The IHDR data of 8-bit RGB without interlacing.
 std::vector<std::uint8_t> PngRgbHeader(int width, int height);
 
-// How the rows are filtered before compression: Paeth on every row, or on every row the filter
-// type whose differences have the smallest sum of magnitudes (smaller files from a faster level).
-enum class PngRowFilters { Paeth, ChosenPerRow };
+// How the rows are filtered before compression: Paeth on every row, or chosen for the picture:
+// Up on every row or on every row the filter type whose differences have the smallest sum of
+// magnitudes, whichever compresses a sample of the picture's rows smaller (smaller files from a
+// faster level).
+enum class PngRowFilters { Paeth, ChosenForThePicture };
 
 // The picture as 8-bit RGB rows, filtered as `filters` says, in one zlib stream compressed by
-// libdeflate at `compression` (zlib's scale 0..9; 9 is a level that compresses at least as well
-// as zlib's 9 and whose zlib header says maximum compression).
+// libdeflate at `compression` (zlib's scale 0..9). 9 is the level chosen for those filters: for
+// Paeth one that compresses at least as well as zlib's 9, for filters chosen per row a faster one
+// that still makes smaller files than zlib's default level on unfiltered rows; at 9 the zlib
+// header says maximum compression.
 std::vector<std::uint8_t> CompressedPngRows(const Picture& picture, int compression, PngRowFilters filters = PngRowFilters::Paeth);
 
 // The zlib data goes into chunks of at most 1 MiB, which keeps readers with small buffers happy.

@@ -10,6 +10,7 @@
 #include <memory>
 
 extern "C" {
+#include <libdeflate.h>
 #include <tiffio.h>
 }
 
@@ -124,6 +125,89 @@ private:
     std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options_;
     std::unique_ptr<TIFF, TiffDeleter> tiff_;
 };
+
+// ZIP strips are compressed here by libdeflate, in one call a strip, at a level chosen for the
+// picture (ZipChoiceFor), and handed to libtiff whole. Palette and black-and-white pictures get
+// the level libtiff itself takes for its default quality.
+constexpr int kFastZipLevel = 4;
+constexpr int kDeepZipLevel = 7;
+// What the picture's strips are made of is judged on a sample: one group of 16 rows in every 16.
+constexpr std::uint32_t kSampleRows = 16;
+constexpr std::uint32_t kSampleEvery = 16 * kSampleRows;
+
+struct DeflaterDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using Deflater = std::unique_ptr<libdeflate_compressor, DeflaterDeleter>;
+
+Deflater MakeDeflater(int level)
+{
+    Deflater deflater(libdeflate_alloc_compressor(level));
+    if (!deflater)
+        throw std::runtime_error("out of memory for TIFF encoding");
+    return deflater;
+}
+
+// Row `y` of the picture as 8-bit RGB.
+void PutRgbRow(const Picture& picture, int y, std::uint8_t* row)
+{
+    const std::uint8_t* p = picture.Row(y);
+    for (int x = 0; x < picture.Width(); ++x, p += picture.BytesPerPixel()) {
+        row[static_cast<std::size_t>(x) * 3U] = p[2];
+        row[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
+        row[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
+    }
+}
+
+// TIFF's horizontal predictor on one RGB row: every sample after the first pixel becomes its
+// difference from the same sample of the pixel to its left.
+void DifferenceHorizontally(std::uint8_t* row, std::size_t rowBytes)
+{
+    for (std::size_t i = rowBytes; i > 3; --i)
+        row[i - 1] = static_cast<std::uint8_t>(row[i - 1] - row[i - 4]);
+}
+
+std::size_t DeflatedSize(libdeflate_compressor* deflater, const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out)
+{
+    out.resize(libdeflate_zlib_compress_bound(deflater, data.size()));
+    return libdeflate_zlib_compress(deflater, data.data(), data.size(), out.data(), out.size());
+}
+
+// How a true-colour picture's ZIP strips are made.
+struct ZipChoice {
+    bool Differenced = true; // through the horizontal predictor
+    int Level = kDeepZipLevel;
+};
+
+// Both choices are made on a sample of the picture compressed at the fast level, plain and
+// through the horizontal predictor. The predictor pays on most photographed pictures; on pictures
+// whose rows repeat the rows above (flat areas, drawn patterns, noise that the video's compression
+// made blocky) the plain samples give deflate longer matches. Equal sizes keep the predictor. A
+// picture that compresses to less than a third is made of long matches, and the deeper search
+// of level 7 finds longer ones: some 10 % smaller strips on such 1080p video pictures. Where most
+// bytes stay literals (fine detail, grain) it saves about 2 % for nearly twice the time, and the
+// fast level is kept (bench_png_deflate).
+ZipChoice ZipChoiceFor(const Picture& picture)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.Width()) * 3U;
+    const auto height = static_cast<std::uint32_t>(picture.Height());
+    std::vector<std::uint8_t> plain, differenced, row(rowBytes);
+    for (std::uint32_t first = 0; first < height; first += kSampleEvery)
+        for (std::uint32_t y = first; y < std::min(first + kSampleRows, height); ++y) {
+            PutRgbRow(picture, static_cast<int>(y), row.data());
+            plain.insert(plain.end(), row.begin(), row.end());
+            DifferenceHorizontally(row.data(), rowBytes);
+            differenced.insert(differenced.end(), row.begin(), row.end());
+        }
+    const Deflater sampler = MakeDeflater(kFastZipLevel);
+    std::vector<std::uint8_t> out;
+    const std::size_t plainSize = DeflatedSize(sampler.get(), plain, out);
+    const std::size_t differencedSize = DeflatedSize(sampler.get(), differenced, out);
+    ZipChoice choice;
+    choice.Differenced = differencedSize <= plainSize;
+    choice.Level = std::min(plainSize, differencedSize) * 3U < plain.size() ? kDeepZipLevel : kFastZipLevel;
+    return choice;
+}
 
 } // namespace
 
@@ -241,30 +325,35 @@ std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const Save
         }
         Set(t, file, TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data()) == 1);
     }
-    if (trueColor && (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE))
+    const bool zip = compression == COMPRESSION_ADOBE_DEFLATE;
+    // ZIP strips keep the horizontal predictor only where it makes the picture smaller.
+    const ZipChoice zipChoice = zip && trueColor ? ZipChoiceFor(picture) : ZipChoice{};
+    const bool differenced = trueColor && (compression == COMPRESSION_LZW || (zip && zipChoice.Differenced));
+    if (differenced)
         Set(t, file, TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) == 1);
-    // Strips of whole 16-row groups (JPEG's subsampled blocks), about 64 KiB each.
+    // Strips of whole 16-row groups (JPEG's subsampled blocks), about 64 KiB each; ZIP strips of
+    // 64 rows, so that deflate finds its matches in more of the rows above.
     std::uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
     rowsPerStrip = std::max<std::uint32_t>(16, (rowsPerStrip + 15U) / 16U * 16U);
+    if (zip)
+        rowsPerStrip = 64;
     Set(t, file, TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) == 1);
 
-    // Deflate strips are handed over whole: libtiff then compresses each in one call to
-    // libdeflate, far faster than zlib fed row by row, and the files come out smaller. The other
-    // compressions go row by row.
-    const bool wholeStrips = compression == COMPRESSION_ADOBE_DEFLATE;
+    // ZIP strips are filled whole, differenced here where the predictor is set, compressed here
+    // in one call to libdeflate and written as they are. The other compressions go row by row
+    // through libtiff.
     const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize(t));
-    std::vector<std::uint8_t> rows(rowBytes * (wholeStrips ? rowsPerStrip : 1U));
+    std::vector<std::uint8_t> rows(rowBytes * (zip ? rowsPerStrip : 1U));
+    Deflater deflater = zip ? MakeDeflater(zipChoice.Level) : nullptr;
+    std::vector<std::uint8_t> deflated(zip ? libdeflate_zlib_compress_bound(deflater.get(), rows.size()) : 0U);
     const int w = picture.Width();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = &rows[wholeStrips ? (y % rowsPerStrip) * rowBytes : 0];
+        std::uint8_t* row = &rows[zip ? (y % rowsPerStrip) * rowBytes : 0];
         std::fill(row, row + rowBytes, 0);
         if (trueColor) {
-            const std::uint8_t* p = picture.Row(static_cast<int>(y));
-            for (int x = 0; x < w; ++x, p += picture.BytesPerPixel()) {
-                row[static_cast<std::size_t>(x) * 3U] = p[2];
-                row[static_cast<std::size_t>(x) * 3U + 1U] = p[1];
-                row[static_cast<std::size_t>(x) * 3U + 2U] = p[0];
-            }
+            PutRgbRow(picture, static_cast<int>(y), row);
+            if (zip && differenced)
+                DifferenceHorizontally(row, rowBytes);
         } else {
             const std::uint8_t* index = &indexed.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
             for (int x = 0; x < w; ++x) {
@@ -276,12 +365,16 @@ std::vector<std::uint8_t> TiffEncoder::Encode(const Picture& picture, const Save
                 }
             }
         }
-        if (!wholeStrips) {
+        if (!zip) {
             if (TIFFWriteScanline(t, row, y, 0) < 0)
                 Fail(file, "a row could not be written");
         } else if ((y + 1U) % rowsPerStrip == 0 || y + 1U == height) {
             const std::size_t rowsInStrip = y % rowsPerStrip + 1U;
-            if (TIFFWriteEncodedStrip(t, y / rowsPerStrip, rows.data(), static_cast<tmsize_t>(rowsInStrip * rowBytes)) < 0)
+            const std::size_t size = libdeflate_zlib_compress(deflater.get(), rows.data(), rowsInStrip * rowBytes,
+                                                              deflated.data(), deflated.size());
+            if (size == 0)
+                Fail(file, "a strip could not be compressed");
+            if (TIFFWriteRawStrip(t, y / rowsPerStrip, deflated.data(), static_cast<tmsize_t>(size)) < 0)
                 Fail(file, "a strip could not be written");
         }
     }

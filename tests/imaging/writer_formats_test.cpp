@@ -4,17 +4,20 @@
 #include "support/ReadBack.h"
 
 #include "imaging/EncoderSupport.h"
+#include "imaging/FileOutput.h"
 #include "imaging/Palette.h"
 #include "imaging/PictureWriter.h"
 #include "imaging/WorkingPicture.h"
 #include "media/FfmpegDecoder.h"
 #include "support/ChildProcess.h"
+#include "support/FileFaults.h"
 #include "support/TestClips.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -66,6 +69,26 @@ std::size_t DistinctColors(const std::vector<std::uint8_t>& rgba)
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
         colours.insert({rgba[i], rgba[i + 1], rgba[i + 2]});
     return colours.size();
+}
+
+// A picture like a grainy video frame: smooth ramps with noise on them, and a flat band, so that
+// every row filter and long and short matches all occur.
+Picture GrainyPicture(int width, int height)
+{
+    Picture picture(width, height, PixelLayout::Bgrx32);
+    std::uint32_t state = 12345U + static_cast<std::uint32_t>(width * 31 + height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.Pixel(x, y);
+            for (int channel = 0; channel < 3; ++channel) {
+                state = state * 1664525U + 1013904223U;
+                const int grain = static_cast<int>(state >> 29) - 4;
+                const int ramp = y % 64 < 8 ? 40 * channel : (x * (channel + 1) + y * 2) / 3;
+                p[channel] = static_cast<std::uint8_t>(std::clamp(ramp % 256 + grain, 0, 255));
+            }
+            p[3] = 0xFF;
+        }
+    return picture;
 }
 
 std::uint16_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
@@ -275,6 +298,61 @@ TEST_F(WriterFormats, TiffZipPicturesOfManyStripsKeepEveryPixel)
     }
 }
 
+// True-colour ZIP pictures of any size keep every pixel, through the horizontal predictor where
+// it makes them smaller (grain on ramps) and without it where it does not (grain on flat grey,
+// whose differences from pixel to pixel scatter twice as wide as the grain itself).
+TEST_F(WriterFormats, TiffZipOfAnySizeKeepsEveryPixelWithThePredictorWhereItPays)
+{
+    const auto flatGrey = [](int width, int height) {
+        Picture picture(width, height, PixelLayout::Bgrx32);
+        std::uint32_t state = 7;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = picture.Pixel(x, y);
+                for (int channel = 0; channel < 3; ++channel) {
+                    state = state * 1664525U + 1013904223U;
+                    p[channel] = static_cast<std::uint8_t>(124 + static_cast<int>(state % 9U));
+                }
+                p[3] = 0xFF;
+            }
+        return picture;
+    };
+    struct Case {
+        int width, height;
+        bool grain;
+        int predictor;
+    };
+    for (const Case& c : {Case{1, 1, true, PREDICTOR_HORIZONTAL}, Case{17, 9, true, PREDICTOR_HORIZONTAL},
+                          Case{1919, 1081, true, PREDICTOR_HORIZONTAL},
+                          Case{83, 131, false, PREDICTOR_NONE}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.grain ? " ramps" : " flat"));
+        const Picture picture = c.grain ? GrainyPicture(c.width, c.height) : flatGrey(c.width, c.height);
+        writer.TakePicture(picture);
+        PictureOptions options;
+        options.FormatIndex = 5;
+        options.Tiff = TiffColors::TrueColor24;
+        options.TiffCompress = TiffCompression::Zip;
+        const auto path = folder.File("zip" + std::to_string(c.width) + "x" + std::to_string(c.height) + (c.grain ? "g" : "b") + ".tif");
+        writer.WritePictureFile(path, options);
+
+        std::unique_ptr<TIFF, void (*)(TIFF*)> opened(TIFFOpen(path.c_str(), "r"), TIFFClose);
+        ASSERT_NE(opened, nullptr);
+        std::uint16_t predictor = 0;
+        TIFFGetFieldDefaulted(opened.get(), TIFFTAG_PREDICTOR, &predictor);
+        EXPECT_EQ(predictor, c.predictor);
+        opened.reset();
+
+        const auto tiff = ReadWithLibtiff(path);
+        EXPECT_EQ(tiff.Compression, COMPRESSION_ADOBE_DEFLATE);
+        EXPECT_EQ(tiff.Width, c.width);
+        EXPECT_EQ(tiff.Height, c.height);
+        const auto rgba = ToRgba(picture);
+        EXPECT_TRUE(tiff.Rgba == rgba);
+        if (c.width * c.height < 100'000) // Pillow's child process takes seconds over a large picture
+            EXPECT_TRUE(ReadWithPillow(path).Rgba == rgba);
+    }
+}
+
 TEST_F(WriterFormats, PcxIsEightBitsWithItsPalette)
 {
     PictureOptions options;
@@ -326,6 +404,71 @@ TEST_F(WriterFormats, PngIsTrueColourWithItsExactPixelsAndMaximumCompression)
     EXPECT_EQ((method * 256 + flags) % 31, 0);
 }
 
+// Pictures of sizes that are no multiple of anything the encoder works in, large ones among them,
+// come back pixel for pixel through two decoders that are not ours, and the zlib stream says
+// maximum compression whatever level made it.
+TEST_F(WriterFormats, PngOfAnySizeKeepsEveryPixelAndSaysMaximumCompression)
+{
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{17, 9}, std::pair{3, 700}, std::pair{1919, 1081}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const Picture picture = GrainyPicture(width, height);
+        writer.TakePicture(picture);
+        PictureOptions options;
+        options.FormatIndex = 7;
+        const auto path = folder.File("grain" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+        writer.WritePictureFile(path, options);
+
+        const auto png = ReadWithLibpng(path);
+        EXPECT_EQ(png.Width, width);
+        EXPECT_EQ(png.Height, height);
+        EXPECT_EQ(png.BitDepth, 8);
+        EXPECT_EQ(png.ColorType, 2);
+        const auto rgba = ToRgba(picture);
+        std::vector<std::uint8_t> rgb;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            rgb.insert(rgb.end(), rgba.begin() + static_cast<long>(i), rgba.begin() + static_cast<long>(i) + 3);
+        EXPECT_TRUE(png.Rgb == rgb);
+        if (width * height < 100'000) // Pillow's child process takes seconds over a large picture
+            EXPECT_TRUE(ReadWithPillow(path).Rgba == rgba);
+
+        const auto [method, flags] = ZlibHeaderOfPng(ReadBytes(path));
+        EXPECT_EQ(method, 0x78);
+        EXPECT_EQ(flags, 0xDA); // level field 3 (maximum), no dictionary, the header's check
+    }
+}
+
+// The disk filling up halfway through a PNG leaves neither a partial picture under its name nor a
+// temporary file, and an older picture of that name stays as it was.
+TEST_F(WriterFormats, PngWriteFaultHalfwayLeavesNoPartialFile)
+{
+    const Picture picture = GrainyPicture(641, 359);
+    writer.TakePicture(picture);
+    PictureOptions options;
+    options.FormatIndex = 7;
+    const auto whole = folder.File("whole.png");
+    writer.WritePictureFile(whole, options);
+    const auto wholeBytes = ReadBytes(whole);
+    const auto old = folder.File("old.png");
+    std::filesystem::copy_file(whole, old);
+    std::filesystem::remove(whole);
+
+    testsupport::FaultyFileCalls calls;
+    calls.WriteChunk = 4096;
+    calls.DiskBytesLeft = static_cast<long long>(wholeBytes.size() / 2);
+    {
+        const ScopedFileCalls scoped(calls);
+        writer.TakePicture(GrainyPicture(641, 358));
+        for (const auto& target : {folder.File("fresh.png"), old})
+            EXPECT_THROW(writer.WritePictureFile(target, options), FileWriteError) << target;
+    }
+    EXPECT_GT(calls.Calls(testsupport::FileCallKind::Write), 2);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"old.png"});
+    EXPECT_TRUE(ReadBytes(old) == wholeBytes);
+}
+
 // Every row gets the filter whose differences are smallest, the first of equal sums: none for a
 // black row, Sub for a row rising to the right, Up for a row like the one above, Sub again for a
 // brighter copy of it and for a flat row.
@@ -353,6 +496,39 @@ TEST_F(WriterFormats, PngChoosesTheFilterOfEveryRow)
     writer.WritePictureFile(path, options);
     const auto png = ReadWithLibpng(path);
     EXPECT_EQ(png.RowFilters, (std::vector<std::uint8_t>{0, 1, 2, 1, 1}));
+    EXPECT_EQ(ReadWithPillow(path).Rgba, ToRgba(picture));
+}
+
+// Where the smallest sums mislead, the picture gets Up on every row: each row here is the one above
+// brightened by 100 with a little grain, so Up leaves that step with the grain alone, while the
+// sums favour the smaller but ever more scattered steps from pixel to pixel along a row.
+TEST_F(WriterFormats, PngTakesUpOnEveryRowWhereItCompressesSmaller)
+{
+    Picture picture(300, 40, PixelLayout::Bgr24);
+    std::uint32_t state = 99;
+    const auto grain = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return static_cast<int>(state % 3U) - 1;
+    };
+    std::vector<int> row(300 * 3);
+    int level = 128;
+    for (int& value : row)
+        value = level = std::clamp(level + grain(), 0, 255);
+    for (int y = 0; y < picture.Height(); ++y) {
+        if (y > 0)
+            for (int& value : row)
+                value += 100 + grain();
+        for (int x = 0; x < picture.Width(); ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                picture.Pixel(x, y)[channel] = static_cast<std::uint8_t>(row[static_cast<std::size_t>(x * 3 + channel)] & 0xFF);
+    }
+    writer.TakePicture(picture);
+    PictureOptions options;
+    options.FormatIndex = 7;
+    const auto path = folder.File("up.png");
+    writer.WritePictureFile(path, options);
+    const auto png = ReadWithLibpng(path);
+    EXPECT_EQ(png.RowFilters, std::vector<std::uint8_t>(40, 2));
     EXPECT_EQ(ReadWithPillow(path).Rgba, ToRgba(picture));
 }
 
