@@ -1000,6 +1000,74 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>The frames of this video cannot be counted: its file gives its pictures no times.</source>
         <translation>Die Bilder dieses Videos lassen sich nicht zählen: Seine Datei gibt ihnen keine Zeiten.</translation>
     </message>
+    <message>
+        <source>Scenes</source>
+        <translation>Szenen</translation>
+    </message>
+    <message>
+        <source>Scene change at</source>
+        <translation>Szenenwechsel ab</translation>
+    </message>
+    <message>
+        <source>How much the picture must change to start a new shot, from 0.5 to 100</source>
+        <translation>Wie stark sich das Bild ändern muss, damit eine neue Einstellung beginnt, von 0,5 bis 100</translation>
+    </message>
+    <message>
+        <source>Choice by content</source>
+        <translation>Auswahl nach Inhalt</translation>
+    </message>
+    <message>
+        <source>Sharpest frame of each interval</source>
+        <translation>Schärfstes Bild jedes Abschnitts</translation>
+    </message>
+    <message>
+        <source>Of the frames each picture stands for, the sharpest one, not the first</source>
+        <translation>Von den Bildern, für die jedes Bild steht, das schärfste statt des ersten</translation>
+    </message>
+    <message>
+        <source>Leave out near-duplicates below</source>
+        <translation>Fast Gleiches auslassen unter</translation>
+    </message>
+    <message>
+        <source>A picture that differs from the last one written by less than this is not written</source>
+        <translation>Ein Bild, das sich vom zuletzt geschriebenen um weniger als diesen Wert unterscheidet, wird nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>Finding the pictures... %1 %</source>
+        <translation>Die Bilder werden gesucht... %1 %</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; is not a number from 0.5 to 100.</source>
+        <translation>Der %1 „%2“ ist keine Zahl von 0,5 bis 100.</translation>
+    </message>
+    <message>
+        <source>near-duplicate threshold</source>
+        <translation>Schwellenwert für fast gleiche Bilder</translation>
+    </message>
+    <message>
+        <source>The pictures are found once a video is loaded.</source>
+        <translation>Die Bilder werden gesucht, sobald ein Video geladen ist.</translation>
+    </message>
+    <message>
+        <source>Finding the pictures...</source>
+        <translation>Die Bilder werden gesucht...</translation>
+    </message>
+    <message>
+        <source>1 picture</source>
+        <translation>1 Bild</translation>
+    </message>
+    <message>
+        <source>%1 pictures</source>
+        <translation>%1 Bilder</translation>
+    </message>
+    <message>
+        <source>%1 left out as near-duplicates</source>
+        <translation>%1 als fast gleich ausgelassen</translation>
+    </message>
+    <message>
+        <source>scene threshold</source>
+        <translation>Schwellenwert für Szenen</translation>
+    </message>
 </context>
 <context>
     <name>velmora::dialogs::TForm_names</name>

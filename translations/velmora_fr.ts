@@ -1000,6 +1000,74 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>The frames of this video cannot be counted: its file gives its pictures no times.</source>
         <translation>Impossible de compter les images de cette vidéo : son fichier ne leur donne aucun temps.</translation>
     </message>
+    <message>
+        <source>Scenes</source>
+        <translation>Scènes</translation>
+    </message>
+    <message>
+        <source>Scene change at</source>
+        <translation>Changement de scène à</translation>
+    </message>
+    <message>
+        <source>How much the picture must change to start a new shot, from 0.5 to 100</source>
+        <translation>De combien l’image doit changer pour qu’un nouveau plan commence, de 0,5 à 100</translation>
+    </message>
+    <message>
+        <source>Choice by content</source>
+        <translation>Choix selon le contenu</translation>
+    </message>
+    <message>
+        <source>Sharpest frame of each interval</source>
+        <translation>Image la plus nette de chaque intervalle</translation>
+    </message>
+    <message>
+        <source>Of the frames each picture stands for, the sharpest one, not the first</source>
+        <translation>Parmi les images que chaque image représente, la plus nette plutôt que la première</translation>
+    </message>
+    <message>
+        <source>Leave out near-duplicates below</source>
+        <translation>Omettre les quasi-doublons sous</translation>
+    </message>
+    <message>
+        <source>A picture that differs from the last one written by less than this is not written</source>
+        <translation>Une image qui diffère de la dernière écrite de moins que cette valeur n’est pas écrite</translation>
+    </message>
+    <message>
+        <source>Finding the pictures... %1 %</source>
+        <translation>Recherche des images... %1 %</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; is not a number from 0.5 to 100.</source>
+        <translation>Le %1 « %2 » n’est pas un nombre de 0,5 à 100.</translation>
+    </message>
+    <message>
+        <source>near-duplicate threshold</source>
+        <translation>seuil de quasi-doublon</translation>
+    </message>
+    <message>
+        <source>The pictures are found once a video is loaded.</source>
+        <translation>Les images sont recherchées dès qu’une vidéo est chargée.</translation>
+    </message>
+    <message>
+        <source>Finding the pictures...</source>
+        <translation>Recherche des images...</translation>
+    </message>
+    <message>
+        <source>1 picture</source>
+        <translation>1 image</translation>
+    </message>
+    <message>
+        <source>%1 pictures</source>
+        <translation>%1 images</translation>
+    </message>
+    <message>
+        <source>%1 left out as near-duplicates</source>
+        <translation>%1 omises comme quasi-doublons</translation>
+    </message>
+    <message>
+        <source>scene threshold</source>
+        <translation>seuil de scène</translation>
+    </message>
 </context>
 <context>
     <name>velmora::dialogs::TForm_names</name>
