@@ -60,7 +60,8 @@ FilterLibrary FilterLibrary::Load()
     Resolve<decltype(&avfilter_get_by_name)>(library, "avfilter_get_by_name", functions.GetByName);
     Resolve<decltype(&avfilter_graph_alloc)>(library, "avfilter_graph_alloc", functions.GraphAlloc);
     Resolve<decltype(&avfilter_graph_free)>(library, "avfilter_graph_free", functions.GraphFree);
-    Resolve<decltype(&avfilter_graph_create_filter)>(library, "avfilter_graph_create_filter", functions.GraphCreateFilter);
+    Resolve<decltype(&avfilter_graph_create_filter)>(library, "avfilter_graph_create_filter",
+                                                     functions.GraphCreateFilter);
     Resolve<decltype(&avfilter_graph_parse_ptr)>(library, "avfilter_graph_parse_ptr", functions.GraphParse);
     Resolve<decltype(&avfilter_graph_config)>(library, "avfilter_graph_config", functions.GraphConfig);
     Resolve<decltype(&avfilter_inout_alloc)>(library, "avfilter_inout_alloc", functions.InOutAlloc);
@@ -73,7 +74,8 @@ FilterLibrary FilterLibrary::Load()
     Resolve<decltype(&av_buffersink_get_format)>(library, "av_buffersink_get_format", functions.SinkFormat);
     Resolve<decltype(&av_buffersink_get_time_base)>(library, "av_buffersink_get_time_base", functions.SinkTimeBase);
     Resolve<decltype(&av_buffersink_get_frame_rate)>(library, "av_buffersink_get_frame_rate", functions.SinkFrameRate);
-    Resolve<decltype(&av_buffersink_get_sample_aspect_ratio)>(library, "av_buffersink_get_sample_aspect_ratio", functions.SinkAspect);
+    Resolve<decltype(&av_buffersink_get_sample_aspect_ratio)>(library, "av_buffersink_get_sample_aspect_ratio",
+                                                              functions.SinkAspect);
     return functions;
 }
 

@@ -566,11 +566,11 @@ private:
         if (rate_) {
             sourceArgs += ":frame_rate=" + std::to_string(rate_->num) + "/" + std::to_string(rate_->den);
         }
-        Check(filters.GraphCreateFilter(&source_, filters.GetByName("buffer"), "in", sourceArgs.c_str(),
-                                           nullptr, graph_.get()),
+        Check(filters.GraphCreateFilter(&source_, filters.GetByName("buffer"), "in", sourceArgs.c_str(), nullptr,
+                                        graph_.get()),
               "video filter input");
         Check(filters.GraphCreateFilter(&sink_, filters.GetByName("buffersink"), "out", nullptr, nullptr,
-                                           graph_.get()),
+                                        graph_.get()),
               "video filter output");
 
         std::string chain;
