@@ -363,7 +363,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     // The capture shows no progress: it writes one picture.
     CliHost host(options.Overwrite, messages, !capture && messagesAreTerminal && !options.Quiet);
     session::Session session(host);
-    const LoadResult loaded = session.Load(videoPath);
+    // A run of the key frames alone begins with the picture the load decoded and the key frames
+    // the load's reading set going.
+    const bool keyFramesRun = options.Frames.Mode == run::FrameChoiceMode::KeyFrames && !options.Probe && !capture;
+    const LoadResult loaded =
+        session.Load(videoPath, keyFramesRun ? LoadReading::KeyFramesAhead : LoadReading::EveryFrame);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
         const std::string& why = loaded.Reason;
