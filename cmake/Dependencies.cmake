@@ -7,7 +7,13 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
-  libavformat libavcodec libavutil libswscale libavfilter libswresample)
+  libavformat libavcodec libavutil libswscale libswresample)
+# libavfilter is loaded when the first filter graph is made (src/media/FilterLibrary.h), not
+# linked: only its headers are used at build time.
+pkg_check_modules(AVFILTER REQUIRED libavfilter)
+add_library(Velmora::avfilter_headers INTERFACE IMPORTED)
+target_include_directories(Velmora::avfilter_headers SYSTEM INTERFACE ${AVFILTER_INCLUDE_DIRS})
+target_link_libraries(Velmora::avfilter_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(EXIF REQUIRED IMPORTED_TARGET libexif)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng16)

@@ -79,7 +79,11 @@ string(CONCAT CPACK_DEBIAN_VELMORA_DESCRIPTION
   "The same conversion from scripts is in the package velmora-cli.")
 # Qt's platform plugins are loaded at run time, so no library names them; the Wayland one lets
 # the window open on a Wayland desktop without X.
-set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# libavfilter is loaded by name when an animated GIF is filtered, so no link names it either:
+# Debian's package of that major version.
+string(REGEX MATCH "^[0-9]+" velmora_avfilter_major "${AVFILTER_VERSION}")
+set(velmora_avfilter_package "libavfilter${velmora_avfilter_major}")
+set(CPACK_DEBIAN_VELMORA_PACKAGE_DEPENDS "qt6-qpa-plugins, ${velmora_avfilter_package}")
 # The window's type, and the desktop's handler of the Help button's page and the file manager.
 # Qt's own texts of the window (standard buttons, the file dialogs) in the user's language; the
 # program's texts are built into it.
@@ -87,6 +91,7 @@ set(CPACK_DEBIAN_VELMORA_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, xdg-
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME velmora-cli)
 set(CPACK_DEBIAN_CLI_PACKAGE_SOURCE velmora)
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${velmora_avfilter_package}")
 string(CONCAT CPACK_DEBIAN_CLI_DESCRIPTION
   "turns a video into still pictures from the command line\n"
   "velmora-cli takes still pictures from a stretch of a video and writes them\n"

@@ -323,9 +323,10 @@ int CaptureFrame(const CliOptions& options, session::Session& session, CliHost& 
 
 bool OutputFolderUsable(const std::string& folder, std::FILE* messages) { return CheckOutputFolder(folder, messages); }
 
-bool LoadForRun(session::Session& session, const std::string& path, const std::string& name, std::FILE* messages)
+bool LoadForRun(session::Session& session, const std::string& path, const std::string& name, std::FILE* messages,
+                LoadReading reading)
 {
-    const LoadResult loaded = session.Load(path);
+    const LoadResult loaded = session.Load(path, reading);
     if (!loaded.Ok()) {
         PrintLine(messages, loaded.Message);
         const std::string& why = loaded.Reason;
@@ -473,7 +474,11 @@ int RunCommandLine(const CliOptions& options, std::FILE* out, std::FILE* message
     // The capture shows no progress: it writes one picture.
     CliHost host(options.Overwrite, messages, !capture && messagesAreTerminal && !options.Quiet);
     session::Session session(host);
-    if (!LoadForRun(session, videoPath, videoName, messages)) {
+    // A run of the key frames alone begins with the picture the load decoded and the key frames
+    // the load's reading set going.
+    const bool keyFramesRun = options.Frames.Mode == run::FrameChoiceMode::KeyFrames && !options.Probe && !capture;
+    if (!LoadForRun(session, videoPath, videoName, messages,
+                    keyFramesRun ? LoadReading::KeyFramesAhead : LoadReading::EveryFrame)) {
         return kExitVideo;
     }
     if (options.Probe) {

@@ -45,7 +45,8 @@ struct LoadedVideoRun {
 bool OutputFolderUsable(const std::string& folder, std::FILE* messages);
 
 // Loads the video for a run; on failure says why (`name` as messages name the video) and is false.
-bool LoadForRun(session::Session& session, const std::string& path, const std::string& name, std::FILE* messages);
+bool LoadForRun(session::Session& session, const std::string& path, const std::string& name, std::FILE* messages,
+                LoadReading reading = LoadReading::EveryFrame);
 
 // Checks the choices against the loaded video, runs it and tells the outcome on `messages`; the
 // status is the one velmora-cli exits with for this video alone.

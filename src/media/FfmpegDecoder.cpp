@@ -163,6 +163,7 @@ void FfmpegDecoder::ForgetReading()
 {
     av_packet_unref(held_.get());
     holding_ = false;
+    onlyKeyFramesSent_ = true;
     mayBeLeftOut_.clear();
     readTimesUs_.clear();
     haveLastOutput_ = false;
@@ -434,6 +435,9 @@ void FfmpegDecoder::SendPacket(AVPacket& packet, bool mayLeaveOut, bool& error)
 {
     // Frame threads copy this setting when the packet goes in, so it holds for this packet alone.
     codec_->skip_frame = keyFramesOnly_ ? AVDISCARD_NONKEY : (mayLeaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT);
+    if ((packet.flags & AV_PKT_FLAG_KEY) == 0) {
+        onlyKeyFramesSent_ = false;
+    }
     const int result = avcodec_send_packet(codec_.get(), &packet);
     if (result < 0 && result != AVERROR(EAGAIN)) {
         SetError("cannot decode a packet", result);
@@ -640,9 +644,26 @@ bool FfmpegDecoder::OnlyKeyFrameReadIsCurrent() const
            frame_->best_effort_timestamp == firstKeyTimestamp_;
 }
 
+bool FfmpegDecoder::FirstOfKeyFramesSentIsCurrent() const
+{
+    return codec_ && pictureReady_ && !timeline_.Joined() && onlyKeyFramesSent_ &&
+           (!holding_ || (held_->flags & AV_PKT_FLAG_KEY) != 0) && firstKeyPosition_ >= 0 &&
+           firstKeyTimestamp_ != AV_NOPTS_VALUE && frame_->best_effort_timestamp == firstKeyTimestamp_;
+}
+
 bool FfmpegDecoder::GoOnFromCurrentKeyFrame()
 {
-    if (!keyFramesOnly_ || !OnlyKeyFrameReadIsCurrent()) {
+    if (!keyFramesOnly_) {
+        return false;
+    }
+    if (FirstOfKeyFramesSentIsCurrent()) {
+        // Key frames alone went in since the seek (a load that read key frames only): what the
+        // codec holds, or decodes on its threads, are the key frames after the current picture, in
+        // their order, none given out yet. They are the next pictures, and reading goes on where it
+        // is, the packet read ahead (a key frame's) included.
+        return true;
+    }
+    if (!OnlyKeyFrameReadIsCurrent()) {
         return false;
     }
     // The current picture is a frame of its own, apart from the codec: the pictures the codec still

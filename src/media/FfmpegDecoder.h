@@ -107,6 +107,9 @@ private:
     std::optional<std::vector<FrameStamp>> ReadFrameStamps() const;
     // Whether the current picture is the one key frame read since the last seek (or the start).
     bool OnlyKeyFrameReadIsCurrent() const;
+    // Whether the current picture is the first key frame read since the last seek (or the start),
+    // every packet the codec got since is a key frame's, and so is the packet read ahead.
+    bool FirstOfKeyFramesSentIsCurrent() const;
     // Takes the key frame a seek read into packet_ as the next packet for the codec.
     void HoldKeyFrame();
     // The current picture's time, counted like PTS; in a stream of joined pieces, the time in the
@@ -147,6 +150,7 @@ private:
     std::unique_ptr<AVPacket, PacketFreer> packet_;
     std::unique_ptr<AVPacket, PacketFreer> held_; // read, not yet sent: the one packet of look-ahead
     bool holding_ = false;
+    bool onlyKeyFramesSent_ = true; // since the last seek (or the start)
     mutable FrameConverter toBgrx32_{imaging::PixelLayout::Bgrx32};
     mutable FrameConverter toBgr24_{imaging::PixelLayout::Bgr24};
     std::shared_ptr<SharedConverter> heldConverter_ = std::make_shared<SharedConverter>();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/GifTranscode.h"
 #include "media/AvErrorText.h"
+#include "media/FilterLibrary.h"
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/FileOutput.h"
@@ -36,10 +37,10 @@ namespace velmora::media {
 namespace {
 
 struct FilterGraphFreer {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+    void operator()(AVFilterGraph* graph) const { FilterLibrary::Get().GraphFree(&graph); }
 };
 struct FilterInOutFreer {
-    void operator()(AVFilterInOut* ends) const { avfilter_inout_free(&ends); }
+    void operator()(AVFilterInOut* ends) const { FilterLibrary::Get().InOutFree(&ends); }
 };
 // The muxer's context; its file belongs to an AtomicOutput.
 struct OutputContextFreer {
@@ -533,7 +534,7 @@ private:
     void Push(AVFrame& frame, std::int64_t pts)
     {
         frame.pts = pts;
-        Check(av_buffersrc_add_frame_flags(source_, &frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering the video");
+        Check(FilterLibrary::Get().SourceAddFrame(source_, &frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering the video");
         DrainFilters();
     }
 
@@ -546,7 +547,8 @@ private:
         if (encoder == nullptr || encoder->pix_fmts == nullptr) {
             throw std::runtime_error("no GIF encoder in the FFmpeg libraries");
         }
-        graph_.reset(avfilter_graph_alloc());
+        const FilterLibrary& filters = FilterLibrary::Get();
+        graph_.reset(filters.GraphAlloc());
         if (!graph_) {
             throw std::bad_alloc();
         }
@@ -564,11 +566,11 @@ private:
         if (rate_) {
             sourceArgs += ":frame_rate=" + std::to_string(rate_->num) + "/" + std::to_string(rate_->den);
         }
-        Check(avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(),
-                                           nullptr, graph_.get()),
+        Check(filters.GraphCreateFilter(&source_, filters.GetByName("buffer"), "in", sourceArgs.c_str(), nullptr,
+                                        graph_.get()),
               "video filter input");
-        Check(avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                           graph_.get()),
+        Check(filters.GraphCreateFilter(&sink_, filters.GetByName("buffersink"), "out", nullptr, nullptr,
+                                        graph_.get()),
               "video filter output");
 
         std::string chain;
@@ -580,8 +582,8 @@ private:
             chain += std::string(format == encoder->pix_fmts ? "" : "|") + av_get_pix_fmt_name(*format);
         }
 
-        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sourceEnd(avfilter_inout_alloc());
-        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sinkEnd(avfilter_inout_alloc());
+        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sourceEnd(filters.InOutAlloc());
+        std::unique_ptr<AVFilterInOut, FilterInOutFreer> sinkEnd(filters.InOutAlloc());
         if (!sourceEnd || !sinkEnd) {
             throw std::bad_alloc();
         }
@@ -591,11 +593,11 @@ private:
         sinkEnd->filter_ctx = sink_;
         AVFilterInOut* inputs = sinkEnd.release();
         AVFilterInOut* outputs = sourceEnd.release();
-        const int parsed = avfilter_graph_parse_ptr(graph_.get(), chain.c_str(), &inputs, &outputs, nullptr);
-        avfilter_inout_free(&inputs);
-        avfilter_inout_free(&outputs);
+        const int parsed = filters.GraphParse(graph_.get(), chain.c_str(), &inputs, &outputs, nullptr);
+        filters.InOutFree(&inputs);
+        filters.InOutFree(&outputs);
         Check(parsed, "video filters \"" + chain + "\"");
-        Check(avfilter_graph_config(graph_.get(), nullptr), "video filters");
+        Check(filters.GraphConfig(graph_.get(), nullptr), "video filters");
         OpenOutput(*encoder);
     }
 
@@ -605,12 +607,13 @@ private:
         if (!encoder_) {
             throw std::bad_alloc();
         }
-        encoder_->width = av_buffersink_get_w(sink_);
-        encoder_->height = av_buffersink_get_h(sink_);
-        encoder_->pix_fmt = static_cast<AVPixelFormat>(av_buffersink_get_format(sink_));
-        encoder_->time_base = av_buffersink_get_time_base(sink_);
-        encoder_->framerate = av_buffersink_get_frame_rate(sink_);
-        encoder_->sample_aspect_ratio = av_buffersink_get_sample_aspect_ratio(sink_);
+        const FilterLibrary& filters = FilterLibrary::Get();
+        encoder_->width = filters.SinkWidth(sink_);
+        encoder_->height = filters.SinkHeight(sink_);
+        encoder_->pix_fmt = static_cast<AVPixelFormat>(filters.SinkFormat(sink_));
+        encoder_->time_base = filters.SinkTimeBase(sink_);
+        encoder_->framerate = filters.SinkFrameRate(sink_);
+        encoder_->sample_aspect_ratio = filters.SinkAspect(sink_);
         Check(avcodec_open2(encoder_.get(), &codec, nullptr), "opening the GIF encoder");
 
         AVFormatContext* context = nullptr;
@@ -635,7 +638,7 @@ private:
     {
         auto filtered = NewFrame();
         for (;;) {
-            const int got = av_buffersink_get_frame(sink_, filtered.get());
+            const int got = FilterLibrary::Get().SinkGetFrame(sink_, filtered.get());
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) {
                 return;
             }
@@ -707,7 +710,7 @@ private:
             // The span ends with the last frame's period, or at the duration asked for when sooner.
             end = std::min(end, av_rescale_q(*spanUs_, AV_TIME_BASE_Q, timeBase_));
         }
-        Check(av_buffersrc_close(source_, end, AV_BUFFERSRC_FLAG_PUSH), "ending the video filters");
+        Check(FilterLibrary::Get().SourceClose(source_, end, AV_BUFFERSRC_FLAG_PUSH), "ending the video filters");
         DrainFilters();
         Check(avcodec_send_frame(encoder_.get(), nullptr), "ending the GIF encoder");
         DrainEncoder();

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/LibraryCheck.h"
+#include "media/FilterLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavfilter/avfilter.h>
+#include <libavfilter/version.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include <exception>
+#include <string>
 
 namespace velmora::media {
 
@@ -41,7 +45,12 @@ LibraryCheckResult CheckMediaLibraries()
 {
     LibraryCheckResult result = CheckDecodingLibraries();
     CheckMajor(result, "libswresample", swresample_version(), LIBSWRESAMPLE_VERSION_MAJOR);
-    CheckMajor(result, "libavfilter", avfilter_version(), LIBAVFILTER_VERSION_MAJOR);
+    try {
+        CheckMajor(result, "libavfilter", FilterLibrary::Get().Version(), LIBAVFILTER_VERSION_MAJOR);
+    } catch (const std::exception& error) {
+        result.Ok = false;
+        result.Problem += std::string(error.what()) + "; ";
+    }
     if (avcodec_find_encoder(AV_CODEC_ID_GIF) == nullptr) {
         result.Ok = false;
         result.Problem += "no GIF encoder; ";

@@ -13,13 +13,13 @@ Session::Session(IPreviewHost& display, std::unique_ptr<media::IVideoDecoder> de
 {
 }
 
-LoadResult Session::Load(const std::string& path)
+LoadResult Session::Load(const std::string& path, LoadReading reading)
 {
     if (!decoder_) {
         throw std::logic_error("the session's decoder was released");
     }
     const LoadScope underWay(*this);
-    const LoadResult result = LoadVideo(*decoder_, path, state_);
+    const LoadResult result = LoadVideo(*decoder_, path, state_, reading);
     loaded_ = result.Ok();
     videoPath_ = loaded_ ? path : std::string{};
     return result;

@@ -34,7 +34,7 @@ public:
 
     // Opens and probes the video (see LoadVideo); the path is kept as given for the run. The load
     // counts as under way (Loading) while it runs.
-    LoadResult Load(const std::string& path);
+    LoadResult Load(const std::string& path, LoadReading reading = LoadReading::EveryFrame);
     // The video's path as it was loaded; empty without a video.
     const std::string& VideoPath() const { return videoPath_; }
 

@@ -87,7 +87,7 @@ std::int64_t WholeFramesPerSecond(int num, int den)
     return whole;
 }
 
-LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state)
+LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state, LoadReading reading)
 {
     if (!decoder.LibrariesLoaded()) {
         return {LoadStage::LibrariesMissing, kLaunchErrorText, decoder.LastErrMsg()};
@@ -99,8 +99,12 @@ LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, Vid
         DeriveVideoState(decoder, state);
         // The first picture; a file whose video cannot be decoded still loads, the preview then
         // keeps its previous picture.
+        const bool keyFramesAhead = reading == LoadReading::KeyFramesAhead;
+        decoder.DecodeKeyFramesOnly(keyFramesAhead);
         decoder.Decode();
+        decoder.DecodeKeyFramesOnly(false);
     } catch (const std::exception&) {
+        decoder.DecodeKeyFramesOnly(false);
         return {LoadStage::ProbeFailed, kUnrecognizedVideoText, decoder.LastErrMsg()};
     }
     state.CurrentFrame = 0;

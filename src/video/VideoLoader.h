@@ -27,6 +27,12 @@ struct LoadResult {
     bool Ok() const { return Stage == LoadStage::Loaded; }
 };
 
+// How the load reads up to its first picture. KeyFramesAhead is for a run of the key frames alone
+// that follows at once: the load reads key frames only, so that the key frames after the first,
+// which the decoder's frame threads begin while the first is decoded, are the run's next pictures
+// instead of work thrown away. The first picture is then the stream's first key frame.
+enum class LoadReading { EveryFrame, KeyFramesAhead };
+
 // Opens and probes a video and derives the values of VideoState: duration, frame rate (whole
 // frames per second), frame count, frame duration, size, aspect, the full time window (with its
 // RangeSeconds), positions back to 0; then decodes the first picture. OutputPictureCount depends
@@ -35,7 +41,8 @@ struct LoadResult {
 // Failures: LibrariesMissing changes nothing; OpenFailed leaves VideoState as it was (the decoder
 // has closed the earlier file); ProbeFailed leaves the fields assigned before the fault (a frame
 // count of 0 included) and the rest as they were.
-LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state);
+LoadResult LoadVideo(media::IVideoDecoder& decoder, const std::string& path, VideoState& state,
+                     LoadReading reading = LoadReading::EveryFrame);
 
 // The frame-rate rule: whole frames per second from a rational rate. A zero denominator or a
 // negative rate throws std::domain_error.

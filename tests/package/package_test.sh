@@ -62,14 +62,14 @@ echo "both packages are byte-identical"
 step "declared dependencies"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "velmora Depends: $depends"
-for needed in libqt6widgets6 libavcodec libavformat libjpeg62-turbo libtiff libgif libimagequant \
+for needed in libqt6widgets6 libavcodec libavformat libavfilter libjpeg62-turbo libtiff libgif libimagequant \
               libopenjp2 qt6-qpa-plugins libc6; do
   grep -q "$needed" <<<"$depends" || fail "velmora's Depends names no $needed"
 done
 grep -q 'qt6-wayland' <<<"$(dpkg-deb --field "$deb" Recommends)" || fail "velmora does not recommend qt6-wayland"
 cli_depends=$(dpkg-deb --field "$cli_deb" Depends)
 echo "velmora-cli Depends: $cli_depends"
-for needed in libqt6core6 libavcodec libavformat libc6; do
+for needed in libqt6core6 libavcodec libavformat libavfilter libc6; do
   grep -q "$needed" <<<"$cli_depends" || fail "velmora-cli's Depends names no $needed"
 done
 # The command line needs no graphical library: neither its package nor its program names one.
@@ -112,6 +112,8 @@ done
 needed_libraries=$(readelf -d "$cli_root/usr/bin/velmora-cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 echo "velmora-cli needs:" $needed_libraries
 ! grep -Eq 'Qt6(Gui|Widgets|DBus)|libxcb|libGL' <<<"$needed_libraries" || fail "velmora-cli links a graphical library"
+# libavfilter is loaded only by the GIF that FFmpeg's encoder writes (its run below).
+! grep -q 'libavfilter' <<<"$needed_libraries" || fail "velmora-cli links libavfilter"
 man --warnings -l "$root/usr/share/man/man1/velmora.1.gz" >/dev/null 2>"$work/man.err"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns about velmora.1"; }
 man --warnings -l "$cli_root/usr/share/man/man1/velmora-cli.1.gz" >/dev/null 2>"$work/man.err"
@@ -135,6 +137,8 @@ ls "$scratch/OutputPics"
 [ "$(identify -format '%wx%h' "$scratch/OutputPics/clip0.png")" = 80x60 ] || fail "clip0.png is not 80 x 60"
 "$cli" -f animated-gif -r 5 --end 1 --overwrite replace -o "$scratch" "$scratch/clip.mp4"
 [ "$(identify "$scratch/OutputPics/clip.gif" | wc -l)" -eq 5 ] || fail "the animated GIF has no five pictures"
+"$cli" -f animated-gif --gif-quality win256 -r 5 --end 1 --overwrite replace -o "$scratch" "$scratch/clip.mp4"
+[ "$(identify "$scratch/OutputPics/clip.mp4.gif" | wc -l)" -eq 5 ] || fail "the win256 animated GIF has no five pictures"
 "$cli" --capture 1 --save "$scratch/shot.jpg" "$scratch/clip.mp4"
 [ "$(identify -format '%m %wx%h' "$scratch/shot.jpg")" = "JPEG 160x120" ] || fail "the capture is no 160 x 120 JPEG"
 

@@ -108,14 +108,15 @@ protected:
         std::vector<std::string> IndexLines;
     };
 
-    Outcome Run(const FrameChoice& choice, std::int64_t startUs, double picturesPerSecond = 1.0, int threads = 8)
+    Outcome Run(const FrameChoice& choice, std::int64_t startUs, double picturesPerSecond = 1.0, int threads = 8,
+                LoadReading reading = LoadReading::EveryFrame)
     {
         const fs::path out = folder_.File("out" + std::to_string(++runs_));
         fs::create_directories(out);
         // Frame threads hand pictures out many packets late, which must not move any choice.
         testsupport::CountingDecoder decoder(true, threads);
         VideoState state;
-        EXPECT_TRUE(LoadVideo(decoder, video_.string(), state).Ok());
+        EXPECT_TRUE(LoadVideo(decoder, video_.string(), state, reading).Ok());
         const int decodedByLoad = decoder.Decoded; // the first picture, which the load shows
         const int seeksByLoad = decoder.Seeks;
         state.StartPointUs = startUs;
@@ -234,6 +235,18 @@ TEST_P(FrameChoiceTest, EveryModeWritesExactlyTheFramesItNames)
     EXPECT_EQ(keysFromStart.Seeks, goesOn ? 0 : 1) << "key frames from the start: seeks";
     EXPECT_EQ(keysFromStart.Decoded, static_cast<int>(allKeys.size()) - (goesOn ? 1 : 0))
         << "key frames from the start: pictures decoded";
+
+    // A load that read key frames only, as the command line's run of key frames loads, leaves the
+    // frame threads on the key frames after the first, however many threads there are: the run
+    // goes on from the load's picture and from them, without a seek and without decoding a
+    // picture twice.
+    for (const int threads : {2, 8}) {
+        const Outcome ahead = Run(keys, 0, 1.0, threads, LoadReading::KeyFramesAhead);
+        const std::string label = "key frames after a load of key frames, " + std::to_string(threads) + " threads";
+        EXPECT_EQ(Frames(ahead.Report), allKeys) << label;
+        EXPECT_EQ(ahead.Seeks, goesOn ? 0 : 1) << label << ": seeks";
+        EXPECT_EQ(ahead.Decoded, static_cast<int>(allKeys.size()) - (goesOn ? 1 : 0)) << label << ": pictures decoded";
+    }
 
     // By rate, the names and the index say which frame each picture is (checked in Run).
     const Outcome byRate = Run(FrameChoice{}, 0, 7.0);
