@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ "${1:-}" != --inside ]; then
+if [ "${1:-}" != --inside ] && [ "${1:-}" != --inside-scale-2 ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
   cmake --build build/release --target velmora velmora-cli
   # A scratch home with a short name, as the window shows the video's and the output's paths.
@@ -40,10 +40,14 @@ if [ "${1:-}" != --inside ]; then
 
   export HOME=$scratch XDG_DOCUMENTS_DIR=$scratch/Documents XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=xcb
   xvfb-run --auto-servernum --server-args="-screen 0 1280x900x24" "$0" --inside "$scratch"
+  # The window at twice the size, as on a screen of high density: a screen of 1920 x 1080 pixels
+  # (of which the window, drawn twice as large, takes most).
+  xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" env QT_SCALE_FACTOR=2 "$0" --inside-scale-2 "$scratch"
   exit 0
 fi
 
 # ---- on the virtual display ----
+pass=$1
 scratch=$2
 app=$(realpath build/release/src/velmora)
 clip=$scratch/Videos/sunrise.mp4
@@ -136,6 +140,16 @@ frames_button=(433 600)
 format_button=(601 600)
 start_button=(806 600)
 
+if [ "$pass" = --inside-scale-2 ]; then
+  write_settings 0
+  start_velmora "$clip"
+  shoot_main window-scale-2.png
+  stop_velmora
+  kill "$openbox_pid" 2>/dev/null || true
+  wait "$openbox_pid" 2>/dev/null || true
+  exit 0
+fi
+
 # The splash, blended over a grey desktop by a compositing manager, fully shown.
 xcompmgr &
 xcompmgr_pid=$!
@@ -190,6 +204,14 @@ sleep 1
 key Down
 key Return
 shoot_window Frames frames-every-nth.png
+# Scenes, the last of the list: the area of the choices by content opens below, and the seek bar
+# behind the dialog shows where the pictures fall once they are found.
+xdotool mousemove --window "$(window_named Frames)" 56 140 click 1
+sleep 1
+key End
+key Return
+sleep 3
+shoot_main_and Frames frames-scenes.png
 key Escape
 click "${format_button[@]}"
 shoot_window Format look-format-gif.png
@@ -217,6 +239,17 @@ sleep 1
 click "${start_button[@]}" 1.5
 shoot_main look-overwrite.png
 key Escape
+stop_velmora
+
+# The window maximised (a double click on its title bar, as openbox maximises a window).
+write_settings 0
+start_velmora "$clip"
+# The title bar lies above the window's own area, as high as the window stands below its frame's top.
+title_x=$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {x = $4} /Width:/ {w = $2} END {print x + int(w / 2)}')
+title_y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {y = $4} /Relative upper-left Y/ {r = $4} END {print y - int(r / 2)}')
+xdotool mousemove "$title_x" "$title_y" click --repeat 2 --delay 120 1
+sleep 2
+shoot_main window-maximised.png
 stop_velmora
 
 kill "$openbox_pid" 2>/dev/null || true
