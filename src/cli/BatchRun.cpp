@@ -43,12 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PrintLine(std::FILE* messages, const std::string& text)
-{
-    std::fprintf(messages, "%s\n", MessageLines(text).c_str());
-    std::fflush(messages);
-}
-
 void PrintJson(std::FILE* out, const QJsonObject& object)
 {
     std::fprintf(out, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());

@@ -35,13 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A message on standard error, each of its lines under the program's name.
-void PrintLine(std::FILE* messages, const std::string& text)
-{
-    std::fprintf(messages, "%s\n", MessageLines(text).c_str());
-    std::fflush(messages);
-}
-
 void Reason(std::FILE* messages, const std::string& text) { PrintLine(messages, text); }
 
 // A line of the output proper. It is not flushed here: the program flushes standard output once,

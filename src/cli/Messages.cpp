@@ -21,4 +21,10 @@ std::string MessageLines(std::string_view text)
     return lines;
 }
 
+void PrintLine(std::FILE* messages, const std::string& text)
+{
+    std::fprintf(messages, "%s\n", MessageLines(text).c_str());
+    std::fflush(messages);
+}
+
 } // namespace velmora::cli

@@ -562,6 +562,17 @@ void RunEngine::WriteFrameIndex(const RunSettings& settings, const RunReport& re
     }
 }
 
+bool RunEngine::MoveOntoChosenFrame(std::int64_t timeUs, bool first, bool keyFramesOnly)
+{
+    try {
+        return MoveOntoFrame(timeUs, first, keyFramesOnly);
+    } catch (const std::bad_alloc&) {
+        throw imaging::NotEnoughMemory("decoding the video");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool RunEngine::MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnly)
 {
     // Exact: the decoder's own time of the picture, never a counted one, must be the frame's.
@@ -629,14 +640,7 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
         Report(ProgressStage::Pictures, j + 1, count);
         source_.ProcessEvents();
         const ChosenFrame& frame = frames[static_cast<std::size_t>(j)];
-        bool onFrame = false;
-        try {
-            onFrame = MoveOntoFrame(frame.TimeUs, j == 0, keyFramesOnly);
-        } catch (const std::bad_alloc&) {
-            throw imaging::NotEnoughMemory("decoding the video");
-        } catch (const std::exception&) {
-            onFrame = false;
-        }
+        const bool onFrame = MoveOntoChosenFrame(frame.TimeUs, j == 0, keyFramesOnly);
         if (CancelRequested_) {
             break;
         }
@@ -776,14 +780,7 @@ void RunEngine::ContentLoop(RunSettings& settings, double picturesPerSecond, Run
         Report(ProgressStage::Pictures, k + 1, total);
         source_.ProcessEvents();
         const ChosenFrame& frame = frames[static_cast<std::size_t>(k)];
-        bool onFrame = false;
-        try {
-            onFrame = MoveOntoFrame(frame.TimeUs, k == 0, false);
-        } catch (const std::bad_alloc&) {
-            throw imaging::NotEnoughMemory("decoding the video");
-        } catch (const std::exception&) {
-            onFrame = false;
-        }
+        const bool onFrame = MoveOntoChosenFrame(frame.TimeUs, k == 0, false);
         if (CancelRequested_) {
             break;
         }

@@ -226,6 +226,9 @@ private:
     const std::vector<media::FrameStamp>& Stamps();
     // Moves the decoder onto the picture whose own time is timeUs; false when it cannot be had.
     bool MoveOntoFrame(std::int64_t timeUs, bool first, bool keyFramesOnly);
+    // MoveOntoFrame for a run's loop: a decoding fault is a frame not had, running short of memory
+    // ends the run (imaging::NotEnoughMemory).
+    bool MoveOntoChosenFrame(std::int64_t timeUs, bool first, bool keyFramesOnly);
     // Where the frames of a run that writes one file go: the animated GIF, or the animated WebP or
     // PNG; both null for numbered still pictures.
     struct AnimationTarget {
