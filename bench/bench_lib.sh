@@ -33,13 +33,17 @@ make_clip() {
 }
 
 # core_sets: the sets of cores named by CORES (default "2 all"), one word each: a number N is the
-# first N cores (0 to N-1), "all" every core this process may use.
+# first N cores (0 to N-1), a list with a comma or a range ("13,14", "4-7") those cores, "all"
+# every core this process may use.
 core_sets() {
   echo "${CORES:-2 all}"
 }
 
 # core_range CORE-SET: taskset's list of those cores, "0-1".
 core_range() {
+  case "$1" in
+    *,* | *-*) echo "$1"; return ;;
+  esac
   local count
   count=$(nproc)
   [ "$1" = all ] || count="$1"
@@ -53,13 +57,13 @@ pinned() {
   taskset -c "$(core_range "$set")" "$@"
 }
 
-# core_label CORE-SET: "2 cores", "15 cores (all)".
+# core_label CORE-SET: "2 cores", "2 cores (13,14)", "15 cores (all)".
 core_label() {
-  if [ "$1" = all ]; then
-    echo "$(nproc) cores (all)"
-  else
-    echo "$1 cores"
-  fi
+  case "$1" in
+    all) echo "$(nproc) cores (all)" ;;
+    *,* | *-*) echo "$(taskset -c "$1" nproc) cores ($1)" ;;
+    *) echo "$1 cores" ;;
+  esac
 }
 
 # hyperfine_median FOLDER CORE-SET COMMAND...: runs the command RUNS times (default 3) as a whole

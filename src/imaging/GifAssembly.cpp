@@ -137,20 +137,31 @@ GifAssembler::GifAssembler(int width, int height, std::unique_ptr<GifFrameReduce
 
 void GifAssembler::Add(const Picture& frame, int delayHundredths)
 {
+    const std::vector<std::uint8_t> unchanged = NoteChanges(frame);
+    AddReduced(reducer_->Reduce(frame, unchanged), delayHundredths);
+}
+
+std::vector<std::uint8_t> GifAssembler::NoteChanges(const Picture& frame)
+{
     if (frame.Width() != width_ || frame.Height() != height_ || frame.Layout() != PixelLayout::Bgr24) {
         throw std::invalid_argument("GIF frame does not match the screen");
     }
-    const bool optimise = optimisation_ == GifOptimisation::Full;
-    const std::vector<std::uint8_t> unchanged = optimise ? tracker_.Unchanged(frame) : std::vector<std::uint8_t>{};
-    const ReducedGifFrame reduced = reducer_->Reduce(frame, unchanged);
+    if (optimisation_ != GifOptimisation::Full) {
+        return {};
+    }
+    std::vector<std::uint8_t> unchanged = tracker_.Unchanged(frame);
+    // What the frame will be drawn with follows from its source and these pixels alone.
+    tracker_.Update(frame, unchanged);
+    return unchanged;
+}
+
+void GifAssembler::AddReduced(const ReducedGifFrame& reduced, int delayHundredths)
+{
     if (reduced.Indices.size() != canvas_.size() || reduced.Keep.size() != canvas_.size() ||
         reduced.Palette.empty() || reduced.Palette.size() > 256) {
         throw std::logic_error("colour reduction returned a frame of the wrong shape");
     }
     AddPlan(reduced, std::clamp(delayHundredths, 0, kMaxDelay));
-    if (optimise) {
-        tracker_.Update(frame, unchanged);
-    }
 }
 
 void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
@@ -256,6 +267,20 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
 
 std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int percent)>& progress) const
 {
+    GifStreamWriter stream;
+    Write(stream, progress);
+    return stream.End();
+}
+
+void GifAssembler::Write(const GifByteSink& sink, const std::function<void(int percent)>& progress) const
+{
+    GifStreamWriter stream(sink);
+    Write(stream, progress);
+    stream.End();
+}
+
+void GifAssembler::Write(GifStreamWriter& stream, const std::function<void(int percent)>& progress) const
+{
     if (plans_.empty()) {
         throw std::logic_error("a GIF needs at least one frame");
     }
@@ -296,7 +321,6 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
         global = TableOf(plans_.front());
     }
 
-    GifStreamWriter stream;
     stream.Begin(width_, height_, global);
     for (std::size_t n = 0; n < plans_.size(); ++n) {
         const GifFramePlan& plan = plans_[n];
@@ -338,7 +362,6 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
             progress(static_cast<int>((n + 1) * 100 / plans_.size()));
         }
     }
-    return stream.End();
 }
 
 } // namespace velmora::imaging

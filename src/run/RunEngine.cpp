@@ -390,6 +390,11 @@ RunEngine::NameDecision RunEngine::DecideOnName(const std::string& fileName, boo
 
 void RunEngine::TellOutcome(RunReport& report)
 {
+    if (report.GifFramesKept > 0 && !report.LastWrittenFile.empty()) {
+        // The GIF is shorter than the run asked for: say so rather than leave it to be found.
+        source_.ProcessEvents();
+        host_.TellGifFramesKept(report.GifFramesKept, report.PictureCount);
+    }
     if (report.HasProblems()) {
         // Pictures are missing: say which and why instead of reporting a finished task.
         source_.ProcessEvents();
@@ -447,6 +452,9 @@ imaging::GifFrameResult RunEngine::WritePicture(const std::string& fileName, Run
             return imaging::GifFrameResult::Added;
         }
         const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, target.Gif);
+        if (result == imaging::GifFrameResult::StripFull) {
+            report.GifFramesKept = target.Gif->FrameCount();
+        }
         if (result == imaging::GifFrameResult::Added) {
             ++report.Written;
         }
@@ -928,6 +936,12 @@ void RunEngine::CountFailure(RunReport& report, const std::string& reason)
     if (report.FirstPictureFailure.empty()) {
         report.FirstPictureFailure = reason;
     }
+}
+
+std::string GifFramesKeptText(int kept, int total)
+{
+    return "Kept " + std::to_string(kept) + " of " + std::to_string(total) +
+           " frames: an animated GIF of this height holds at most " + std::to_string(kept) + ".";
 }
 
 std::string RunProblemsText(const RunReport& report)
