@@ -195,11 +195,12 @@ private:
     ReducedGifFrame AwaitReduction(const GifFinishHost& host, std::future<ReducedGifFrame>& reduction)
     {
         if (host.PollDuringStep && reduction.wait_for(0ms) != std::future_status::deferred) {
-            while (reduction.wait_for(kStepPollTurn) != std::future_status::ready) {
+            // Asked once even when the frame is ready, so that a stop is heard within a frame.
+            do {
                 if (host.PollDuringStep()) {
                     throw GifFinishStopped();
                 }
-            }
+            } while (reduction.wait_for(kStepPollTurn) != std::future_status::ready);
         }
         try {
             return reduction.get();

@@ -562,7 +562,7 @@ TEST(AnimatedGif, AStopWhileFramesAreReducedSideBySideWritesNothing)
     host.FrameProgress = [&](int frame, int) { reached = frame; };
     host.PollDuringStep = [&] { return reached >= 3; };
     EXPECT_THROW(gif.Finish(folder.File("stopped.gif"), options, host), GifFinishStopped);
-    EXPECT_LE(reached, 4); // heard within the frame under way
+    EXPECT_EQ(reached, 3); // heard before the frame is added
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0);
 }
 
