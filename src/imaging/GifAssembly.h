@@ -21,7 +21,11 @@ struct GifFramePlan {
     int Width = 0;
     int Height = 0;
     std::vector<Rgb> Colors;
+    // Width x Height indices while the plan is made; once it is added, they wait deflated in
+    // PackedIndices (IndicesOf gives them back), and Uses counts the pixels of each entry.
     std::vector<std::uint8_t> Indices;
+    std::vector<std::uint8_t> PackedIndices;
+    std::vector<std::size_t> Uses;
     int TransparentIndex = -1;
     int DelayHundredths = 0;
     // Bytes of the image block with its own colour table, once measured (0: not yet).

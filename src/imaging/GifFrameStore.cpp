@@ -50,6 +50,40 @@ private:
     std::unique_ptr<libdeflate_compressor, CompressorFreer> compressor_;
 };
 
+std::vector<std::uint8_t> DeflateBytes(std::span<const std::uint8_t> bytes)
+{
+    struct CompressorFreer {
+        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+    };
+    const std::unique_ptr<libdeflate_compressor, CompressorFreer> compressor(libdeflate_alloc_compressor(kCompressionLevel));
+    if (!compressor) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint8_t> deflated(libdeflate_deflate_compress_bound(compressor.get(), bytes.size()));
+    const std::size_t size =
+        libdeflate_deflate_compress(compressor.get(), bytes.data(), bytes.size(), deflated.data(), deflated.size());
+    if (size == 0) {
+        throw std::logic_error("deflate found no room within its own bound");
+    }
+    deflated.resize(size);
+    deflated.shrink_to_fit();
+    return deflated;
+}
+
+std::vector<std::uint8_t> InflateBytes(std::span<const std::uint8_t> deflated, std::size_t size)
+{
+    const std::unique_ptr<libdeflate_decompressor, DecompressorFreer> decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint8_t> bytes(size);
+    if (libdeflate_deflate_decompress(decompressor.get(), deflated.data(), deflated.size(), bytes.data(), bytes.size(),
+                                      nullptr) != LIBDEFLATE_SUCCESS) {
+        throw std::logic_error("bytes held deflated could not be inflated");
+    }
+    return bytes;
+}
+
 GifFrameStore::GifFrameStore(int width, int height)
     : width_(width), height_(height), deflater_(std::make_unique<Deflater>())
 {

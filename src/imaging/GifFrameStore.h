@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velmora::imaging {
@@ -14,6 +15,11 @@ namespace velmora::imaging {
 // loss (every byte as the difference from the same byte of the pixel to its left, which turns the
 // smooth areas of a picture into long runs). A 720p frame of real video then takes a third to a
 // tenth of its 2.7 MB, so a full strip no longer holds every frame as 24-bit pixels.
+// Bytes deflated without loss, fast, and inflated again to their `size`; for what waits long in
+// memory and is read once or twice.
+std::vector<std::uint8_t> DeflateBytes(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> InflateBytes(std::span<const std::uint8_t> deflated, std::size_t size);
+
 class GifFrameStore {
 public:
     // Frames are screen-sized BGR24 pictures of width x height.
