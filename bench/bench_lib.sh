@@ -33,7 +33,8 @@ make_clip() {
 }
 
 # core_sets: the sets of cores named by CORES (default "2 all"), one word each: a number N is the
-# first N cores (0 to N-1, or the first N of CORE_LIST), "all" every core this process may use.
+# first N cores (0 to N-1, or the first N of CORE_LIST), a list with a comma or a range ("13,14",
+# "4-7") those cores, "all" every core this process may use.
 core_sets() {
   echo "${CORES:-2 all}"
 }
@@ -42,6 +43,9 @@ core_sets() {
 # separated by commas: "9,10"), a set of N cores is the first N of that list, so that benchmarks
 # sharing a machine each keep to cores of their own.
 core_range() {
+  case "$1" in
+    *,* | *-*) echo "$1"; return ;;
+  esac
   if [ "$1" = all ]; then
     echo "0-$(($(nproc) - 1))"
   elif [ -n "${CORE_LIST:-}" ]; then
@@ -64,15 +68,19 @@ pinned() {
   taskset -c "$(core_range "$set")" "$@"
 }
 
-# core_label CORE-SET: "2 cores", "2 cores (9,10)" with CORE_LIST, "15 cores (all)".
+# core_label CORE-SET: "2 cores", "2 cores (13,14)" for a list or with CORE_LIST, "15 cores (all)".
 core_label() {
-  if [ "$1" = all ]; then
-    echo "$(nproc) cores (all)"
-  elif [ -n "${CORE_LIST:-}" ]; then
-    echo "$1 cores ($(core_range "$1"))"
-  else
-    echo "$1 cores"
-  fi
+  case "$1" in
+    all) echo "$(nproc) cores (all)" ;;
+    *,* | *-*) echo "$(taskset -c "$1" nproc) cores ($1)" ;;
+    *)
+      if [ -n "${CORE_LIST:-}" ]; then
+        echo "$1 cores ($(core_range "$1"))"
+      else
+        echo "$1 cores"
+      fi
+      ;;
+  esac
 }
 
 # hyperfine_median FOLDER CORE-SET COMMAND...: runs the command RUNS times (default 3) as a whole

@@ -15,7 +15,9 @@
 # memory of one more run (GNU time, every process of the job), SSIM against the source frames
 # (ffmpeg's ssim filter, both as 4:4:4, all planes, mean over the frames) and butteraugli per
 # frame (mean and maximum; BUTTERAUGLI_EVERY=N scores every N-th frame, BUTTERAUGLI_JOBS frames at
-# once, default 2). CLIPS chooses the clips (default all six).
+# once, default 2). CLIPS chooses the clips (default all six). A core set of CORES may also be a
+# list of cores ("13,14 all": those two, then every core). VELMORA_BEFORE=PATH adds the row of
+# another velmora-cli (an earlier build) to each table, measured in the same run.
 # Targets, on every clip: size no larger than gifski -Q 90's; SSIM at least and butteraugli at
 # most gifski -Q 100's; whole job no slower than the faster gifski; peak memory no more than the
 # smaller gifski's. The script prints one table and one line of ratios for each clip and exits 2
@@ -141,9 +143,13 @@ for size in ${SIZES:-640x360 1280x720}; do
       echo "| tool                  | time s | size KB | peak MB |  SSIM  | butteraugli mean | max   |"
       echo "|-----------------------|--------|---------|---------|--------|------------------|-------|"
       declare -A t=() kb=() mb=() ss=() bm=()
-      for tool in velmora gifski-Q90 gifski-Q100 palettegen; do
+      tools="velmora gifski-Q90 gifski-Q100 palettegen"
+      [ -z "${VELMORA_BEFORE:-}" ] || tools="velmora-before $tools"
+      for tool in $tools; do
         out="$work/$tool"
         case "$tool" in
+          velmora-before)
+            command=("$VELMORA_BEFORE" --quiet --overwrite replace -f animated-gif --gif-quality best --gif-delay 0.1 -r 10 -o "$out" "$clip") ;;
           velmora)
             command=("$cli" --quiet --overwrite replace -f animated-gif --gif-quality best --gif-delay 0.1 -r 10 -o "$out" "$clip") ;;
           gifski-Q*)

@@ -93,6 +93,15 @@ void WindowRunHost::ShowTips(const std::string& text)
     view_.Services().InformTips(&view_.DialogOwner(), MessageText(text));
 }
 
+void WindowRunHost::TellGifFramesKept(int kept, int total)
+{
+    view_.Services().Inform(&view_.DialogOwner(),
+                            QCoreApplication::translate("WindowRunHost",
+                                                        "Kept %1 of %2 frames: an animated GIF of this height holds at most %1.")
+                                .arg(kept)
+                                .arg(total));
+}
+
 bool WindowRunHost::AskCompletion()
 {
     return view_.Services().AskTips(&view_.DialogOwner(), velmora::ui::CoreText(velmora::run::kCompletionQuestion));

@@ -27,6 +27,7 @@ public:
     velmora::run::OverwriteAnswer AskOverwrite(const velmora::run::OverwriteQuestion& question) override;
     void ShowMessage(const std::string& text) override;
     void ShowTips(const std::string& text) override;
+    void TellGifFramesKept(int kept, int total) override;
     bool AskCompletion() override;
     void OpenOutput(const std::string& lastFile) override;
 

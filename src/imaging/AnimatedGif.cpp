@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/AnimatedGif.h"
 
+#include "imaging/EncoderThreads.h"
 #include "imaging/FileOutput.h"
 #include "imaging/GifAssembly.h"
+#include "imaging/GifFrameStore.h"
 #include "imaging/GifStream.h"
 #include "imaging/WorkingPicture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -24,15 +29,27 @@ namespace {
 // the cancel button.
 constexpr std::chrono::milliseconds kStepPollTurn = 10ms;
 
+// What the reduction of one frame holds while it works, per pixel of the screen: the frame (3
+// bytes), its RGBA copy (4), libimagequant's picture in floating point (16) with its edge and
+// dither maps (2), the unchanged pixels, the indices and the kept pixels (3).
+constexpr std::size_t kReductionBytesPerPixel = 28;
+// The reductions under way together hold at most about this much: 4 frames of 720p, 18 of 360p.
+constexpr std::size_t kReductionMemoryBound = std::size_t{112} * 1024 * 1024;
+// More workers than this gain little: the frames are added in order on one thread.
+constexpr std::size_t kMostReductionWorkers = 16;
+
 } // namespace
 
 class AnimatedGif::Impl {
 public:
-    Impl(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation)
-        : quality_(quality), width_(width), height_(height),
+    Impl(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation, std::size_t workers)
+        : quality_(quality), width_(width), height_(height), workers_(std::max<std::size_t>(workers, 1)),
           assembler_(width, height, MakeGifFrameReducer(quality, dither), optimisation)
     {
         assembler_.StopWhenSet(&stopStep_);
+        if (quality_ == GifQuality::BestQuality) {
+            strip_ = std::make_unique<GifFrameStore>(width, height);
+        }
     }
 
     GifFrameResult Add(const Picture& picture, const PictureOptions& options)
@@ -40,10 +57,10 @@ public:
         RequireOpen();
         if (quality_ == GifQuality::BestQuality) {
             // The frames wait, as in one tall strip of H x frames rows, until the finish.
-            if (static_cast<long long>(height_) * (static_cast<long long>(strip_.size()) + 1) > kGifStripRowLimit) {
+            if (static_cast<long long>(height_) * (static_cast<long long>(strip_->Count()) + 1) > kGifStripRowLimit) {
                 return GifFrameResult::StripFull;
             }
-            strip_.push_back(PlaceOnScreen(picture, width_, height_));
+            strip_->Add(PlaceOnScreen(picture, width_, height_));
             ++added_;
             return GifFrameResult::Added;
         }
@@ -57,36 +74,40 @@ public:
         return GifFrameResult::Added;
     }
 
-    std::vector<std::uint8_t> Assemble(const PictureOptions& options, const GifFinishHost& host)
+    // Everything but the writing: "Best Quality" reduces its frames here. False when there is no
+    // frame to write.
+    bool Assemble(const PictureOptions& options, const GifFinishHost& host)
     {
         RequireOpen();
         finished_ = true;
         if (quality_ == GifQuality::BestQuality) {
-            const int frameCount = static_cast<int>(strip_.size());
+            const int frameCount = static_cast<int>(strip_->Count());
             if (host.FrameProgress) {
                 host.FrameProgress(0, frameCount);
             }
             Pump(host, 0ms);
-            RunStep(host, [this] { assembler_.Prepare(strip_); });
-            for (int f = 0; f < frameCount; ++f) {
-                if (host.FrameProgress) {
-                    host.FrameProgress(f, frameCount);
+            RunStep(host, [this] {
+                for (std::size_t f = 0; f < strip_->Count(); ++f) {
+                    // The colours of a long strip take seconds: a stop is heard between its frames.
+                    if (stopStep_) {
+                        throw GifReductionStopped();
+                    }
+                    assembler_.Collect(strip_->Frame(f));
                 }
-                Pump(host, 10ms);
-                Picture frame = std::move(strip_[static_cast<std::size_t>(f)]);
-                strip_[static_cast<std::size_t>(f)] = Picture();
-                RunStep(host, [&] { assembler_.Add(frame, GifDelayHundredths(options.AniDelaySeconds)); });
-                Pump(host, 50ms);
-            }
-            strip_.clear();
+                assembler_.Prepare();
+            });
+            ReduceStrip(host, GifDelayHundredths(options.AniDelaySeconds));
+            strip_.reset();
         }
-        if (assembler_.Plans().empty()) {
-            return {};
-        }
+        return !assembler_.Plans().empty();
+    }
+
+    void Write(const GifByteSink& sink, const GifFinishHost& host) const
+    {
         if (host.WriteProgress) {
             host.WriteProgress(GifWriteStage::Starting, 0);
         }
-        return assembler_.Write([&](int percent) {
+        assembler_.Write(sink, [&](int percent) {
             if (host.WriteProgress) {
                 host.WriteProgress(GifWriteStage::Running, percent);
             }
@@ -115,6 +136,75 @@ private:
     static void StopIfRequested(const GifFinishHost& host)
     {
         if (host.StopRequested && host.StopRequested()) {
+            throw GifFinishStopped();
+        }
+    }
+
+    // The strip's frames reduced side by side, up to workers_ at once, and added in their order.
+    // Only the reduction runs beside: which pixels changed is noted here frame by frame (it
+    // depends on the frames before), and each reduced frame is drawn over the canvas here in
+    // turn, so the GIF is the same whatever the number of workers. At most workers_ frames are
+    // held whole at a time, with their reductions.
+    void ReduceStrip(const GifFinishHost& host, int delayHundredths)
+    {
+        const std::size_t frameCount = strip_->Count();
+        std::deque<std::future<ReducedGifFrame>> underWay;
+        std::size_t next = 0;
+        try {
+            for (std::size_t f = 0; f < frameCount; ++f) {
+                while (next < frameCount && underWay.size() < workers_) {
+                    underWay.push_back(StartReduction(next++));
+                }
+                if (host.FrameProgress) {
+                    host.FrameProgress(static_cast<int>(f), static_cast<int>(frameCount));
+                }
+                Pump(host, 10ms);
+                const ReducedGifFrame reduced = AwaitReduction(host, underWay.front());
+                underWay.pop_front();
+                assembler_.AddReduced(reduced, delayHundredths);
+                Pump(host, 50ms);
+            }
+        } catch (...) {
+            // The reductions still under way are given up before the failure or the stop goes on.
+            stopStep_ = true;
+            for (std::future<ReducedGifFrame>& reduction : underWay) {
+                if (reduction.valid()) {
+                    reduction.wait();
+                }
+            }
+            throw;
+        }
+    }
+
+    std::future<ReducedGifFrame> StartReduction(std::size_t index)
+    {
+        auto frame = std::make_shared<const Picture>(strip_->Take(index));
+        auto unchanged = std::make_shared<const std::vector<std::uint8_t>>(assembler_.NoteChanges(*frame));
+        auto reduce = [this, frame, unchanged] { return assembler_.Reduce(*frame, *unchanged); };
+        if (workers_ == 1) {
+            return std::async(std::launch::deferred, reduce);
+        }
+        try {
+            return std::async(std::launch::async, reduce);
+        } catch (const std::system_error&) {
+            return std::async(std::launch::deferred, reduce); // no thread to be had: here, when awaited
+        }
+    }
+
+    // The reduction's frame, polling the host every kStepPollTurn while it works beside.
+    ReducedGifFrame AwaitReduction(const GifFinishHost& host, std::future<ReducedGifFrame>& reduction)
+    {
+        if (host.PollDuringStep && reduction.wait_for(0ms) != std::future_status::deferred) {
+            // Asked once even when the frame is ready, so that a stop is heard within a frame.
+            do {
+                if (host.PollDuringStep()) {
+                    throw GifFinishStopped();
+                }
+            } while (reduction.wait_for(kStepPollTurn) != std::future_status::ready);
+        }
+        try {
+            return reduction.get();
+        } catch (const GifReductionStopped&) {
             throw GifFinishStopped();
         }
     }
@@ -164,20 +254,23 @@ private:
     GifQuality quality_;
     int width_;
     int height_;
+    std::size_t workers_;
     GifAssembler assembler_;
     // Set once the host asked to stop during a step of the reduction; read by the reducer.
     std::atomic<bool> stopStep_{false};
-    std::vector<Picture> strip_;
+    std::unique_ptr<GifFrameStore> strip_; // "Best Quality" only
     int added_ = 0;
     bool finished_ = false;
 };
 
-AnimatedGif::AnimatedGif(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation)
+AnimatedGif::AnimatedGif(GifQuality quality, bool dither, int width, int height, GifOptimisation optimisation,
+                         std::size_t workers)
 {
     if (width < 1 || height < 1 || width > kGifMaxSide || height > kGifMaxSide) {
         throw std::invalid_argument("animated GIF size outside 1..65535");
     }
-    impl_ = std::make_unique<Impl>(quality, dither, width, height, optimisation);
+    impl_ = std::make_unique<Impl>(quality, dither, width, height, optimisation,
+                                   workers == 0 ? GifReductionWorkers(width, height) : workers);
 }
 
 AnimatedGif::~AnimatedGif() = default;
@@ -189,11 +282,13 @@ GifFrameResult AnimatedGif::AddFrame(const Picture& picture, const PictureOption
 
 bool AnimatedGif::Finish(const std::filesystem::path& path, const PictureOptions& options, const GifFinishHost& host)
 {
-    const std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
-    if (bytes.empty()) {
+    if (!impl_->Assemble(options, host)) {
         return false;
     }
-    WriteFileAtomically(path, bytes);
+    // The stream goes to the disk as it is made; the file stands under its name only once whole.
+    AtomicFile file(path);
+    impl_->Write([&file](std::span<const std::uint8_t> bytes) { file.Write(bytes.data(), bytes.size()); }, host);
+    file.Commit();
     if (host.WriteProgress) {
         host.WriteProgress(GifWriteStage::Ending, 100);
     }
@@ -202,11 +297,23 @@ bool AnimatedGif::Finish(const std::filesystem::path& path, const PictureOptions
 
 std::vector<std::uint8_t> AnimatedGif::FinishToBytes(const PictureOptions& options, const GifFinishHost& host)
 {
-    std::vector<std::uint8_t> bytes = impl_->Assemble(options, host);
-    if (!bytes.empty() && host.WriteProgress) {
+    if (!impl_->Assemble(options, host)) {
+        return {};
+    }
+    std::vector<std::uint8_t> bytes;
+    impl_->Write([&bytes](std::span<const std::uint8_t> piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); },
+                 host);
+    if (host.WriteProgress) {
         host.WriteProgress(GifWriteStage::Ending, 100);
     }
     return bytes;
+}
+
+std::size_t GifReductionWorkers(int width, int height)
+{
+    const std::size_t perFrame = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kReductionBytesPerPixel;
+    const std::size_t byMemory = std::max<std::size_t>(kReductionMemoryBound / std::max<std::size_t>(perFrame, 1), 1);
+    return std::clamp<std::size_t>(std::min(UsableProcessors(), byMemory), 1, kMostReductionWorkers);
 }
 
 int AnimatedGif::FrameCount() const { return impl_->FrameCount(); }

@@ -5,6 +5,7 @@
 #include "imaging/PictureOptions.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -107,8 +108,10 @@ public:
     // width x height is the requested picture size; every frame is placed at the top-left corner
     // of a screen of that size (cut off or filled with black where a picture does not fit).
     // Throws std::invalid_argument for a size below 1 or above 65535.
+    // "Best Quality" reduces its frames on up to `workers` threads at once (0: as many as
+    // GifReductionWorkers gives); the GIF is the same whatever their number.
     AnimatedGif(GifQuality quality, bool dither, int width, int height,
-                GifOptimisation optimisation = GifOptimisation::Full);
+                GifOptimisation optimisation = GifOptimisation::Full, std::size_t workers = 0);
     ~AnimatedGif();
     AnimatedGif(const AnimatedGif&) = delete;
     AnimatedGif& operator=(const AnimatedGif&) = delete;
@@ -136,6 +139,10 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The frames of width x height that a "Best Quality" finish reduces side by side: one for each
+// processor this process may run on, as many as fit in about 112 MB (four of 720p), at least one.
+std::size_t GifReductionWorkers(int width, int height);
 
 // The operations as the run calls them.
 std::unique_ptr<AnimatedGif> CreateAnimatedGif(const PictureOptions& options, int width, int height);

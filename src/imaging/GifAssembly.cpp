@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imaging/GifAssembly.h"
 
+#include "imaging/GifFrameStore.h"
 #include "imaging/GifStream.h"
 
 #include <algorithm>
@@ -101,6 +102,27 @@ std::optional<GifFramePlan> BuildPlan(const Rect& rect, int screenWidth, const R
     return plan;
 }
 
+// The plan's indices, whether they are still whole or wait deflated.
+std::vector<std::uint8_t> IndicesOf(const GifFramePlan& plan)
+{
+    if (!plan.Indices.empty()) {
+        return plan.Indices;
+    }
+    return InflateBytes(plan.PackedIndices, static_cast<std::size_t>(plan.Width) * static_cast<std::size_t>(plan.Height));
+}
+
+// A plan as it waits for the write: its pixels' uses counted and its indices deflated, so that
+// the frames of a long GIF do not all hold a byte a pixel.
+void Pack(GifFramePlan& plan)
+{
+    plan.Uses.assign(plan.Colors.size() + 1, 0);
+    for (const std::uint8_t index : plan.Indices) {
+        ++plan.Uses[index];
+    }
+    plan.PackedIndices = DeflateBytes(plan.Indices);
+    std::vector<std::uint8_t>().swap(plan.Indices);
+}
+
 std::size_t PlanSize(const GifFramePlan& plan)
 {
     const std::vector<Rgb> table = TableOf(plan);
@@ -137,20 +159,31 @@ GifAssembler::GifAssembler(int width, int height, std::unique_ptr<GifFrameReduce
 
 void GifAssembler::Add(const Picture& frame, int delayHundredths)
 {
+    const std::vector<std::uint8_t> unchanged = NoteChanges(frame);
+    AddReduced(reducer_->Reduce(frame, unchanged), delayHundredths);
+}
+
+std::vector<std::uint8_t> GifAssembler::NoteChanges(const Picture& frame)
+{
     if (frame.Width() != width_ || frame.Height() != height_ || frame.Layout() != PixelLayout::Bgr24) {
         throw std::invalid_argument("GIF frame does not match the screen");
     }
-    const bool optimise = optimisation_ == GifOptimisation::Full;
-    const std::vector<std::uint8_t> unchanged = optimise ? tracker_.Unchanged(frame) : std::vector<std::uint8_t>{};
-    const ReducedGifFrame reduced = reducer_->Reduce(frame, unchanged);
+    if (optimisation_ != GifOptimisation::Full) {
+        return {};
+    }
+    std::vector<std::uint8_t> unchanged = tracker_.Unchanged(frame);
+    // What the frame will be drawn with follows from its source and these pixels alone.
+    tracker_.Update(frame, unchanged);
+    return unchanged;
+}
+
+void GifAssembler::AddReduced(const ReducedGifFrame& reduced, int delayHundredths)
+{
     if (reduced.Indices.size() != canvas_.size() || reduced.Keep.size() != canvas_.size() ||
         reduced.Palette.empty() || reduced.Palette.size() > 256) {
         throw std::logic_error("colour reduction returned a frame of the wrong shape");
     }
     AddPlan(reduced, std::clamp(delayHundredths, 0, kMaxDelay));
-    if (optimise) {
-        tracker_.Update(frame, unchanged);
-    }
 }
 
 void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
@@ -196,6 +229,7 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
         carrier.Colors = {canvas_[0]};
         carrier.Indices = {0};
         carrier.DelayHundredths = delayHundredths;
+        Pack(carrier);
         plans_.push_back(std::move(carrier));
         return;
     }
@@ -251,10 +285,25 @@ void GifAssembler::AddPlan(const ReducedGifFrame& reduced, int delayHundredths)
         }
     }
     canvasDrawn_ = true;
+    Pack(*plan);
     plans_.push_back(std::move(*plan));
 }
 
 std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int percent)>& progress) const
+{
+    GifStreamWriter stream;
+    Write(stream, progress);
+    return stream.End();
+}
+
+void GifAssembler::Write(const GifByteSink& sink, const std::function<void(int percent)>& progress) const
+{
+    GifStreamWriter stream(sink);
+    Write(stream, progress);
+    stream.End();
+}
+
+void GifAssembler::Write(GifStreamWriter& stream, const std::function<void(int percent)>& progress) const
 {
     if (plans_.empty()) {
         throw std::logic_error("a GIF needs at least one frame");
@@ -265,12 +314,8 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
     bool anyTransparent = false;
     for (const GifFramePlan& plan : plans_) {
         anyTransparent = anyTransparent || plan.TransparentIndex >= 0;
-        std::vector<std::size_t> perColor(plan.Colors.size() + 1, 0);
-        for (std::uint8_t index : plan.Indices) {
-            ++perColor[index];
-        }
         for (std::size_t n = 0; n < plan.Colors.size(); ++n) {
-            uses[Key(plan.Colors[n])] += perColor[n];
+            uses[Key(plan.Colors[n])] += plan.Uses[n];
         }
     }
     const bool shared = uses.size() + (anyTransparent ? 1 : 0) <= 256;
@@ -296,17 +341,17 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
         global = TableOf(plans_.front());
     }
 
-    GifStreamWriter stream;
     stream.Begin(width_, height_, global);
     for (std::size_t n = 0; n < plans_.size(); ++n) {
         const GifFramePlan& plan = plans_[n];
+        const std::vector<std::uint8_t> indices = IndicesOf(plan);
         if (n == 0 && plans_.size() > 1) {
             stream.PutLoopExtension(0);
         }
         const std::vector<Rgb> local = TableOf(plan);
         GifFrameControl control{plan.DelayHundredths, plan.TransparentIndex};
         if (shared) {
-            std::vector<std::uint8_t> remapped(plan.Indices.size());
+            std::vector<std::uint8_t> remapped(indices.size());
             std::array<std::uint8_t, 256> toGlobal{};
             for (std::size_t c = 0; c < plan.Colors.size(); ++c) {
                 toGlobal[c] = globalIndex.at(Key(plan.Colors[c]));
@@ -315,12 +360,12 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
                 toGlobal[static_cast<std::size_t>(plan.TransparentIndex)] = static_cast<std::uint8_t>(globalTransparent);
             }
             for (std::size_t i = 0; i < remapped.size(); ++i) {
-                remapped[i] = toGlobal[plan.Indices[i]];
+                remapped[i] = toGlobal[indices[i]];
             }
             // The global table saves the local one, but its wider codes may cost more than that
             // on a frame of few colours: keep whichever is smaller.
             const GifImageBlock withGlobal = BlockOf(plan, remapped, {});
-            const GifImageBlock withLocal = BlockOf(plan, plan.Indices, local);
+            const GifImageBlock withLocal = BlockOf(plan, indices, local);
             const std::size_t localBytes = plan.EncodedBytes != 0 ? plan.EncodedBytes : EncodedImageSize(withLocal, {});
             if (EncodedImageSize(withGlobal, global) <= localBytes) {
                 control.TransparentIndex = plan.TransparentIndex >= 0 ? globalTransparent : -1;
@@ -332,13 +377,12 @@ std::vector<std::uint8_t> GifAssembler::Write(const std::function<void(int perce
             }
         } else {
             stream.PutControl(control);
-            stream.PutImage(BlockOf(plan, plan.Indices, n == 0 ? std::span<const Rgb>{} : std::span<const Rgb>(local)));
+            stream.PutImage(BlockOf(plan, indices, n == 0 ? std::span<const Rgb>{} : std::span<const Rgb>(local)));
         }
         if (progress) {
             progress(static_cast<int>((n + 1) * 100 / plans_.size()));
         }
     }
-    return stream.End();
 }
 
 } // namespace velmora::imaging

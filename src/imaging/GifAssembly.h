@@ -3,6 +3,7 @@
 
 #include "imaging/AnimatedGif.h"
 #include "imaging/GifReduce.h"
+#include "imaging/GifStream.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +21,11 @@ struct GifFramePlan {
     int Width = 0;
     int Height = 0;
     std::vector<Rgb> Colors;
+    // Width x Height indices while the plan is made; once it is added, they wait deflated in
+    // PackedIndices (IndicesOf gives them back), and Uses counts the pixels of each entry.
     std::vector<std::uint8_t> Indices;
+    std::vector<std::uint8_t> PackedIndices;
+    std::vector<std::size_t> Uses;
     int TransparentIndex = -1;
     int DelayHundredths = 0;
     // Bytes of the image block with its own colour table, once measured (0: not yet).
@@ -40,20 +45,38 @@ class GifAssembler {
 public:
     GifAssembler(int width, int height, std::unique_ptr<GifFrameReducer> reducer, GifOptimisation optimisation);
 
-    // Every frame, when all are known before the first Add (see GifFrameReducer::Prepare).
+    // Every frame, when all are known before the first Add (see GifFrameReducer::Prepare): each
+    // collected once, then Prepare.
     void Prepare(const std::vector<Picture>& frames) { reducer_->Prepare(frames); }
+    void Collect(const Picture& frame) { reducer_->Collect(frame); }
+    void Prepare() { reducer_->Prepare(); }
     // See GifFrameReducer::StopWhenSet: Prepare and Add then give up when the flag is set.
     void StopWhenSet(const std::atomic<bool>* stop) { reducer_->StopWhenSet(stop); }
     // `frame` is screen-sized BGR24.
     void Add(const Picture& frame, int delayHundredths);
 
+    // Add in three steps, so that the colour reduction of many frames can run side by side: for
+    // each frame in order NoteChanges (which pixels did not change since they were last drawn;
+    // it only compares with the frames before, never with what they were reduced to), then
+    // Reduce, on any thread and in any order, then AddReduced in the frames' order.
+    std::vector<std::uint8_t> NoteChanges(const Picture& frame);
+    ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) const
+    {
+        return reducer_->Reduce(frame, unchanged);
+    }
+    void AddReduced(const ReducedGifFrame& reduced, int delayHundredths);
+
     const std::vector<GifFramePlan>& Plans() const { return plans_; }
 
     // The GIF89a stream. `progress` receives the percentage of frames written.
     std::vector<std::uint8_t> Write(const std::function<void(int percent)>& progress) const;
+    // The same stream handed to `sink` piece by piece as it is made, so that it never has to be
+    // held whole; a failure of the sink ends the write with that failure.
+    void Write(const GifByteSink& sink, const std::function<void(int percent)>& progress) const;
 
 private:
     void AddPlan(const ReducedGifFrame& reduced, int delayHundredths);
+    void Write(GifStreamWriter& stream, const std::function<void(int percent)>& progress) const;
 
     int width_;
     int height_;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -18,8 +17,8 @@ std::size_t PixelCount(const Picture& picture)
     return static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height());
 }
 
-// Adaptive palettes from libimagequant. When all frames are known first (Prepare, the "Best
-// Quality" strip) one palette is made from the colours of all of them, and each frame uses it
+// Adaptive palettes from libimagequant. When all frames are known first (Collect and Prepare, the
+// "Best Quality" strip) one palette is made from the colours of all of them, and each frame uses it
 // unless a palette of its own is clearly closer (a colour sweep, a cut to another scene); else
 // every frame gets its own. Unchanged pixels are handed over as fully transparent, with a
 // transparent entry fixed in the palette, so the colours go to what changed. The shared palette
@@ -27,44 +26,46 @@ std::size_t PixelCount(const Picture& picture)
 // (libimagequant's own background mode, which may also keep the canvas for changed pixels, is
 // not used: it let a poor frame leave lasting errors on the canvas, and it did not make the files
 // smaller here.)
+//
+// A libimagequant result may remap only one image at a time, so the shared palette is kept as its
+// colours, and each reduction makes a result of its own from them: a histogram of no more colours
+// than the palette holds is taken as it is, so that result remaps exactly as the shared one would.
 class AdaptiveGifReducer final : public GifFrameReducer {
 public:
     explicit AdaptiveGifReducer(bool dither) : ditheringLevel_(dither ? 1.0F : 0.0F) {}
 
-    void Prepare(const std::vector<Picture>& frames) override
+    using GifFrameReducer::Prepare;
+
+    void Collect(const Picture& frame) override
     {
-        if (frames.empty()) {
+        if (!histogram_) {
+            histogramAttr_ = MakeAttr(kSpeed);
+            histogram_.reset(liq_histogram_create(histogramAttr_.get()));
+            if (!histogram_) {
+                throw std::bad_alloc(); // it fails for want of memory alone
+            }
+            Check(liq_histogram_add_fixed_color(histogram_.get(), kTransparent, 0), "transparent colour");
+        }
+        const std::vector<std::uint8_t> rgba = liq::ToRgba(frame);
+        liq::Image image(liq_image_create_rgba(histogramAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
+        if (!image) {
+            throw std::runtime_error("colour quantiser could not take the frame");
+        }
+        Check(liq_histogram_add_image(histogram_.get(), histogramAttr_.get(), image.get()), "histogram");
+    }
+
+    void Prepare() override
+    {
+        if (!histogram_) {
             return;
         }
-        sharedAttr_.reset(liq_attr_create());
-        if (!sharedAttr_) {
-            throw std::bad_alloc(); // it fails for want of memory alone
-        }
-        HeedStopFlag(sharedAttr_.get());
-        Check(liq_set_speed(sharedAttr_.get(), kSpeed), "speed");
-        Check(liq_set_max_colors(sharedAttr_.get(), 256), "colour count");
-        liq::Histogram histogram(liq_histogram_create(sharedAttr_.get()));
-        if (!histogram) {
-            throw std::bad_alloc(); // it fails for want of memory alone
-        }
-        Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0), "transparent colour");
-        for (const Picture& frame : frames) {
-            // The histogram of a long strip takes seconds: a stop is heard between its frames.
-            if (StopIsSet()) {
-                throw GifReductionStopped();
-            }
-            const std::vector<std::uint8_t> rgba = liq::ToRgba(frame);
-            liq::Image image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), frame.Width(), frame.Height(), 0));
-            if (!image) {
-                throw std::runtime_error("colour quantiser could not take the frame");
-            }
-            Check(liq_histogram_add_image(histogram.get(), sharedAttr_.get(), image.get()), "histogram");
-        }
         liq_result* rawResult = nullptr;
-        Check(liq_histogram_quantize(histogram.get(), sharedAttr_.get(), &rawResult), "quantisation");
-        shared_.reset(rawResult);
-        HeedStopFlag(shared_.get());
-        Check(liq_set_dithering_level(shared_.get(), ditheringLevel_), "dithering level");
+        Check(liq_histogram_quantize(histogram_.get(), histogramAttr_.get(), &rawResult), "quantisation");
+        const liq::Result result(rawResult);
+        const liq_palette* palette = liq_get_palette(result.get());
+        sharedPalette_.assign(palette->entries, palette->entries + palette->count);
+        histogram_.reset();
+        histogramAttr_.reset();
     }
 
     ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) override
@@ -84,20 +85,21 @@ public:
 
         const std::vector<std::uint8_t> rgba = liq::ToRgba(frame, overCanvas ? unchanged : std::vector<std::uint8_t>{});
         reduced.Keep = overCanvas ? unchanged : std::vector<std::uint8_t>(count, 0);
-        if (!shared_) {
-            Remapped own = QuantizeOwn(rgba, width, height, overCanvas);
+        if (sharedPalette_.empty()) {
+            Remapped own = QuantizeOwn(rgba, width, height, overCanvas, kSpeed, ditheringLevel_);
             reduced.Palette = std::move(own.Palette);
             reduced.Indices = std::move(own.Indices);
             return reduced;
         }
         // The colours of the whole clip may not suit this frame (a fade, a cut, a colour sweep):
-        // a palette of its own wins when it is clearly closer.
-        // Both candidates at once: they share nothing but the frame, which neither changes.
-        auto ownPalette = std::async(std::launch::async, [&] { return QuantizeOwn(rgba, width, height, overCanvas); });
+        // a palette of its own wins when it is clearly closer. On most clips it never does, so it
+        // is made only when a rough one, from a sample of the frame, says it might.
         Remapped common = RemapShared(rgba, width, height);
-        Remapped own = ownPalette.get();
-        if (own.Error * kOwnPaletteMargin < common.Error) {
-            common = std::move(own);
+        if (OwnPaletteMayWin(rgba, width, height, overCanvas, common.Error)) {
+            Remapped own = QuantizeOwn(rgba, width, height, overCanvas, kSpeed, ditheringLevel_);
+            if (own.Error * kOwnPaletteMargin < common.Error) {
+                common = std::move(own);
+            }
         }
         reduced.Palette = std::move(common.Palette);
         reduced.Indices = std::move(common.Indices);
@@ -111,6 +113,16 @@ private:
     // on detailed clips an own palette only a little closer gave larger files and no better
     // pictures, while on a colour sweep the shared palette is off by a factor of a hundred.
     static constexpr double kOwnPaletteMargin = 2.0;
+    // The rough palette: made at libimagequant's fastest from every kSampleStep-th pixel of every
+    // kSampleStep-th row, and its error taken without dithering. It is closer to its own sample
+    // than the real palette is to the whole frame, and dithering only adds error, so it errs
+    // on the side of making the real one; kSampleSlack covers a sample that is luckier still.
+    static constexpr int kSpeedOfRoughPalette = 10;
+    static constexpr int kSampleStep = 4;
+    static constexpr double kSampleSlack = 1.5;
+    // Frames up to this many pixels are too small for a sample to save anything.
+    static constexpr std::size_t kSampledFromPixels = 128 * 128;
+    static constexpr liq_color kTransparent{0, 0, 0, 0};
 
     struct Remapped {
         std::vector<Rgb> Palette;
@@ -118,39 +130,90 @@ private:
         double Error = 0; // mean squared error of the remapped frame
     };
 
-    Remapped RemapShared(const std::vector<std::uint8_t>& rgba, int width, int height)
-    {
-        liq::Image image(liq_image_create_rgba(sharedAttr_.get(), rgba.data(), width, height, 0));
-        if (!image) {
-            throw std::runtime_error("colour quantiser could not take the frame");
-        }
-        return Remap(shared_.get(), image.get(), rgba);
-    }
-
-    // A palette made for this frame alone; with `transparentSlot` the unchanged pixels (alpha 0)
-    // get a transparent entry of their own, so every other colour goes to what changed.
-    Remapped QuantizeOwn(const std::vector<std::uint8_t>& rgba, int width, int height, bool transparentSlot)
+    liq::Attr MakeAttr(int speed) const
     {
         liq::Attr attr(liq_attr_create());
         if (!attr) {
             throw std::bad_alloc(); // it fails for want of memory alone
         }
         HeedStopFlag(attr.get());
-        Check(liq_set_speed(attr.get(), kSpeed), "speed");
+        Check(liq_set_speed(attr.get(), speed), "speed");
         Check(liq_set_max_colors(attr.get(), 256), "colour count");
+        return attr;
+    }
+
+    // The shared palette in a result of this reduction's own.
+    Remapped RemapShared(const std::vector<std::uint8_t>& rgba, int width, int height) const
+    {
+        const liq::Attr attr = MakeAttr(kSpeed);
+        const liq::Histogram histogram(liq_histogram_create(attr.get()));
+        if (!histogram) {
+            throw std::bad_alloc(); // it fails for want of memory alone
+        }
+        std::vector<liq_histogram_entry> entries;
+        for (const liq_color& colour : sharedPalette_) {
+            if (colour.a == 0) {
+                Check(liq_histogram_add_fixed_color(histogram.get(), colour, 0), "transparent colour");
+            } else {
+                entries.push_back(liq_histogram_entry{colour, 1});
+            }
+        }
+        Check(liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(), static_cast<int>(entries.size()), 0),
+              "shared colours");
+        liq_result* rawResult = nullptr;
+        Check(liq_histogram_quantize(histogram.get(), attr.get(), &rawResult), "quantisation");
+        const liq::Result result(rawResult);
+        HeedStopFlag(result.get());
+        Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
+        liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+        if (!image) {
+            throw std::runtime_error("colour quantiser could not take the frame");
+        }
+        return Remap(result.get(), image.get(), rgba);
+    }
+
+    // A palette made for this frame alone; with `transparentSlot` the unchanged pixels (alpha 0)
+    // get a transparent entry of their own, so every other colour goes to what changed.
+    Remapped QuantizeOwn(const std::vector<std::uint8_t>& rgba, int width, int height, bool transparentSlot, int speed,
+                         float ditheringLevel) const
+    {
+        const liq::Attr attr = MakeAttr(speed);
         liq::Image image(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
         if (!image) {
             throw std::runtime_error("colour quantiser could not take the frame");
         }
         if (transparentSlot) {
-            Check(liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 0}), "transparent colour");
+            Check(liq_image_add_fixed_color(image.get(), kTransparent), "transparent colour");
         }
         liq_result* rawResult = nullptr;
         Check(liq_image_quantize(image.get(), attr.get(), &rawResult), "quantisation");
         liq::Result result(rawResult);
         HeedStopFlag(result.get());
-        Check(liq_set_dithering_level(result.get(), ditheringLevel_), "dithering level");
+        Check(liq_set_dithering_level(result.get(), ditheringLevel), "dithering level");
         return Remap(result.get(), image.get(), rgba);
+    }
+
+    // Whether a palette of the frame's own could be kOwnPaletteMargin times closer than the
+    // shared one, whose error is `sharedError`, judged by a rough palette of a sample.
+    bool OwnPaletteMayWin(const std::vector<std::uint8_t>& rgba, int width, int height, bool transparentSlot,
+                          double sharedError) const
+    {
+        if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) <= kSampledFromPixels) {
+            return true;
+        }
+        const int sampleWidth = (width + kSampleStep - 1) / kSampleStep;
+        const int sampleHeight = (height + kSampleStep - 1) / kSampleStep;
+        std::vector<std::uint8_t> sample;
+        sample.reserve(static_cast<std::size_t>(sampleWidth) * static_cast<std::size_t>(sampleHeight) * 4);
+        for (int y = 0; y < height; y += kSampleStep) {
+            for (int x = 0; x < width; x += kSampleStep) {
+                const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+                sample.insert(sample.end(), rgba.begin() + static_cast<std::ptrdiff_t>(at),
+                              rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            }
+        }
+        const Remapped rough = QuantizeOwn(sample, sampleWidth, sampleHeight, transparentSlot, kSpeedOfRoughPalette, 0.0F);
+        return rough.Error * kOwnPaletteMargin < sharedError * kSampleSlack;
     }
 
     static Remapped Remap(liq_result* result, liq_image* image, const std::vector<std::uint8_t>& rgba)
@@ -183,8 +246,11 @@ private:
         return counted == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * static_cast<double>(counted));
     }
 
-    liq::Attr sharedAttr_;
-    liq::Result shared_;
+    // While frames are collected: the colours of all of them.
+    liq::Attr histogramAttr_;
+    liq::Histogram histogram_;
+    // Once prepared: the palette every frame shares unless its own is clearly closer.
+    std::vector<liq_color> sharedPalette_;
 
     // libimagequant asks its progress callback, now and then during a quantisation (of the
     // attributes) and a remapping (of the result), whether to go on; it may ask from any of its
@@ -294,6 +360,18 @@ private:
 };
 
 } // namespace
+
+void GifFrameReducer::Prepare(const std::vector<Picture>& frames)
+{
+    for (const Picture& frame : frames) {
+        // The colours of a long strip take seconds: a stop is heard between its frames.
+        if (StopIsSet()) {
+            throw GifReductionStopped();
+        }
+        Collect(frame);
+    }
+    Prepare();
+}
 
 std::unique_ptr<GifFrameReducer> MakeGifFrameReducer(GifQuality quality, bool dither)
 {

@@ -28,14 +28,20 @@ public:
 };
 
 // Reduces the colours of one screen-sized frame. `unchanged` is empty or marks the pixels whose
-// source did not change since they were last drawn: those must come back with Keep set.
+// source did not change since they were last drawn: those must come back with Keep set. Once
+// prepared (or when nothing is collected), Reduce may run on several threads at once, each with a
+// frame of its own: a reduction depends on nothing but its frame and the shared palette.
 class GifFrameReducer {
 public:
     virtual ~GifFrameReducer() = default;
     virtual ReducedGifFrame Reduce(const Picture& frame, const std::vector<std::uint8_t>& unchanged) = 0;
-    // Called once with every frame before the first Reduce when all frames are known up front
-    // (the "Best Quality" strip); an adaptive reducer then builds one palette for all of them.
-    virtual void Prepare(const std::vector<Picture>& frames) { (void)frames; }
+    // When all frames are known up front (the "Best Quality" strip), each is collected once and
+    // Prepare is called before the first Reduce; an adaptive reducer then builds one palette for
+    // all of them.
+    virtual void Collect(const Picture& frame) { (void)frame; }
+    virtual void Prepare() {}
+    // Collect for every frame, then Prepare; a stop is heard between the frames.
+    void Prepare(const std::vector<Picture>& frames);
 
     // A flag (null: none) that another thread may set while Prepare or Reduce runs: a long
     // reduction (the palette of a whole strip, a very large frame) then gives up within a small

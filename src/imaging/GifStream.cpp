@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,9 @@
 namespace velmora::imaging {
 
 namespace {
+
+// A sink gets the stream in pieces of this size.
+constexpr std::size_t kSinkPiece = 64 * 1024;
 
 struct ColorMapDeleter {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
@@ -56,6 +60,10 @@ struct GifStreamWriter::State {
     };
 
     std::vector<std::uint8_t> bytes;
+    // With a sink, `bytes` holds only what has not been handed to it yet.
+    GifByteSink sink;
+    std::size_t handedOver = 0;
+    std::exception_ptr sinkFailure;
     bool sinkFailed = false;
     std::unique_ptr<GifFileType, Closer> gif;
     std::vector<GifPixelType> row; // giflib masks the pixels of a line in place, so it gets a copy
@@ -65,17 +73,34 @@ struct GifStreamWriter::State {
     static int Write(GifFileType* gif, const GifByteType* data, int length)
     {
         auto* self = static_cast<State*>(gif->UserData);
+        if (self->sinkFailed) {
+            return 0;
+        }
         try {
             self->bytes.insert(self->bytes.end(), data, data + length);
+            if (self->sink && self->bytes.size() >= kSinkPiece) {
+                self->HandOver();
+            }
             return length;
         } catch (...) {
+            self->sinkFailure = std::current_exception();
             self->sinkFailed = true;
             return 0;
         }
     }
 
+    void HandOver()
+    {
+        sink(bytes);
+        handedOver += bytes.size();
+        bytes.clear();
+    }
+
     void Check(int result, const char* what) const
     {
+        if (sinkFailure) {
+            std::rethrow_exception(sinkFailure);
+        }
         if (sinkFailed) {
             throw std::bad_alloc();
         }
@@ -87,7 +112,17 @@ struct GifStreamWriter::State {
 
 GifStreamWriter::GifStreamWriter() : state_(std::make_unique<State>()) {}
 
-GifStreamWriter::~GifStreamWriter() = default;
+GifStreamWriter::GifStreamWriter(GifByteSink sink) : state_(std::make_unique<State>())
+{
+    state_->sink = std::move(sink);
+}
+
+GifStreamWriter::~GifStreamWriter()
+{
+    // A stream given up before its End hands nothing more to its sink (giflib still closes it
+    // with a trailer).
+    state_->sinkFailed = true;
+}
 
 void GifStreamWriter::Begin(int screenWidth, int screenHeight, std::span<const Rgb> globalColors)
 {
@@ -167,16 +202,23 @@ std::vector<std::uint8_t> GifStreamWriter::End()
 {
     int error = 0;
     const int result = EGifCloseFile(state_->gif.release(), &error);
+    if (state_->sinkFailure) {
+        std::rethrow_exception(state_->sinkFailure);
+    }
     if (state_->sinkFailed) {
         throw std::bad_alloc();
     }
     if (result != GIF_OK) {
         throw std::runtime_error(GifError("trailer", error));
     }
+    if (state_->sink) {
+        state_->HandOver();
+        return {};
+    }
     return std::move(state_->bytes);
 }
 
-std::size_t GifStreamWriter::BytesSoFar() const { return state_->bytes.size(); }
+std::size_t GifStreamWriter::BytesSoFar() const { return state_->handedOver + state_->bytes.size(); }
 
 std::size_t EncodedImageSize(const GifImageBlock& image, std::span<const Rgb> globalColors)
 {

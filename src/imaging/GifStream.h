@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,12 +35,19 @@ struct GifFrameControl {
 // Every frame is written with disposal "do not dispose": the next frame draws over it, which the
 // merge of unchanged pixels into transparency relies on.
 
-// Writes a GIF89a stream into memory through giflib, block by block, in stream order: Begin, then
-// for every frame the optional loop extension, the control extension and the image, then End.
-// Every call throws std::runtime_error with giflib's reason when the library reports a failure.
+// Where a stream's bytes go as they are made (a file being written); may throw.
+using GifByteSink = std::function<void(std::span<const std::uint8_t> bytes)>;
+
+// Writes a GIF89a stream through giflib, block by block, in stream order: Begin, then for every
+// frame the optional loop extension, the control extension and the image, then End. Every call
+// throws std::runtime_error with giflib's reason when the library reports a failure, and the
+// sink's own failure when the sink fails.
 class GifStreamWriter {
 public:
+    // Into memory: End returns the whole stream.
     GifStreamWriter();
+    // To `sink`, in pieces of 64 KiB; End hands over the last and returns nothing.
+    explicit GifStreamWriter(GifByteSink sink);
     ~GifStreamWriter();
     GifStreamWriter(const GifStreamWriter&) = delete;
     GifStreamWriter& operator=(const GifStreamWriter&) = delete;

@@ -423,6 +423,11 @@ RunEngine::NameDecision RunEngine::DecideOnName(const std::string& fileName, boo
 
 void RunEngine::TellOutcome(RunReport& report)
 {
+    if (report.GifFramesKept > 0 && !report.LastWrittenFile.empty()) {
+        // The GIF is shorter than the run asked for: say so rather than leave it to be found.
+        source_.ProcessEvents();
+        host_.TellGifFramesKept(report.GifFramesKept, report.PictureCount);
+    }
     if (report.HasProblems()) {
         // Pictures are missing: say which and why instead of reporting a finished task.
         source_.ProcessEvents();
@@ -487,6 +492,9 @@ imaging::GifFrameResult RunEngine::WriteHeldPicture(std::shared_ptr<const media:
             return imaging::GifFrameResult::Added;
         }
         const imaging::GifFrameResult result = writer_.WritePictureFile(fileName, settings.Picture, target.Gif);
+        if (result == imaging::GifFrameResult::StripFull) {
+            report.GifFramesKept = target.Gif->FrameCount();
+        }
         if (result == imaging::GifFrameResult::Added) {
             ++report.Written;
         }
@@ -1131,6 +1139,12 @@ std::string LeftOutText(const RunReport& report)
     return std::to_string(report.LeftOutAsSimilar) +
            (report.LeftOutAsSimilar == 1 ? " picture was" : " pictures were") +
            " left out as near-duplicates of the picture written before them.";
+}
+
+std::string GifFramesKeptText(int kept, int total)
+{
+    return "Kept " + std::to_string(kept) + " of " + std::to_string(total) +
+           " frames: an animated GIF of this height holds at most " + std::to_string(kept) + ".";
 }
 
 std::string RunProblemsText(const RunReport& report)

@@ -75,6 +75,9 @@ enum class OverwriteAnswer {
 
 // What the run needs from its front end besides its frame source (which seeks and pumps events).
 // The window implements it with its controls and message boxes, the command line with its options.
+// "Kept 87 of 300 frames: an animated GIF of this height holds at most 87."
+std::string GifFramesKeptText(int kept, int total);
+
 class IRunHost {
 public:
     virtual ~IRunHost() = default;
@@ -101,6 +104,9 @@ public:
     virtual void ShowTips(const std::string& text) = 0;
     // "Task has been finished. Do you want to open output folder?" - true for Yes.
     virtual bool AskCompletion() = 0;
+    // A "Best Quality" GIF was written with only `kept` of the run's `total` pictures: its strip
+    // was full (GifFramesKeptText). Said before the completion question.
+    virtual void TellGifFramesKept(int kept, int total) { ShowMessage(GifFramesKeptText(kept, total)); }
     // Show the output: the file selected in its folder when it exists, else the folder.
     virtual void OpenOutput(const std::string& lastFile) = 0;
 };
@@ -137,6 +143,9 @@ struct RunReport {
     // The delay the frames of the animated GIF carry, when the run added any: the window shows
     // it again in its shortest form.
     std::optional<double> AniDelaySeconds;
+    // The frames a "Best Quality" GIF's strip held when it was full and ended the picture loop;
+    // 0 when it never was.
+    std::int32_t GifFramesKept = 0;
     bool CompletionAsked = false;
     // The pictures written with their frames, in the order of their numbers, when the run knew
     // its frames (a choice by frame, names or an index that need them, or RecordFrames).

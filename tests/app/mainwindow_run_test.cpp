@@ -17,7 +17,10 @@
 
 #include <QImageReader>
 #include <QSettings>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QTimer>
 
@@ -432,6 +435,27 @@ TEST_F(MainWindowRunTest, AnAnimatedGifThatCannotBeFinishedShowsWhy)
     ASSERT_EQ(desktop->Messages.size(), 1) << desktop->Messages.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(desktop->Messages[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << desktop->Messages[0].toStdString();
+}
+
+TEST_F(MainWindowRunTest, AFullBestQualityStripSaysHowManyFramesItKept)
+{
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(static_cast<int>(imaging::OutputFormat::AnimatedGif));
+    format->findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(0); // "Best Quality (slowest)"
+    PressOk(*format);
+    size->findChild<QRadioButton*>(QStringLiteral("RadioButton2"))->click();
+    auto* constrained = size->findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    if (constrained->isChecked()) {
+        constrained->click(); // the height alone, not the video's proportions
+    }
+    size->findChild<QLineEdit*>(QStringLiteral("pic_width"))->setText(QStringLiteral("16"));
+    size->findChild<QLineEdit*>(QStringLiteral("pic_height"))->setText(QStringLiteral("16000"));
+    PressOk(*size);
+    desktop->Messages.clear();
+    Click(Own("RUN_BUTTON")); // 8 pictures; 63000 div 16000 = 3 fit the strip
+    ASSERT_TRUE(fs::exists(out / "OutputPics" / "clip.gif"));
+    EXPECT_EQ(desktop->Messages.size(), 2) << desktop->Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(desktop->Messages.contains(QStringLiteral("Kept 3 of 8 frames: an animated GIF of this height holds at most 3.")))
+        << desktop->Messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowRunTest, ARunAfterLoadingAVideoWithoutPicturesWritesNoneOfTheOldVideo)

@@ -5,6 +5,7 @@
 
 #include "cli_fixture.h"
 #include "imaging/LocalFileName.h"
+#include "support/FfmpegProgram.h"
 
 #include <QJsonValue>
 
@@ -90,6 +91,22 @@ TEST_F(CliOutcomeTest, AnExistingAnimatedGifKeptIsToldAndNotNamedAsWritten)
     const CliResult cancelled = Cli({"-f", "animated-gif", "--overwrite", "cancel", "--json"});
     EXPECT_EQ(cancelled.ExitCode, 5) << cancelled.Err;
     EXPECT_TRUE(JsonOf(cancelled.Out).value("last_file").isNull()) << cancelled.Out;
+}
+
+TEST_F(CliOutcomeTest, AFullBestQualityStripSaysHowManyFramesWereKept)
+{
+    MakeClip(4);
+    // 63000 div 16000 = 3 of the clip's 4 pictures fit the strip.
+    const CliResult full = Cli({"-f", "animated-gif", "--gif-quality", "best", "--size", "16x16000"});
+    EXPECT_EQ(full.ExitCode, 0) << full.Err;
+    EXPECT_NE(full.Err.find("Kept 3 of 4 frames: an animated GIF of this height holds at most 3.\n"), std::string::npos)
+        << full.Err;
+    EXPECT_EQ(testsupport::PicturesShownByFfmpeg(Pics() / "clip.gif", 10).size(), 3u);
+
+    const CliResult fits = Cli({"-f", "animated-gif", "--gif-quality", "best", "--size", "16x2000", "--overwrite", "replace"});
+    EXPECT_EQ(fits.ExitCode, 0) << fits.Err;
+    EXPECT_EQ(fits.Err.find("Kept"), std::string::npos) << fits.Err;
+    EXPECT_EQ(testsupport::PicturesShownByFfmpeg(Pics() / "clip.gif", 10).size(), 4u);
 }
 
 TEST_F(CliOutcomeTest, FileNamesThatAreNoUtf8AreKeptWholeInTheJson)

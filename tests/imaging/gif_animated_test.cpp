@@ -5,6 +5,8 @@
 #include "TestPictures.h"
 #include "gif_readback.h"
 #include "media/FfmpegDecoder.h"
+#include "support/FfmpegProgram.h"
+#include "support/FileFaults.h"
 #include "support/TestClips.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -472,6 +476,121 @@ TEST(AnimatedGif, WritesTheFileWholeOrNotAtAll)
     EXPECT_FALSE(empty.Finish(folder.File("empty.gif"), options, {}));
     EXPECT_FALSE(std::filesystem::exists(folder.File("empty.gif")));
     EXPECT_THROW(AnimatedGif(GifQuality::Web216, true, 0, 10), std::invalid_argument);
+}
+
+
+// A camera pan across a colourful picture with a colour sweep in the middle of it, so that most
+// frames share the clip's palette and a few need one of their own; no side a multiple of 16.
+std::vector<Picture> PanWithSweep(int width, int height, int count)
+{
+    std::vector<Picture> frames;
+    for (int n = 0; n < count; ++n) {
+        Picture frame = Colorful(width, height, 5 * n);
+        if (n == count / 2) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    std::uint8_t* p = frame.Pixel(x, y);
+                    p[0] = static_cast<std::uint8_t>(255 - (x * 255) / width);
+                    p[1] = 20;
+                    p[2] = static_cast<std::uint8_t>((y * 255) / height);
+                }
+            }
+        }
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+std::vector<std::uint8_t> BestQualityBytes(const std::vector<Picture>& frames, std::size_t workers, bool dither)
+{
+    PictureOptions options = GifOptions(GifQuality::BestQuality, dither, 0.1);
+    AnimatedGif gif(GifQuality::BestQuality, dither, frames.front().Width(), frames.front().Height(),
+                    GifOptimisation::Full, workers);
+    for (const Picture& frame : frames) {
+        EXPECT_EQ(gif.AddFrame(frame, options), GifFrameResult::Added);
+    }
+    GifFinishHost host;
+    host.PollDuringStep = [] { return false; }; // the window's way: the steps work beside
+    return gif.FinishToBytes(options, host);
+}
+
+// "Best Quality" reduces its frames side by side; the frames still come out in their order, and
+// the file is the one a single worker writes, byte for byte.
+TEST(AnimatedGif, BestQualityOnManyWorkersWritesTheGifOfOneWorker)
+{
+    ScratchFolder folder;
+    struct Case {
+        int Width, Height, Frames;
+        bool Dither;
+    };
+    for (const Case& c : {Case{203, 117, 5, true}, Case{150, 121, 5, false}, Case{17, 9, 4, true}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + "x" + std::to_string(c.Height));
+        const std::vector<Picture> frames = PanWithSweep(c.Width, c.Height, c.Frames);
+        const std::vector<std::uint8_t> one = BestQualityBytes(frames, 1, c.Dither);
+        EXPECT_EQ(BestQualityBytes(frames, 4, c.Dither), one);
+
+        // The ffmpeg program shows every frame as giflib does, in the order they were added.
+        const auto path = folder.File("pan.gif");
+        {
+            std::ofstream file(path, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(one.data()), static_cast<std::streamsize>(one.size()));
+        }
+        const GifFile read = ReadGif(one);
+        ASSERT_EQ(read.Frames.size(), frames.size());
+        const std::vector<Picture> shown = testsupport::PicturesShownByFfmpeg(path, c.Frames);
+        ASSERT_EQ(shown.size(), frames.size());
+        for (std::size_t n = 0; n < shown.size(); ++n) {
+            EXPECT_EQ(shown[n], testsupport::ShownPicture(read, n)) << "frame " << n;
+        }
+        // The sweep is far from the pan's colours: it gets a palette of its own.
+        EXPECT_TRUE(read.Frames[frames.size() / 2].LocalTable);
+    }
+}
+
+// A stop while the frames are reduced side by side ends the finish as a stop, and no file.
+TEST(AnimatedGif, AStopWhileFramesAreReducedSideBySideWritesNothing)
+{
+    ScratchFolder folder;
+    const std::vector<Picture> frames = PanWithSweep(150, 121, 10);
+    PictureOptions options = GifOptions(GifQuality::BestQuality, true, 0.1);
+    AnimatedGif gif(GifQuality::BestQuality, true, 150, 121, GifOptimisation::Full, 4);
+    for (const Picture& frame : frames) {
+        gif.AddFrame(frame, options);
+    }
+    int reached = 0;
+    GifFinishHost host;
+    host.FrameProgress = [&](int frame, int) { reached = frame; };
+    host.PollDuringStep = [&] { return reached >= 3; };
+    EXPECT_THROW(gif.Finish(folder.File("stopped.gif"), options, host), GifFinishStopped);
+    EXPECT_EQ(reached, 3); // heard before the frame is added
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0);
+}
+
+// The GIF goes to the disk as it is made: a write that fails half-way gives its reason, and
+// neither the GIF nor a part of it is left.
+TEST(AnimatedGif, AWriteFaultHalfWayLeavesNoFileAndSaysWhy)
+{
+    ScratchFolder folder;
+    const std::vector<Picture> frames = PanWithSweep(150, 121, 6);
+    for (const GifQuality quality : {GifQuality::BestQuality, GifQuality::Web216}) {
+        PictureOptions options = GifOptions(quality, true, 0.1);
+        AnimatedGif gif(quality, true, 150, 121);
+        for (const Picture& frame : frames) {
+            gif.AddFrame(frame, options);
+        }
+        testsupport::FaultyFileCalls disk;
+        disk.WriteChunk = 4096;
+        disk.Fault = testsupport::FileCallFault{testsupport::FileCallKind::Write, 3, EIO, false};
+        const ScopedFileCalls scoped(disk);
+        try {
+            gif.Finish(folder.File("half.gif"), options, {});
+            ADD_FAILURE() << "the write fault was not reported";
+        } catch (const FileWriteError& error) {
+            EXPECT_NE(std::string(error.what()).find(std::strerror(EIO)), std::string::npos) << error.what();
+        }
+        EXPECT_GE(disk.Calls(testsupport::FileCallKind::Write), 3);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0);
+    }
 }
 
 } // namespace

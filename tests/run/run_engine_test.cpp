@@ -270,5 +270,36 @@ TEST_F(RunEngineTest, AnimatedGifIsOneFileAndAnExistingOneIsLeftAloneOnSkip)
     EXPECT_EQ(report.Written, 15);
 }
 
+// A "Best Quality" strip holds 63000 div H frames: a run that asks for more writes the GIF of those
+// it kept and says how many of how many, before its completion question.
+TEST_F(RunEngineTest, AFullBestQualityStripSaysHowManyFramesItKept)
+{
+    Load("clip.mp4", 4);
+    Window(0, 3);
+    RunSettings settings = Settings(5, imaging::OutputFormat::AnimatedGif); // 15 pictures
+    settings.Picture.Gif = imaging::GifQuality::BestQuality;
+    settings.Size.OriginalSize = false;
+    settings.Size.Width = 24;
+    settings.Size.Height = 5000; // 63000 div 5000 = 12 frames
+    const RunReport report = engine_.RUN_BUTTONClick(settings);
+    EXPECT_EQ(report.Outcome, RunOutcome::Finished);
+    EXPECT_EQ(report.GifFramesKept, 12);
+    EXPECT_EQ(report.Written, 12);
+    EXPECT_EQ(host_.Messages,
+              std::vector<std::string>{"Kept 12 of 15 frames: an animated GIF of this height holds at most 12."});
+    EXPECT_EQ(host_.CompletionQuestions, 1);
+    QImageReader reader(QString::fromStdString((Pics() / "clip.gif").string()));
+    EXPECT_EQ(reader.imageCount(), 12);
+
+    // A strip with room for every picture says nothing of the kind.
+    host_.Messages.clear();
+    host_.Answers = {OverwriteAnswer::Replace};
+    settings.Size.Height = 4000; // 15 frames fit
+    const RunReport fits = engine_.RUN_BUTTONClick(settings);
+    EXPECT_EQ(fits.GifFramesKept, 0);
+    EXPECT_EQ(fits.Written, 15);
+    EXPECT_TRUE(host_.Messages.empty());
+}
+
 } // namespace
 } // namespace velmora::run
