@@ -631,6 +631,10 @@ existiert bereits. Die vorhandene Datei überschreiben?</translation>
         <source>Velmora could not open the folder %1: no file manager could be started.</source>
         <translation>Velmora konnte den Ordner %1 nicht öffnen: Kein Dateimanager ließ sich starten.</translation>
     </message>
+    <message>
+        <source>Kept %1 of %2 frames: an animated GIF of this height holds at most %1.</source>
+        <translation>Es wurden %1 von %2 Bildern behalten: Ein animiertes GIF dieser Höhe fasst höchstens %1.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::artwork</name>

@@ -631,6 +631,10 @@ existe déjà. Remplacer le fichier existant ?</translation>
         <source>Velmora could not open the folder %1: no file manager could be started.</source>
         <translation>Velmora n’a pas pu ouvrir le dossier %1 : aucun gestionnaire de fichiers n’a pu être lancé.</translation>
     </message>
+    <message>
+        <source>Kept %1 of %2 frames: an animated GIF of this height holds at most %1.</source>
+        <translation>%1 images sur %2 ont été gardées : un GIF animé de cette hauteur en contient au plus %1.</translation>
+    </message>
 </context>
 <context>
     <name>velmora::artwork</name>

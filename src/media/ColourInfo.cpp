@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ColourInfo.h"
+#include "media/ColourTags.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,17 +44,17 @@ VideoColour ColourOfStream(const AVStream& stream)
 {
     const AVCodecParameters& parameters = *stream.codecpar;
     VideoColour colour;
-    if (parameters.color_trc != AVCOL_TRC_UNSPECIFIED) {
-        colour.Transfer = NameOr(av_color_transfer_name(parameters.color_trc));
+    if (const AVColorTransferCharacteristic transfer = TransferTag(parameters.color_trc); transfer != AVCOL_TRC_UNSPECIFIED) {
+        colour.Transfer = NameOr(av_color_transfer_name(transfer));
     }
-    if (parameters.color_primaries != AVCOL_PRI_UNSPECIFIED) {
-        colour.Primaries = NameOr(av_color_primaries_name(parameters.color_primaries));
+    if (const AVColorPrimaries primaries = PrimariesTag(parameters.color_primaries); primaries != AVCOL_PRI_UNSPECIFIED) {
+        colour.Primaries = NameOr(av_color_primaries_name(primaries));
     }
-    if (parameters.color_space != AVCOL_SPC_UNSPECIFIED) {
-        colour.Matrix = NameOr(av_color_space_name(parameters.color_space));
+    if (const AVColorSpace matrix = MatrixTag(parameters.color_space); matrix != AVCOL_SPC_UNSPECIFIED) {
+        colour.Matrix = NameOr(av_color_space_name(matrix));
     }
-    if (parameters.color_range != AVCOL_RANGE_UNSPECIFIED) {
-        colour.Range = NameOr(av_color_range_name(parameters.color_range));
+    if (const AVColorRange range = RangeTag(parameters.color_range); range != AVCOL_RANGE_UNSPECIFIED) {
+        colour.Range = NameOr(av_color_range_name(range));
     }
     if (const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format))) {
         colour.BitsPerSample = format->comp[0].depth;
@@ -92,7 +93,7 @@ void AddFrameLight(const AVFrame& frame, VideoColour& colour)
 
 std::optional<HdrTransfer> HdrTransferOf(const AVFrame& frame)
 {
-    switch (frame.color_trc) {
+    switch (TransferTag(frame.color_trc)) {
     case AVCOL_TRC_SMPTE2084:
         return HdrTransfer::Pq;
     case AVCOL_TRC_ARIB_STD_B67:

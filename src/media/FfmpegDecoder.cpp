@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FfmpegDecoder.h"
+#include "media/ColourTags.h"
 #include "media/ColourInfo.h"
 #include "media/AvErrorText.h"
 
@@ -864,7 +865,7 @@ public:
         }
         imaging::YuvPicture420 planes;
         // Unnamed matrices are read as BT.601, as the conversion to RGB reads them.
-        switch (frame_->colorspace) {
+        switch (MatrixTag(frame_->colorspace)) {
         case AVCOL_SPC_UNSPECIFIED:
         case AVCOL_SPC_BT470BG:
         case AVCOL_SPC_SMPTE170M:

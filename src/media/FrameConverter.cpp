@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/FrameConverter.h"
+#include "media/ColourTags.h"
 #include "media/ColourInfo.h"
 
 extern "C" {
@@ -111,12 +112,12 @@ std::optional<std::pair<float, float>> LumaWeightsOf(AVColorSpace matrix)
 bool MapPlanes(const AVFrame& frame, const HdrToSdr& toneMap, std::uint8_t* out, std::size_t stride, int bytesPerPixel)
 {
     const auto layout = PlanarYuvOf(static_cast<AVPixelFormat>(frame.format));
-    const auto weights = LumaWeightsOf(frame.colorspace);
+    const auto weights = LumaWeightsOf(MatrixTag(frame.colorspace));
     if (!layout || !weights) {
         return false;
     }
     const float scale = static_cast<float>(1 << (layout->Bits - 8));
-    const bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    const bool fullRange = RangeTag(frame.color_range) == AVCOL_RANGE_JPEG;
     const auto [kr, kb] = *weights;
     const float kg = 1.0F - kr - kb;
     YuvToSignal yuv;
@@ -171,7 +172,7 @@ bool MapPlanes(const AVFrame& frame, const HdrToSdr& toneMap, std::uint8_t* out,
 
 bool IsFullRange(const AVFrame& frame)
 {
-    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    bool fullRange = RangeTag(frame.color_range) == AVCOL_RANGE_JPEG;
     PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
     return fullRange;
 }
@@ -183,7 +184,7 @@ bool ConvertDeep(const AVFrame& frame, const PictureOrientation& orientation, im
         (descriptor->flags & AV_PIX_FMT_FLAG_PAL) != 0) {
         return false;
     }
-    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    bool fullRange = RangeTag(frame.color_range) == AVCOL_RANGE_JPEG;
     std::unique_ptr<SwsContext, ScalerFreer> scaler(
         sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width, frame.height,
                        AV_PIX_FMT_RGB48, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
@@ -192,7 +193,7 @@ bool ConvertDeep(const AVFrame& frame, const PictureOrientation& orientation, im
         return false;
     }
     if ((descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0) {
-        const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+        const int colorspace = MatrixTag(frame.colorspace) == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : MatrixTag(frame.colorspace);
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
@@ -230,8 +231,8 @@ bool ConvertDeep(const AVFrame& frame, const PictureOrientation& orientation, im
         }
     }
     // FFmpeg's primaries and transfers are numbered as ITU-T H.273 numbers them.
-    picture.Primaries = static_cast<std::uint8_t>(frame.color_primaries);
-    picture.Transfer = static_cast<std::uint8_t>(frame.color_trc);
+    picture.Primaries = static_cast<std::uint8_t>(PrimariesTag(frame.color_primaries));
+    picture.Transfer = static_cast<std::uint8_t>(TransferTag(frame.color_trc));
     picture.Matrix = 0;
     picture.FullRange = true;
     target = std::move(picture);
@@ -268,7 +269,7 @@ bool FrameConverter::ConvertMapped(const AVFrame& frame, int paddedWidth)
         return true;
     }
     // Any other layout goes through swscale's 16-bit RGB.
-    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    bool fullRange = RangeTag(frame.color_range) == AVCOL_RANGE_JPEG;
     const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
     scaler_.reset(sws_getCachedContext(scaler_.release(), frame.width, frame.height, sourceFormat, frame.width,
                                        frame.height, AV_PIX_FMT_RGB48, SWS_BILINEAR, nullptr, nullptr, nullptr));
@@ -276,7 +277,7 @@ bool FrameConverter::ConvertMapped(const AVFrame& frame, int paddedWidth)
         return false;
     }
     // Streams of a high dynamic range that name no matrix are BT.2020's.
-    const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_BT2020 : frame.colorspace;
+    const int colorspace = MatrixTag(frame.colorspace) == AVCOL_SPC_UNSPECIFIED ? SWS_CS_BT2020 : MatrixTag(frame.colorspace);
     sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     const int stride = paddedWidth * 6;
@@ -317,7 +318,7 @@ bool FrameConverter::Convert(const AVFrame& frame, const PictureOrientation& ori
         std::swap(target, spare_);
         return true;
     }
-    bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    bool fullRange = RangeTag(frame.color_range) == AVCOL_RANGE_JPEG;
     const AVPixelFormat sourceFormat = PlainFormat(static_cast<AVPixelFormat>(frame.format), fullRange);
     const AVPixelFormat targetFormat = layout_ == imaging::PixelLayout::Bgrx32 ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_BGR24;
 
@@ -327,7 +328,7 @@ bool FrameConverter::Convert(const AVFrame& frame, const PictureOrientation& ori
     if (!scaler_) {
         return false;
     }
-    const int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace;
+    const int colorspace = MatrixTag(frame.colorspace) == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : MatrixTag(frame.colorspace);
     sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 

@@ -312,7 +312,7 @@ void RunEngine::PictureLoop(RunSettings& settings, double picturesPerSecond, Run
             }
             if (decision == NameDecision::SkipPicture && frame && settings.ListKeptPictures && !animated) {
                 report.KeptPictures.push_back(
-                    PictureRecord{j, FileNamePart(fileName), frame->Number, frame->TimeUs, frame->Key});
+                    PictureRecord{j, FileNamePart(fileName), frame->Number, frame->TimeUs, frame->Key, std::nullopt});
             }
             if (decision == NameDecision::Write &&
                 WritePicture(fileName, settings, animation.Target(), report) == imaging::GifFrameResult::StripFull) {
@@ -671,7 +671,7 @@ void RunEngine::ChosenFramesLoop(RunSettings& settings, RunReport& report)
             break;
         }
         if (decision == NameDecision::SkipPicture && settings.ListKeptPictures && !animated) {
-            report.KeptPictures.push_back(PictureRecord{j, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key});
+            report.KeptPictures.push_back(PictureRecord{j, FileNamePart(fileName), frame.Number, frame.TimeUs, frame.Key, std::nullopt});
         }
         if (decision == NameDecision::Write) {
             NotePicture(fileName, j, frame, animated, report);
@@ -760,7 +760,7 @@ void RunEngine::ContentLoop(RunSettings& settings, double picturesPerSecond, Run
         }
         if (decision == NameDecision::SkipPicture && settings.ListKeptPictures && !animated) {
             report.KeptPictures.push_back(
-                PictureRecord{j, FileNamePart(fileName), pick.Frame.Number, pick.Frame.TimeUs, pick.Frame.Key});
+                PictureRecord{j, FileNamePart(fileName), pick.Frame.Number, pick.Frame.TimeUs, pick.Frame.Key, pick.Score});
         }
         if (decision == NameDecision::Write) {
             NotePicture(fileName, j, pick.Frame, animated, report, pick.Score);
