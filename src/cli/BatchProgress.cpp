@@ -10,9 +10,6 @@
 namespace velmora::cli {
 namespace {
 
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr auto kPlainLineInterval = std::chrono::seconds(5);
-
 std::string TwoDigits(std::int64_t value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 std::string ClockText(std::int64_t seconds)
@@ -47,10 +44,7 @@ std::string BatchProgressText(const BatchStanding& standing, std::int64_t elapse
     return {};
 }
 
-BatchProgressLine::BatchProgressLine(std::FILE* terminal, bool enabled)
-    : terminal_(terminal), enabled_(enabled), redrawn_(TerminalMovesCursor())
-{
-}
+BatchProgressLine::BatchProgressLine(std::FILE* terminal, bool enabled) : line_(terminal), enabled_(enabled) {}
 
 void BatchProgressLine::Update(const BatchStanding& standing, bool force)
 {
@@ -58,40 +52,20 @@ void BatchProgressLine::Update(const BatchStanding& standing, bool force)
         return;
     }
     const Clock::time_point now = Clock::now();
-    const auto interval = redrawn_ ? Clock::duration(kRedrawInterval) : Clock::duration(kPlainLineInterval);
-    if (!force && now - lastDrawn_ < interval) {
+    if (!force && now - lastDrawn_ < line_.Interval()) {
         return;
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
-    const int columns = TerminalColumns(terminal_);
-    if (redrawn_) {
-        const std::string line =
-            BatchProgressText(standing, elapsed, static_cast<std::size_t>(std::max(columns - 1, 1)));
-        if (shown_ && line == lastLine_) {
-            return;
-        }
-        std::fprintf(terminal_, "\r%s\033[K", line.c_str());
-        lastLine_ = line;
-    } else {
-        const std::string prefix = MessageLines("");
-        const std::string line = BatchProgressText(
-            standing, elapsed, static_cast<std::size_t>(std::max(columns - 1 - static_cast<int>(prefix.size()), 1)));
-        std::fprintf(terminal_, "%s%s\n", prefix.c_str(), line.c_str());
+    if (line_.Show(BatchProgressText(standing, elapsed, line_.Width()), false)) {
+        lastDrawn_ = now;
     }
-    std::fflush(terminal_);
-    shown_ = true;
-    lastDrawn_ = now;
 }
 
 void BatchProgressLine::Clear()
 {
-    if (!enabled_ || !shown_ || !redrawn_) {
-        return;
+    if (enabled_) {
+        line_.Clear();
     }
-    std::fprintf(terminal_, "\r\033[K");
-    std::fflush(terminal_);
-    shown_ = false;
-    lastLine_.clear();
 }
 
 } // namespace velmora::cli

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/TerminalProgress.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -37,13 +39,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    std::FILE* terminal_;
+    TerminalLine line_;
     bool enabled_;
-    bool redrawn_;
-    bool shown_ = false;
     Clock::time_point started_ = Clock::now();
     Clock::time_point lastDrawn_{};
-    std::string lastLine_;
 };
 
 } // namespace velmora::cli

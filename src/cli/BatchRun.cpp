@@ -465,17 +465,17 @@ int RunManyVideos(const CliOptions& given, std::FILE* out, std::FILE* messages, 
         standing.Videos = count;
         standing.VideosDone = told;
         standing.AllBegun = std::all_of(begun.begin(), begun.end(), [](char b) { return b != 0; });
-        double share = static_cast<double>(told);
+        double sharesDone = static_cast<double>(told);
         for (std::size_t i = 0; i < count; ++i) {
             const std::int32_t total = finished[i] ? std::max(progress[i].Total.load(), 0) : progress[i].Total.load();
             const std::int32_t done = progress[i].Done.load();
             standing.PicturesDone += done;
             standing.PicturesKnown += std::max(total, 0);
             if (!finished[i] && total > 0) {
-                share += static_cast<double>(std::min(done, total)) / total;
+                sharesDone += static_cast<double>(std::min(done, total)) / total;
             }
         }
-        standing.ShareDone = count > 0 ? share / static_cast<double>(count) : 1.0;
+        standing.ShareDone = count > 0 ? sharesDone / static_cast<double>(count) : 1.0;
         // Once interrupted, no video begins any more: the loop ends when those under way have.
         const bool allEnded = told == endedOrder.size() && workersLeft == 0;
         guard.unlock();

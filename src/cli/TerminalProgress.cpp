@@ -83,10 +83,52 @@ int TerminalColumns(std::FILE* stream)
     return kDefaultColumns;
 }
 
-TerminalProgress::TerminalProgress(std::FILE* terminal, bool enabled)
-    : terminal_(terminal), enabled_(enabled), redrawn_(TerminalMovesCursor())
+TerminalLine::TerminalLine(std::FILE* terminal) : terminal_(terminal), inPlace_(TerminalMovesCursor()) {}
+
+std::chrono::steady_clock::duration TerminalLine::Interval() const
 {
+    return inPlace_ ? std::chrono::steady_clock::duration(kRedrawInterval)
+                    : std::chrono::steady_clock::duration(kPlainLineInterval);
 }
+
+std::size_t TerminalLine::Width() const
+{
+    const int columns = TerminalColumns(terminal_);
+    const int prefix = inPlace_ ? 0 : static_cast<int>(MessageLines("").size());
+    return static_cast<std::size_t>(std::max(columns - 1 - prefix, 1));
+}
+
+bool TerminalLine::Show(const std::string& line, bool skipRepeated)
+{
+    if (inPlace_) {
+        if (shown_ && line == lastLine_) {
+            return false;
+        }
+        std::fprintf(terminal_, "\r%s\033[K", line.c_str());
+    } else {
+        if (skipRepeated && line == lastLine_) {
+            return false;
+        }
+        std::fprintf(terminal_, "%s%s\n", MessageLines("").c_str(), line.c_str());
+    }
+    std::fflush(terminal_);
+    lastLine_ = line;
+    shown_ = true;
+    return true;
+}
+
+void TerminalLine::Clear()
+{
+    if (!shown_ || !inPlace_) {
+        return;
+    }
+    std::fprintf(terminal_, "\r\033[K");
+    std::fflush(terminal_);
+    shown_ = false;
+    lastLine_.clear();
+}
+
+TerminalProgress::TerminalProgress(std::FILE* terminal, bool enabled) : line_(terminal), enabled_(enabled) {}
 
 void TerminalProgress::SetTotal(std::int32_t pictures)
 {
@@ -101,8 +143,7 @@ void TerminalProgress::Update(int percent, std::int32_t picturesDone)
     }
     const Clock::time_point now = Clock::now();
     const bool last = total_ > 0 && picturesDone >= total_;
-    const auto interval = redrawn_ ? Clock::duration(kRedrawInterval) : Clock::duration(kPlainLineInterval);
-    if (!last && (shown_ || !redrawn_) && now - (shown_ ? lastDrawn_ : started_) < interval) {
+    if (!last && (line_.Shown() || !line_.InPlace()) && now - (line_.Shown() ? lastDrawn_ : started_) < line_.Interval()) {
         return;
     }
     // The estimate needs one whole picture behind it.
@@ -112,42 +153,16 @@ void TerminalProgress::Update(int percent, std::int32_t picturesDone)
         const double perPicture = elapsed / (picturesDone - 1);
         secondsLeft = static_cast<std::int64_t>(perPicture * (total_ - picturesDone + 1) + 0.5);
     }
-    // The last column is left free: some terminals move to the next line once it is written.
-    const int columns = TerminalColumns(terminal_);
-    if (redrawn_) {
-        const std::size_t width = static_cast<std::size_t>(std::max(columns - 1, 1));
-        const std::string line = Line(percent, picturesDone, total_, secondsLeft, width, true);
-        if (shown_ && line == lastLine_) {
-            return;
-        }
-        std::fprintf(terminal_, "\r%s\033[K", line.c_str());
-        lastLine_ = line;
-    } else {
-        const std::string prefix = MessageLines("");
-        const std::size_t width =
-            static_cast<std::size_t>(std::max(columns - 1 - static_cast<int>(prefix.size()), 1));
-        const std::string line = Line(percent, picturesDone, total_, secondsLeft, width, false);
-        if (line == lastLine_) {
-            return;
-        }
-        std::fprintf(terminal_, "%s%s\n", prefix.c_str(), line.c_str());
-        lastLine_ = line;
+    if (line_.Show(Line(percent, picturesDone, total_, secondsLeft, line_.Width(), line_.InPlace()), true)) {
+        lastDrawn_ = now;
     }
-    std::fflush(terminal_);
-    shown_ = true;
-    lastDrawn_ = now;
 }
 
 void TerminalProgress::Clear()
 {
-    // A plain line is a line of its own already.
-    if (!enabled_ || !shown_ || !redrawn_) {
-        return;
+    if (enabled_) {
+        line_.Clear();
     }
-    std::fprintf(terminal_, "\r\033[K");
-    std::fflush(terminal_);
-    shown_ = false;
-    lastLine_.clear();
 }
 
 } // namespace velmora::cli

@@ -442,7 +442,7 @@ TEST_F(CliBatchTest, ATerminalShowsOneTotalLineAndALinePerFinishedVideo)
     fs::create_directories(output);
     CliLaunch launch;
     launch.Arguments = {"-o", output.string(), "-f", "png", "-r", "25", "-j", "1", "--subfolders"};
-    for (const std::string& path : {"v4.mp4", "v8.mp4", "v12.mkv", "a/same.mp4"}) {
+    for (const char* path : {"v4.mp4", "v8.mp4", "v12.mkv", "a/same.mp4"}) {
         launch.Arguments.push_back((tree_->Root() / path).string());
     }
     launch.StderrIsTerminal = true;
